@@ -1,0 +1,29 @@
+#pragma once
+// The platform seam between the frame loop and a window system. Two implementations:
+// HeadlessBackend (fixed steps, scripted input, software screenshots) and the SDL2 window.
+#include <string>
+
+namespace Engine {
+
+class Scene;
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+  // Feeds pending platform events to the input model and focus changes to the scene.
+  // Returns false once the app must close (window closed, scripted quit).
+  virtual bool PollEvents(Scene& scene) = 0;
+  // Draws the scene through its main camera.
+  virtual void Present(Scene& scene) = 0;
+  // Waits for the next frame's turn (pacing to Time::targetFrameRate()) and returns the real
+  // seconds since the previous frame began.
+  virtual float WaitForNextFrame() = 0;
+  // Writes the last presented frame as PNG; false with a logged reason when it cannot.
+  virtual bool SaveScreenshot(const std::string& pngPath) = 0;
+};
+
+// Runs frames until the backend asks to close or `maxFrames` frames ran (-1 = no limit),
+// then sends focus lost and quit to the scene, as a closing app does. Returns the frame count.
+long long RunFrames(Backend& backend, Scene& scene, long long maxFrames);
+
+}  // namespace Engine
