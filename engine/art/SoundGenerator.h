@@ -1,0 +1,20 @@
+#pragma once
+// Synthesizes every sound clip of the game from <assets>/sound/clips.json.
+#include <string>
+
+namespace Engine {
+class GeneratedAssets;
+}
+
+namespace Engine::Art {
+
+class SoundGenerator {
+ public:
+  explicit SoundGenerator(std::string assetsDir) : _dir(std::move(assetsDir)) {}
+  void GenerateAll(GeneratedAssets& out) const;
+
+ private:
+  std::string _dir;
+};
+
+}  // namespace Engine::Art

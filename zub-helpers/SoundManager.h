@@ -1,0 +1,53 @@
+#pragma once
+// Owner of the pool of audio players every sound effect is played on. Add it to one scene
+// object; from its creation on, PlaySound hands out the players in turn.
+#include <memory>
+#include <vector>
+
+#include "engine/AudioClip.h"
+#include "engine/AudioMixerGroup.h"
+#include "engine/AudioSource.h"
+#include "engine/Component.h"
+
+class SoundGroup;
+
+class SoundManager : public Engine::Component {
+ public:
+  static constexpr int AUDIO_SOURCE_COUNT = 60;
+
+  // Designer-set.
+  std::shared_ptr<SoundGroup> buttonSound;
+  Engine::AudioMixerGroup* group = nullptr;
+
+  static bool SoundEnabled() { return !_disabledSounds && _initialized; }
+  static void SetSoundEnabled(bool enabled) { _disabledSounds = !enabled; }
+  static void PlayButtonSound();
+  // Exactly this volume and pitch.
+  static void PlaySound(Engine::AudioClipPtr clip, float volume = 1.0f, float pitch = 1.0f);
+  // With uniform random offsets in [-variability, +variability].
+  static void PlaySound(Engine::AudioClipPtr clip, float volume, float pitch, float volumeVariability,
+                        float pitchVariability);
+
+  Engine::AudioSource& CreateAudioSource();
+
+  // The pool's player i (nullptr when absent or destroyed); for tests and tools.
+  static Engine::AudioSource* PlayerAt(int index);
+  static int audioIndex() { return _audioIndex; }
+  static int poolSize() { return static_cast<int>(_audioSources.size()); }
+
+ protected:
+  void Awake() override;
+
+ private:
+  struct Player {
+    Engine::AudioSource* source = nullptr;
+    std::weak_ptr<const void> alive;
+  };
+  static Engine::AudioSource* NextPlayer();
+
+  static inline int _audioIndex = 0;
+  static inline std::vector<Player> _audioSources;
+  static inline bool _disabledSounds = false;
+  static inline std::shared_ptr<SoundGroup> bSound;
+  static inline bool _initialized = false;
+};

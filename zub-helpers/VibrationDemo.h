@@ -1,0 +1,14 @@
+#pragma once
+// One operation per haptic type, for the buttons of a test screen.
+#include "engine/Component.h"
+
+class VibrationDemo : public Engine::Component {
+ public:
+  void PlaySoft();
+  void PlayLight();
+  void PlayMedium();
+  void PlayHeavy();
+  void PlayRigid();
+  void PlayDouble();
+  void PlayError();
+};
