@@ -45,7 +45,7 @@ bool ParseSize(const std::string& text, int& w, int& h) {
 ParseResult Parse(const std::vector<std::string>& args) {
   ParseResult result;
   Options& o = result.options;
-  Reader r{args};
+  Reader r{args, 0, {}};
   for (; r.i < args.size() && r.error.empty(); ++r.i) {
     const std::string& a = args[r.i];
     if (a == "--help" || a == "-h") {
