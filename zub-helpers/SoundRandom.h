@@ -1,20 +1,10 @@
 #pragma once
-// Random offsets and picks for sound variety. Integer ranges exclude the upper bound, float
+// Random offsets and picks for sound variety, from the engine's global generator so a seed
+// reproduces a run. Integer ranges exclude the upper bound, float
 // ranges include both.
-#include <random>
+#include "engine/Random.h"
 
 namespace SoundRandom {
-inline std::mt19937& Generator() {
-  static std::mt19937 g(12345u);
-  return g;
-}
-inline int Range(int minInclusive, int maxExclusive) {
-  if (maxExclusive <= minInclusive) return minInclusive;
-  return std::uniform_int_distribution<int>(minInclusive, maxExclusive - 1)(Generator());
-}
-inline float Range(float minInclusive, float maxInclusive) {
-  if (maxInclusive <= minInclusive) return minInclusive;
-  return minInclusive + (maxInclusive - minInclusive) * float(Generator()() - Generator().min()) /
-                            float(Generator().max() - Generator().min());
-}
+inline int Range(int minInclusive, int maxExclusive) { return Engine::Random::Range(minInclusive, maxExclusive); }
+inline float Range(float minInclusive, float maxInclusive) { return Engine::Random::Range(minInclusive, maxInclusive); }
 }  // namespace SoundRandom

@@ -1,9 +1,44 @@
 #include "engine/art/ArtGenerator.h"
 
+#include <fstream>
+
 #include "engine/GeneratedAssets.h"
+#include "engine/Log.h"
+#include "engine/art/ArtParts.h"
 
 namespace Engine::Art {
 
-void ArtGenerator::GenerateAll(GeneratedAssets&) const {}
+nlohmann::json ReadParameters(const std::string& dir, const std::string& file) {
+  const std::string path = dir + "/" + file;
+  std::ifstream in(path);
+  nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+  if (!in.is_open() || j.is_discarded() || !j.is_object()) {
+    Log::Warning("art: cannot read " + path + "; using built-in defaults");
+    return nlohmann::json::object();
+  }
+  return j;
+}
+
+Color ColorParam(const nlohmann::json& j, const char* key, const char* fallbackHex) {
+  if (j.is_object() && j.contains(key) && j[key].is_string()) return Color::FromHex(j[key].get<std::string>().c_str());
+  return Color::FromHex(fallbackHex);
+}
+
+float FloatParam(const nlohmann::json& j, const char* key, float fallback) {
+  if (j.is_object() && j.contains(key) && j[key].is_number()) return j[key].get<float>();
+  return fallback;
+}
+
+int IntParam(const nlohmann::json& j, const char* key, int fallback) {
+  if (j.is_object() && j.contains(key) && j[key].is_number()) return j[key].get<int>();
+  return fallback;
+}
+
+void ArtGenerator::GenerateAll(GeneratedAssets& out) const {
+  GenerateBlocks(ReadParameters(_dir, "art/blocks.json"), out);
+  GenerateBoards(ReadParameters(_dir, "art/board.json"), out);
+  GenerateUi(ReadParameters(_dir, "art/ui.json"), out);
+  GenerateGlyphs(ReadParameters(_dir, "art/glyphs.json"), out);
+}
 
 }  // namespace Engine::Art
