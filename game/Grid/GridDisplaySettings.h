@@ -1,0 +1,26 @@
+#pragma once
+// The board's geometry, a designer asset shared by the board and GridCalculations.
+// `width` and `height` are overwritten by GridManager::Initialize when a board-size test tag is
+// present; every holder of a pointer to the shared settings sees the new values.
+#include <string>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "engine/Math.h"
+
+namespace BlockPuzzle::Grid {
+
+struct GridDisplaySettings {
+  int width = 9;
+  int height = 9;
+  Engine::Vector2 center;  // world position of the board's centre
+  float blockSize = 1.0f;  // world distance between neighbouring cell centres
+
+  // {"width": 9, "height": 9, "center": [0, 0], "blockSize": 1}; members that are absent or
+  // malformed keep their defaults (malformed ones are logged).
+  static GridDisplaySettings FromJson(const nlohmann::json& j);
+  // Reads the asset file; the defaults (logged) when it is missing or not JSON.
+  static GridDisplaySettings Load(const std::string& path);
+};
+
+}  // namespace BlockPuzzle::Grid

@@ -1,0 +1,23 @@
+#pragma once
+// Reading the board's designer assets: a JSON file, and typed members that keep the caller's
+// value (with a log line naming the asset) when absent or of the wrong kind.
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/Math.h"
+
+namespace BlockPuzzle::Grid::JsonAsset {
+
+// The parsed file; an empty object (logged) when it cannot be read or parsed.
+nlohmann::json LoadFile(const std::string& path, const std::string& what);
+
+bool Read(const nlohmann::json& j, const char* key, int& out, const std::string& what);
+bool Read(const nlohmann::json& j, const char* key, float& out, const std::string& what);
+bool Read(const nlohmann::json& j, const char* key, bool& out, const std::string& what);
+bool Read(const nlohmann::json& j, const char* key, std::string& out, const std::string& what);
+// [x, y]
+bool Read(const nlohmann::json& j, const char* key, Engine::Vector2& out, const std::string& what);
+bool Read(const nlohmann::json& j, const char* key, Engine::Color& out, const std::string& what);
+
+}  // namespace BlockPuzzle::Grid::JsonAsset

@@ -1,0 +1,90 @@
+// Cell, flat-index and world-position conversions.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "game/Grid/GridCalculations.h"
+
+using BlockPuzzle::Grid::GridDisplaySettings;
+using Engine::Vector2;
+using Engine::Vector2Int;
+
+namespace {
+
+class GridCalculationsTest : public ::testing::Test {
+ protected:
+  void Use(int size, float blockSize = 1, Vector2 center = {}) {
+    settings.width = settings.height = size;
+    settings.blockSize = blockSize;
+    settings.center = center;
+    GridCalculations::SetDisplaySettings(&settings);
+  }
+  ~GridCalculationsTest() override { GridCalculations::SetDisplaySettings(nullptr); }
+  GridDisplaySettings settings;
+};
+
+}  // namespace
+
+TEST_F(GridCalculationsTest, IndexAtPositionRoundsHalvesToEven) {
+  Use(8);
+  struct Case {
+    float x;
+    int cell;
+  };
+  // On 8x8 the centre lies between cells 3 and 4.
+  for (Case c : {Case{0.0f, 4}, Case{-1.0f, 2}, Case{1.0f, 4}, Case{-2.0f, 2}, Case{0.49f, 4}, Case{-0.51f, 3},
+                 Case{-3.5f, 0}, Case{3.5f, 7}, Case{-4.0f, -0}, Case{5.0f, 8}, Case{-5.0f, -2}}) {
+    EXPECT_EQ(GridCalculations::IndexAtPosition({c.x, c.x}), (Vector2Int{c.cell, c.cell})) << c.x;
+  }
+  Use(9, 0.5f);
+  EXPECT_EQ(GridCalculations::IndexAtPosition({0, 0}), (Vector2Int{4, 4}));
+  EXPECT_EQ(GridCalculations::IndexAtPosition({0.25f, -0.25f}), (Vector2Int{4, 4}));  // 4.5 -> 4, 3.5 -> 4
+  EXPECT_EQ(GridCalculations::IndexAtPosition({-2.0f, 2.0f}), (Vector2Int{0, 8}));
+}
+
+TEST_F(GridCalculationsTest, IndexAtPositionIgnoresTheCentre) {
+  Use(9, 1, {10, 10});
+  EXPECT_EQ(GridCalculations::IndexAtPosition({0, 0}), (Vector2Int{4, 4}));
+  EXPECT_EQ(GridCalculations::PositionAt(4, 4), (Vector2{10, 10}));
+}
+
+TEST_F(GridCalculationsTest, PositionAtCentresTheBoard) {
+  Use(8, 0.5f, {1, -2});
+  EXPECT_EQ(GridCalculations::PositionAt(0, 0), (Vector2{1 - 1.75f, -2 - 1.75f}));
+  EXPECT_EQ(GridCalculations::PositionAt(7, 3), (Vector2{1 + 1.75f, -2 - 0.25f}));
+  EXPECT_EQ(GridCalculations::PositionAt(1, 2, 3, 3, 2.0f), (Vector2{0, 2}));
+  EXPECT_EQ(GridCalculations::PositionAt(0, 0, 8, 8, 1.0f), (Vector2{-3.5f, -3.5f}));
+  // Every cell centre converts back to its cell.
+  for (int x = 0; x < 8; ++x)
+    for (int y = 0; y < 8; ++y)
+      EXPECT_EQ(GridCalculations::IndexAtPosition(GridCalculations::PositionAt(x, y, 8, 8, 0.5f)), (Vector2Int{x, y}));
+}
+
+TEST_F(GridCalculationsTest, FlatIndexConventions) {
+  Use(9);
+  EXPECT_EQ(GridCalculations::IndexToVector2Index(10), (Vector2Int{1, 1}));
+  EXPECT_EQ(GridCalculations::IndexToVector2Index(11), (Vector2Int{1, 2}));  // column-major
+  EXPECT_EQ(GridCalculations::IndexToVector2Index(80), (Vector2Int{8, 8}));
+  EXPECT_EQ(GridCalculations::IndexToVector2Index(5, 3, 3), (Vector2Int{2, 1}));  // row-major
+  EXPECT_EQ(GridCalculations::IndexToVector2Index(7, 3, 3), (Vector2Int{1, 2}));
+  EXPECT_EQ(GridCalculations::Vector2IndexToIndex(2, 1), 11);
+  EXPECT_EQ(GridCalculations::Vector2IndexToIndex(2, 1, 3, 3), 5);
+  GridDisplaySettings eight;
+  eight.width = eight.height = 8;
+  EXPECT_EQ(GridCalculations::IndexToVector2Index(10, &eight), (Vector2Int{1, 2}));
+  EXPECT_EQ(GridCalculations::Vector2IndexToIndex(2, 1, &eight), 10);
+  // Not inverses of each other.
+  EXPECT_NE(GridCalculations::IndexToVector2Index(GridCalculations::Vector2IndexToIndex(2, 1)), (Vector2Int{2, 1}));
+}
+
+TEST(GridDisplaySettings, FromJson) {
+  auto s = GridDisplaySettings::FromJson(
+      nlohmann::json::parse(R"({"width": 8, "height": 8, "center": [0.5, -1], "blockSize": "big"})"));
+  EXPECT_EQ(s.width, 8);
+  EXPECT_EQ(s.center, (Vector2{0.5f, -1}));
+  EXPECT_EQ(s.blockSize, 1.0f);
+  auto tooBig = GridDisplaySettings::FromJson(nlohmann::json::parse(R"({"width": 20, "height": 20})"));
+  EXPECT_EQ(tooBig.width, 9);
+  auto missing = GridDisplaySettings::Load("/nonexistent/GridDisplaySettings.json");
+  EXPECT_EQ(missing.width, 9);
+}
