@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/AudioMixer.h"
 #include "engine/Camera.h"
 #include "engine/GeneratedAssets.h"
 #include "engine/Input.h"
@@ -164,8 +165,7 @@ void BuildDemoScene(Engine::Scene& scene) {
   cam.backgroundColor = Engine::Color::FromHex("#0F1526");
 
   GameObject& sound = scene.CreateGameObject("Sound Manager");
-  auto& manager = sound.AddComponent<SoundManager>();
-  manager.buttonSound = SoundGroup::Load("button");
+  sound.AddComponent<SoundManager>(SoundGroup::Load("button"), Engine::AudioMixer::Shared().Group("SFX"));
 
   GameObject& scoreObject = scene.CreateGameObject("Score");
   scoreObject.transform().SetLocalPosition({0, 6.6f, 0});

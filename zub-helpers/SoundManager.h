@@ -15,6 +15,11 @@ class SoundManager : public Engine::Component {
  public:
   static constexpr int AUDIO_SOURCE_COUNT = 60;
 
+  // The designer fields can be given here, since the pool and the button group are taken
+  // when the component wakes (or set them on an object created inactive, then activate it).
+  explicit SoundManager(std::shared_ptr<SoundGroup> buttonSound_ = nullptr, Engine::AudioMixerGroup* group_ = nullptr)
+      : buttonSound(std::move(buttonSound_)), group(group_) {}
+
   // Designer-set.
   std::shared_ptr<SoundGroup> buttonSound;
   Engine::AudioMixerGroup* group = nullptr;

@@ -1,0 +1,123 @@
+// Sound groups and the sound manager's pool of players.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/AudioMixer.h"
+#include "engine/Random.h"
+#include "engine/Scene.h"
+#include "zub-helpers/SoundGroup.h"
+#include "zub-helpers/SoundManager.h"
+
+namespace {
+
+Engine::AudioClipPtr Clip(const std::string& name) {
+  return std::make_shared<Engine::AudioClip>(name, 44100, std::vector<float>(4410, 0.1f));
+}
+
+SoundGroup Group(int n) {
+  SoundGroup g;
+  for (int i = 0; i < n; ++i) g.sounds.push_back(Clip("clip" + std::to_string(i)));
+  return g;
+}
+
+TEST(SoundGroup, PlayNextStartsAtTheSecondClipAndWraps) {
+  SoundGroup g = Group(3);
+  std::vector<std::string> got;
+  for (int i = 0; i < 4; ++i) got.push_back(g.GetNextSound()->name());
+  EXPECT_EQ(got, (std::vector<std::string>{"clip1", "clip2", "clip0", "clip1"}));
+  SoundGroup one = Group(1);
+  EXPECT_EQ(one.GetNextSound()->name(), "clip0");
+  EXPECT_EQ(one.GetNextSound()->name(), "clip0");
+}
+
+TEST(SoundGroup, SoundAtWrapsAndEmptyGroupsYieldNothing) {
+  SoundGroup g = Group(3);
+  EXPECT_EQ(g.GetSoundAt(5)->name(), "clip2");
+  EXPECT_EQ(g.GetSoundAt(-1)->name(), "clip2");
+  SoundGroup empty;
+  EXPECT_EQ(empty.GetSoundAt(0), nullptr);
+  EXPECT_EQ(empty.GetNextSound(), nullptr);
+  EXPECT_EQ(empty.GetRandomSound(), nullptr);
+  Engine::Random::InitState(7);
+  for (int i = 0; i < 50; ++i) EXPECT_NE(g.GetRandomSound(), nullptr);
+}
+
+class SoundManagerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SoundManager::SetSoundEnabled(true);
+    manager = &scene.CreateGameObject("Sound").AddComponent<SoundManager>();
+  }
+  Engine::Scene scene;
+  SoundManager* manager = nullptr;
+};
+
+TEST_F(SoundManagerTest, SixtyOneSoundsUseThePlayersInTurnAndTheLastCutsTheFirst) {
+  ASSERT_EQ(SoundManager::poolSize(), SoundManager::AUDIO_SOURCE_COUNT);
+  ASSERT_TRUE(SoundManager::SoundEnabled());
+  const int start = SoundManager::audioIndex();
+  std::vector<int> used;
+  for (int i = 0; i < 61; ++i) {
+    SoundManager::PlaySound(Clip("c" + std::to_string(i)));
+    used.push_back(SoundManager::audioIndex());
+  }
+  for (int i = 0; i < 61; ++i) EXPECT_EQ(used[size_t(i)], (start + 1 + i) % 60);
+  // The player that took sound 0 now holds sound 60.
+  EXPECT_EQ(SoundManager::PlayerAt(used[0])->clip->name(), "c60");
+  EXPECT_TRUE(SoundManager::PlayerAt(used[0])->isPlaying());
+}
+
+TEST_F(SoundManagerTest, VariabilityStaysWithinItsRangeAndExactFormDrawsNothing) {
+  SoundGroup g = Group(2);
+  g.defaultVolume = 0.8f;
+  g.defaultVolumeVariability = 0.1f;
+  g.defaultPitch = 1.0f;
+  g.defaultPitchVariability = 0.2f;
+  Engine::Random::InitState(3);
+  bool variedVolume = false;
+  for (int i = 0; i < 100; ++i) {
+    g.PlayRandom();
+    Engine::AudioSource* s = SoundManager::PlayerAt(SoundManager::audioIndex());
+    ASSERT_NE(s, nullptr);
+    EXPECT_GE(s->volume(), 0.7f - 1e-6f);
+    EXPECT_LE(s->volume(), 0.9f + 1e-6f);
+    EXPECT_GE(s->pitch(), 0.8f - 1e-6f);
+    EXPECT_LE(s->pitch(), 1.2f + 1e-6f);
+    variedVolume |= std::abs(s->volume() - 0.8f) > 0.01f;
+  }
+  EXPECT_TRUE(variedVolume);
+  const auto before = Engine::Random::state();
+  SoundManager::PlaySound(Clip("exact"), 0.3f, 1.5f);
+  EXPECT_EQ(Engine::Random::state(), before);
+  EXPECT_FLOAT_EQ(SoundManager::PlayerAt(SoundManager::audioIndex())->volume(), 0.3f);
+  EXPECT_FLOAT_EQ(SoundManager::PlayerAt(SoundManager::audioIndex())->pitch(), 1.5f);
+}
+
+TEST_F(SoundManagerTest, MutingDropsNewRequestsAndDestroyedPlayersAreSkipped) {
+  SoundManager::SetSoundEnabled(false);
+  EXPECT_FALSE(SoundManager::SoundEnabled());
+  const int index = SoundManager::audioIndex();
+  SoundManager::PlaySound(Clip("muted"));
+  EXPECT_EQ(SoundManager::audioIndex(), index);
+  SoundManager::SetSoundEnabled(true);
+  Engine::AudioSource* next = SoundManager::PlayerAt((index + 1) % 60);
+  scene.Destroy(*next);
+  EXPECT_EQ(SoundManager::PlayerAt((index + 1) % 60), nullptr);
+  SoundManager::PlaySound(Clip("lost"));  // its turn comes to the destroyed player: dropped
+  EXPECT_EQ(SoundManager::audioIndex(), (index + 1) % 60);
+}
+
+TEST_F(SoundManagerTest, ButtonSoundPlaysOnlyWithAGroup) {
+  const int index = SoundManager::audioIndex();
+  SoundManager::PlayButtonSound();  // this manager has no button group: nothing plays
+  EXPECT_EQ(SoundManager::audioIndex(), index);
+  Engine::Scene other;
+  auto click = std::make_shared<SoundGroup>(Group(1));
+  other.CreateGameObject("Sound").AddComponent<SoundManager>(click);
+  SoundManager::PlayButtonSound();
+  ASSERT_NE(SoundManager::PlayerAt(SoundManager::audioIndex()), nullptr);
+  EXPECT_EQ(SoundManager::PlayerAt(SoundManager::audioIndex())->clip->name(), "clip0");
+}
+
+}  // namespace
