@@ -29,6 +29,7 @@ class BoxCollider2D : public Component {
   std::uint64_t creationIndex() const { return _creationIndex; }
 
  protected:
+  // Subclasses overriding these must call them: they enter and leave the query registry.
   void Awake() override;
   void OnDestroy() override;
 

@@ -38,6 +38,7 @@ class Camera : public Component {
   ~Camera() override;
 
  protected:
+  // Subclasses overriding these must call them: they keep main() up to date.
   void OnEnable() override;
   void OnDisable() override;
 };
