@@ -214,6 +214,18 @@ bool Preferences::HasKey(const std::string& key) {
   return found;
 }
 
+std::optional<Preferences::Type> Preferences::TypeOf(const std::string& key) {
+  State& s = Db();
+  sqlite3_stmt* stmt = s.get.Bind(key);
+  std::optional<Type> type;
+  if (sqlite3_step(stmt) == SQLITE_ROW) {
+    const int code = sqlite3_column_int(stmt, 0);
+    if (code >= static_cast<int>(Type::Int) && code <= static_cast<int>(Type::String)) type = static_cast<Type>(code);
+  }
+  sqlite3_reset(stmt);
+  return type;
+}
+
 void Preferences::DeleteKey(const std::string& key) {
   State& s = Db();
   s.remove.Bind(key);

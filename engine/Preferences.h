@@ -21,6 +21,7 @@
 //
 // Main thread only. Every call before Open() is a programmer error (asserted); release builds
 // then keep the values in memory.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,8 @@ class Preferences {
   static void SetString(const std::string& key, const std::string& value);
   static std::string GetString(const std::string& key, const std::string& defaultValue = "");
   static bool HasKey(const std::string& key);
+  // The type of the key's entry; empty when the key is absent.
+  static std::optional<Type> TypeOf(const std::string& key);
   static void DeleteKey(const std::string& key);
   static void DeleteAll();
 

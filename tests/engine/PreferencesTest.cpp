@@ -119,6 +119,8 @@ TEST_F(PreferencesTest, ReadsOfMissingKeysOrOtherTypesReturnTheDefault) {
     EXPECT_EQ(Preferences::GetString(c.key, "def"), c.asString);
   }
   EXPECT_FALSE(Preferences::HasKey("missing"));
+  EXPECT_EQ(Preferences::TypeOf("missing"), std::nullopt);
+  EXPECT_EQ(Preferences::TypeOf("f"), Preferences::Type::Float);
 
   // A write of another type replaces the entry and its type.
   Preferences::SetString("i", "now text");
