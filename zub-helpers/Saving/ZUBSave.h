@@ -33,7 +33,9 @@ class ZUBSave {
   static inline std::unique_ptr<SaveBridge> Bridge;
 
   // Once per process: creates this platform's bridge (Android on Android, the engine
-  // preferences elsewhere) and initializes it. Later calls return at once.
+  // preferences elsewhere, which must be open: Engine::Preferences::Open) and initializes it.
+  // Later calls return at once. A bridge that fails to start is logged; loads then give
+  // their defaults.
   static void InitializeBridge();
   // Replaces the bridge with `bridge` and initializes it (tests and tools).
   static void InstallBridge(std::unique_ptr<SaveBridge> bridge);
