@@ -1,29 +1,56 @@
 #include "app/Program.h"
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #include "app/DemoScene.h"
+#include "engine/AppInfo.h"
 #include "engine/GeneratedAssets.h"
 #include "engine/HeadlessBackend.h"
 #include "engine/Log.h"
+#include "engine/Preferences.h"
+#include "engine/Random.h"
 #include "engine/Scene.h"
 #include "engine/Time.h"
 
 namespace App {
+namespace {
+
+// Identity, folders, the preferences store and the random seed, before any scene exists.
+void PrepareRuntime(const Options& options) {
+  Engine::Log::SetVerbose(options.verbose);
+  Engine::AppInfo::SetIdentity(BLOCKPUZZLE_VERSION, BLOCKPUZZLE_VERSION_CODE, "com.studio.blockpuzzle");
+  const char* assets = std::getenv("BLOCKPUZZLE_ASSETS");
+  Engine::AppInfo::SetAssetsDir(assets && *assets ? assets : BLOCKPUZZLE_SOURCE_ASSETS);
+  Engine::AppInfo::SetDataDir(options.dataDir);
+  Engine::Preferences::Open(Engine::AppInfo::dataDir().string());
+  auto seed = options.seed.value_or(
+      static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count()));
+  // Small seeds map to themselves; the high half of a 64-bit seed is folded in.
+  Engine::Random::InitState(static_cast<std::uint32_t>(seed ^ (seed >> 32)));
+}
+
+}  // namespace
 
 int Run(const Options& options) {
-  Engine::Log::SetVerbose(options.verbose);
+  PrepareRuntime(options);
   int width = options.windowWidth > 0 ? options.windowWidth : 540;
   int height = options.windowHeight > 0 ? options.windowHeight : 960;
-  Engine::GeneratedAssets::Shared().Generate(BLOCKPUZZLE_SOURCE_ASSETS);
-  Engine::Scene scene;
-  Engine::HeadlessBackend backend(width, height);
-  BuildDemoScene(scene);
-  long long frames = options.frames >= 0 ? options.frames : 600;
-  long long ran = Engine::RunFrames(backend, scene, frames);
+  Engine::GeneratedAssets::Shared().Generate(Engine::AppInfo::assetsDir().string());
+  long long ran = 0;
+  std::unique_ptr<Engine::HeadlessBackend> backend;
+  {
+    Engine::Scene scene;
+    backend = std::make_unique<Engine::HeadlessBackend>(width, height);
+    BuildDemoScene(scene);
+    long long frames = options.frames >= 0 ? options.frames : 600;
+    ran = Engine::RunFrames(*backend, scene, frames);
+  }
+  Engine::Preferences::Close();
   std::printf("blockpuzzle: headless run of %lld frames (%.1f s of game time) finished\n", ran, Engine::Time::time());
-  if (!options.screenshot.empty() && !backend.SaveScreenshot(options.screenshot)) return 1;
+  if (!options.screenshot.empty() && !backend->SaveScreenshot(options.screenshot)) return 1;
   return 0;
 }
 
