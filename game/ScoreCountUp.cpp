@@ -1,0 +1,33 @@
+#include "game/ScoreCountUp.h"
+
+#include <algorithm>
+#include <cmath>
+
+void ScoreCountUp::Begin(int displayed, int target) {
+  _t = 0;
+  _start = displayed;
+  _target = target;
+  _last = displayed;
+  _running = true;
+}
+
+ScoreCountUp::Step ScoreCountUp::Current() {
+  Step step;
+  if (_t < 1) {
+    const double k = std::clamp(static_cast<double>(changeScoreCurve.Evaluate(_t)), 0.0, 1.0);
+    // nearbyint under the default rounding mode goes half to even.
+    step.shown = static_cast<int>(std::nearbyint(_start + (static_cast<double>(_target) - _start) * k));
+  } else {
+    step.shown = _target;
+    step.finished = true;
+    _running = false;
+  }
+  step.pulse = step.shown != _last;
+  _last = step.shown;
+  return step;
+}
+
+void ScoreCountUp::Advance(float deltaTime) {
+  // A zero duration finishes on the next step instead of dividing by zero.
+  _t = changeScoreDuration > 0 ? _t + deltaTime / changeScoreDuration : 1;
+}

@@ -1,0 +1,183 @@
+#include "game/ScorePeriods.h"
+
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+
+namespace {
+
+constexpr int64_t TICKS_PER_SECOND = 10'000'000;
+constexpr int64_t SECONDS_PER_DAY = 86'400;
+
+std::chrono::sys_days Days(int year, int month, int day) {
+  return std::chrono::sys_days{std::chrono::year{year} / std::chrono::month{static_cast<unsigned>(month)} /
+                               std::chrono::day{static_cast<unsigned>(day)}};
+}
+
+bool ValidDate(int year, int month, int day) {
+  if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > 31) return false;
+  return std::chrono::year_month_day{std::chrono::year{year} / std::chrono::month{static_cast<unsigned>(month)} /
+                                     std::chrono::day{static_cast<unsigned>(day)}}
+      .ok();
+}
+
+// Reads exactly `count` decimal digits at `pos`.
+bool Digits(const std::string& s, size_t& pos, size_t count, int& value) {
+  if (pos + count > s.size()) return false;
+  value = 0;
+  for (size_t i = 0; i < count; ++i) {
+    const char c = s[pos + i];
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + (c - '0');
+  }
+  pos += count;
+  return true;
+}
+
+bool Expect(const std::string& s, size_t& pos, char c) {
+  if (pos >= s.size() || s[pos] != c) return false;
+  ++pos;
+  return true;
+}
+
+}  // namespace
+
+LocalDateTime LocalDateTime::Make(int year, int month, int day, int hour, int minute, int second,
+                                  int offsetMinutes) {
+  LocalDateTime d;
+  d.year = year;
+  d.month = month;
+  d.day = day;
+  d.hour = hour;
+  d.minute = minute;
+  d.second = second;
+  d.offsetMinutes = offsetMinutes;
+  return d;
+}
+
+LocalDateTime LocalDateTime::FromUnixMillis(int64_t millis) {
+  const std::time_t seconds = static_cast<std::time_t>(millis >= 0 ? millis / 1000 : (millis - 999) / 1000);
+  std::tm local{};
+  localtime_r(&seconds, &local);
+  LocalDateTime d = Make(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
+                         local.tm_sec > 59 ? 59 : local.tm_sec, static_cast<int>(local.tm_gmtoff / 60));
+  d.ticks = static_cast<int>((millis - static_cast<int64_t>(seconds) * 1000) * 10'000);
+  return d;
+}
+
+int LocalDateTime::DayOfYear() const {
+  return static_cast<int>((Days(year, month, day) - Days(year, 1, 1)).count()) + 1;
+}
+
+LocalDateTime LocalDateTime::Midnight() const {
+  LocalDateTime d = *this;
+  d.hour = d.minute = d.second = d.ticks = 0;
+  return d;
+}
+
+int64_t LocalDateTime::WallTicks() const {
+  const int64_t days = Days(year, month, day).time_since_epoch().count();
+  const int64_t seconds = days * SECONDS_PER_DAY + hour * 3600 + minute * 60 + second;
+  return seconds * TICKS_PER_SECOND + ticks;
+}
+
+int64_t LocalDateTime::UtcTicks() const {
+  if (!offsetKnown) return WallTicks();
+  return WallTicks() - static_cast<int64_t>(offsetMinutes) * 60 * TICKS_PER_SECOND;
+}
+
+std::string LocalDateTime::ToIso() const {
+  char buffer[64];
+  int n = std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02dT%02d:%02d:%02d", year, month, day, hour, minute,
+                        second);
+  std::string text(buffer, static_cast<size_t>(n));
+  if (ticks != 0) {
+    std::snprintf(buffer, sizeof buffer, ".%07d", ticks);
+    std::string fraction = buffer;
+    while (fraction.back() == '0') fraction.pop_back();
+    text += fraction;
+  }
+  if (offsetKnown) {
+    const int magnitude = offsetMinutes < 0 ? -offsetMinutes : offsetMinutes;
+    n = std::snprintf(buffer, sizeof buffer, "%c%02d:%02d", offsetMinutes < 0 ? '-' : '+', magnitude / 60,
+                      magnitude % 60);
+    text.append(buffer, static_cast<size_t>(n));
+  }
+  return text;
+}
+
+std::optional<LocalDateTime> LocalDateTime::FromIso(const std::string& s) {
+  LocalDateTime d;
+  size_t pos = 0;
+  if (!Digits(s, pos, 4, d.year) || !Expect(s, pos, '-') || !Digits(s, pos, 2, d.month) || !Expect(s, pos, '-') ||
+      !Digits(s, pos, 2, d.day) || !Expect(s, pos, 'T') || !Digits(s, pos, 2, d.hour) || !Expect(s, pos, ':') ||
+      !Digits(s, pos, 2, d.minute) || !Expect(s, pos, ':') || !Digits(s, pos, 2, d.second))
+    return std::nullopt;
+  if (!ValidDate(d.year, d.month, d.day) || d.hour > 23 || d.minute > 59 || d.second > 59) return std::nullopt;
+  if (pos < s.size() && s[pos] == '.') {
+    ++pos;
+    int scale = TICKS_PER_SECOND;
+    int digits = 0;
+    while (pos < s.size() && s[pos] >= '0' && s[pos] <= '9') {
+      if (++digits > 7) return std::nullopt;
+      scale /= 10;
+      d.ticks += (s[pos] - '0') * scale;
+      ++pos;
+    }
+    if (digits == 0) return std::nullopt;
+  }
+  if (pos == s.size()) {
+    d.offsetKnown = false;
+    return d;
+  }
+  if (s[pos] == 'Z' && pos + 1 == s.size()) return d;
+  if (s[pos] != '+' && s[pos] != '-') return std::nullopt;
+  const int sign = s[pos] == '-' ? -1 : 1;
+  ++pos;
+  int hours = 0, minutes = 0;
+  if (!Digits(s, pos, 2, hours) || !Expect(s, pos, ':') || !Digits(s, pos, 2, minutes) || pos != s.size())
+    return std::nullopt;
+  if (hours > 14 || minutes > 59) return std::nullopt;
+  d.offsetMinutes = sign * (hours * 60 + minutes);
+  return d;
+}
+
+bool ScorePeriods::DifferentDay(const LocalDateTime& d1, const LocalDateTime& d2) {
+  return d1.DayOfYear() != d2.DayOfYear() || d1.year != d2.year;
+}
+
+bool ScorePeriods::DifferentWeek(const LocalDateTime& d1, const LocalDateTime& d2) {
+  return GetDayCount(d1) / 7 != GetDayCount(d2) / 7;
+}
+
+bool ScorePeriods::DifferentMonth(const LocalDateTime& d1, const LocalDateTime& d2) {
+  return d1.month != d2.month || d1.year != d2.year;
+}
+
+int ScorePeriods::GetDayCount(const LocalDateTime& d) {
+  int count = d.DayOfYear() - 1;
+  for (int year = 2022; year < d.year; ++year) count += YearLength(year);
+  return count;
+}
+
+int ScorePeriods::YearLength(int year) { return year % 4 == 0 ? 366 : 365; }
+
+ScorePeriods::Rollover ScorePeriods::Compare(const LocalDateTime& previous, const LocalDateTime& now) {
+  Rollover r;
+  const bool instants = previous.offsetKnown && now.offsetKnown;
+  r.clockWentBack = instants ? now.UtcTicks() < previous.UtcTicks() : now.WallTicks() < previous.WallTicks();
+  if (r.clockWentBack) return r;
+  r.newDay = DifferentDay(previous, now);
+  r.newWeek = DifferentWeek(previous, now);
+  r.newMonth = DifferentMonth(previous, now);
+  return r;
+}
+
+LocalDateTime ScorePeriods::Now() {
+  if (_clock) return _clock();
+  const auto millis =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch());
+  return LocalDateTime::FromUnixMillis(millis.count());
+}
+
+void ScorePeriods::SetClock(std::function<LocalDateTime()> clock) { _clock = std::move(clock); }
