@@ -20,10 +20,15 @@ class IterationGuard {
   int& _depth;
 };
 
-bool Pending(const GameObject& object) {
-  for (const Transform* t = &object.transform(); t; t = t->parent())
-    if (t->gameObject().destroyed()) return true;
-  return false;
+template <typename Visit>
+void ForSubtree(GameObject& root, Visit visit) {
+  std::vector<Transform*> stack{&root.transform()};
+  while (!stack.empty()) {
+    Transform* t = stack.back();
+    stack.pop_back();
+    visit(t->gameObject());
+    for (auto it = t->children().rbegin(); it != t->children().rend(); ++it) stack.push_back(*it);
+  }
 }
 
 }  // namespace
@@ -58,7 +63,8 @@ GameObject& Scene::CreateGameObject(std::string name, Transform* parent, bool ac
 
 void Scene::Destroy(GameObject& object) {
   if (object.destroyed()) return;
-  object._pendingDestroy = true;
+  // The whole subtree stops updating now, so the per-frame walk needs no ancestor checks.
+  ForSubtree(object, [](GameObject& o) { o._pendingDestroy = true; });
   if (_iterating > 0) {
     _pendingObjects.push_back(&object);
   } else {
@@ -93,13 +99,7 @@ void Scene::DestroyComponentNow(Component& c) {
 void Scene::DestroyNow(GameObject& object) {
   IterationGuard guard(_iterating);  // OnDestroy of one may ask to destroy another
   std::vector<GameObject*> subtree;
-  std::vector<Transform*> stack{&object.transform()};
-  while (!stack.empty()) {
-    Transform* t = stack.back();
-    stack.pop_back();
-    subtree.push_back(&t->gameObject());
-    for (auto it = t->children().rbegin(); it != t->children().rend(); ++it) stack.push_back(*it);
-  }
+  ForSubtree(object, [&](GameObject& o) { subtree.push_back(&o); });
   for (GameObject* o : subtree) {
     o->_pendingDestroy = true;
     for (auto& c : o->_components) _routines.StopAll(c.get());
@@ -186,30 +186,26 @@ void Scene::ForEachObject(const std::function<void(GameObject&)>& visit) const {
   }
 }
 
-void Scene::ForEachLive(const std::function<void(Component&)>& call) {
+void Scene::ForEachComponent(bool (*wanted)(const Component&), const std::function<void(Component&)>& call) {
   IterationGuard guard(_iterating);
+  // By index over counts taken now: calls may add objects and components, which join later.
   size_t objectCount = _objects.size();
   for (size_t i = 0; i < objectCount; ++i) {
     GameObject* object = _objects[i].get();
     size_t componentCount = object->_components.size();
     for (size_t j = 0; j < componentCount && j < object->_components.size(); ++j) {
       Component* c = object->_components[j].get();
-      if (c->_live && !c->_pendingDestroy && !Pending(*object)) call(*c);
+      if (!c->_pendingDestroy && !object->_pendingDestroy && wanted(*c)) call(*c);
     }
   }
 }
 
+void Scene::ForEachLive(const std::function<void(Component&)>& call) {
+  ForEachComponent([](const Component& c) { return c._live; }, call);
+}
+
 void Scene::ForEachAwake(const std::function<void(Component&)>& call) {
-  IterationGuard guard(_iterating);
-  size_t objectCount = _objects.size();
-  for (size_t i = 0; i < objectCount; ++i) {
-    GameObject* object = _objects[i].get();
-    size_t componentCount = object->_components.size();
-    for (size_t j = 0; j < componentCount && j < object->_components.size(); ++j) {
-      Component* c = object->_components[j].get();
-      if (c->_awoken && !c->_destroyed && !c->_pendingDestroy) call(*c);
-    }
-  }
+  ForEachComponent([](const Component& c) { return c._awoken && !c._destroyed; }, call);
 }
 
 void Scene::EngineCall(const std::function<void()>& call) {

@@ -58,6 +58,7 @@ class Scene {
  private:
   friend class GameObject;
   friend class Component;
+  void ForEachComponent(bool (*wanted)(const Component&), const std::function<void(Component&)>& call);
   void ForEachLive(const std::function<void(Component&)>& call);
   void ForEachAwake(const std::function<void(Component&)>& call);
   void FlushDestroyed();
