@@ -22,8 +22,8 @@ GridDisplaySettings GridDisplaySettings::FromJson(const nlohmann::json& j) {
   return s;
 }
 
-GridDisplaySettings GridDisplaySettings::Load(const std::string& path) {
-  return FromJson(JsonAsset::LoadFile(path, "GridDisplaySettings"));
+GridDisplaySettings GridDisplaySettings::Load(const std::string& assetPath) {
+  return FromJson(JsonAsset::LoadAsset(assetPath, "GridDisplaySettings"));
 }
 
 }  // namespace BlockPuzzle::Grid

@@ -19,8 +19,9 @@ struct GridDisplaySettings {
   // {"width": 9, "height": 9, "center": [0, 0], "blockSize": 1}; members that are absent or
   // malformed keep their defaults (malformed ones are logged).
   static GridDisplaySettings FromJson(const nlohmann::json& j);
-  // Reads the asset file; the defaults (logged) when it is missing or not JSON.
-  static GridDisplaySettings Load(const std::string& path);
+  // Reads the asset (a path inside the assets folder); the defaults (logged) when it is
+  // missing or not JSON.
+  static GridDisplaySettings Load(const std::string& assetPath = "grid/GridDisplaySettings.json");
 };
 
 }  // namespace BlockPuzzle::Grid

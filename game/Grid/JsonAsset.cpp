@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/AppInfo.h"
 #include "engine/Log.h"
 
 namespace BlockPuzzle::Grid::JsonAsset {
@@ -21,9 +22,22 @@ nlohmann::json LoadFile(const std::string& path, const std::string& what) {
   }
   std::stringstream text;
   text << in.rdbuf();
-  auto j = nlohmann::json::parse(text.str(), nullptr, false);
+  return Parse(text.str(), path, what);
+}
+
+nlohmann::json LoadAsset(const std::string& relativePath, const std::string& what) {
+  auto text = Engine::AppInfo::ReadTextAsset(relativePath);
+  if (!text) {
+    Engine::Log::Warning("[" + what + "] - no asset " + relativePath + "; using defaults");
+    return nlohmann::json::object();
+  }
+  return Parse(*text, relativePath, what);
+}
+
+nlohmann::json Parse(const std::string& text, const std::string& source, const std::string& what) {
+  auto j = nlohmann::json::parse(text, nullptr, false);
   if (j.is_discarded() || !j.is_object()) {
-    Engine::Log::Warning("[" + what + "] - " + path + " is not a JSON object; using defaults");
+    Engine::Log::Warning("[" + what + "] - " + source + " is not a JSON object; using defaults");
     return nlohmann::json::object();
   }
   return j;

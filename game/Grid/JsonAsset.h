@@ -11,6 +11,9 @@ namespace BlockPuzzle::Grid::JsonAsset {
 
 // The parsed file; an empty object (logged) when it cannot be read or parsed.
 nlohmann::json LoadFile(const std::string& path, const std::string& what);
+// The same for a path inside the assets folder (AppInfo::ReadTextAsset).
+nlohmann::json LoadAsset(const std::string& relativePath, const std::string& what);
+nlohmann::json Parse(const std::string& text, const std::string& source, const std::string& what);
 
 bool Read(const nlohmann::json& j, const char* key, int& out, const std::string& what);
 bool Read(const nlohmann::json& j, const char* key, float& out, const std::string& what);

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "game/Grid/GridCalculations.h"
+#include "game/Grid/JsonAsset.h"
 
 using BlockPuzzle::Grid::GridDisplaySettings;
 using Engine::Vector2;
@@ -87,4 +88,14 @@ TEST(GridDisplaySettings, FromJson) {
   EXPECT_EQ(tooBig.width, 9);
   auto missing = GridDisplaySettings::Load("/nonexistent/GridDisplaySettings.json");
   EXPECT_EQ(missing.width, 9);
+}
+
+TEST(GridDisplaySettings, ShippedAssetLoads) {
+  auto j = BlockPuzzle::Grid::JsonAsset::LoadFile(std::string(BLOCKPUZZLE_SOURCE_ASSETS) + "/grid/GridDisplaySettings.json",
+                                                 "test");
+  ASSERT_TRUE(j.contains("width"));
+  auto s = GridDisplaySettings::FromJson(j);
+  EXPECT_TRUE(s.width == 8 || s.width == 9);
+  EXPECT_EQ(s.width, s.height);
+  EXPECT_GT(s.blockSize, 0.0f);
 }

@@ -1,0 +1,25 @@
+#include "game/ComboDisplay.h"
+
+#include <algorithm>
+
+#include "engine/Log.h"
+#include "engine/Transform.h"
+#include "zub-helpers/SoundGroup.h"
+
+int ComboDisplay::IndexFor(int comboSize) { return std::clamp(comboSize - 2, 0, 2); }
+
+void ComboDisplay::DisplayCombo(int comboSize, Engine::Vector2 position, bool playSound) {
+  const int k = IndexFor(comboSize);
+  _lastIndex = k;
+  ++_shownCount;
+  if (comboDisplayer)
+    comboDisplayer->SetPosition({std::clamp(position.x, -maxXPosition, maxXPosition), position.y, 0});
+  if (playSound && comboSounds) comboSounds->PlaySoundAt(k);
+  if (k < static_cast<int>(comboSprites.size()) && comboSR) {
+    comboSR->sprite = comboSprites[k];
+  } else {
+    Engine::Log::Info("[ComboDisplay] - combo of " + std::to_string(comboSize) + " lines");
+  }
+  StopCoroutine(_routine);
+  if (isActiveAndEnabled()) _routine = StartCoroutine(PopUpMotion::Play(motion, comboDisplayer, comboSR));
+}

@@ -1,0 +1,37 @@
+#pragma once
+// The pop-up beside a drop that cleared several lines at once: the picture and sound for 2, 3,
+// and 4 or more lines, kept on screen within ±maxXPosition.
+#include <memory>
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/Math.h"
+#include "engine/Routine.h"
+#include "engine/Sprite.h"
+#include "engine/SpriteRenderer.h"
+#include "game/PopUpMotion.h"
+
+class SoundGroup;
+
+class ComboDisplay : public Engine::Component {
+ public:
+  Engine::Transform* comboDisplayer = nullptr;
+  Engine::SpriteRenderer* comboSR = nullptr;
+  float maxXPosition = 3;
+  std::vector<const Engine::Sprite*> comboSprites;
+  std::shared_ptr<SoundGroup> comboSounds;
+  PopUpMotion motion;
+
+  // comboSize >= 2.
+  void DisplayCombo(int comboSize, Engine::Vector2 position, bool playSound);
+
+  // Picture (and sound) index for a combo: 0, 1, 2 for 2, 3, 4+ lines.
+  static int IndexFor(int comboSize);
+  int LastIndex() const { return _lastIndex; }
+  int ShownCount() const { return _shownCount; }
+
+ private:
+  Engine::RoutineHandle _routine;
+  int _lastIndex = -1;
+  int _shownCount = 0;
+};

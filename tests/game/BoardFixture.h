@@ -1,0 +1,93 @@
+#pragma once
+// A headless scene with a board and the components a drop talks to; Drop() does what the
+// piece manager does around the board's side of a drop.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/GameObject.h"
+#include "engine/Scene.h"
+#include "engine/Time.h"
+#include "game/ComboDisplay.h"
+#include "game/Grid/GridCalculations.h"
+#include "game/Grid/GridManager.h"
+#include "game/OfferManager.h"
+#include "game/Pieces/BlockPieceData.h"
+#include "game/ScoreManager.h"
+#include "game/StateSaveManager.h"
+#include "game/StreakDisplay.h"
+#include "game/ZUBUniques/ZUBUniques.h"
+#include "zub-sdk/Helpers/ZUBAnalytics.h"
+
+namespace TestSupport {
+
+class BoardTest : public ::testing::Test {
+ protected:
+  using GridManager = BlockPuzzle::Grid::GridManager;
+  using V = Engine::Vector2Int;
+
+  BoardTest() { Engine::Time::Reset(); }
+  ~BoardTest() override {
+    GridCalculations::SetDisplaySettings(nullptr);
+    Engine::Time::Reset();
+  }
+
+  // A board of the designer's size `designerSize` under the test tag string `tag`.
+  void Build(const std::string& tag, int designerSize = 9) {
+    ZUB::Helpers::ZUBAnalytics::Shared().Data.zubTestTag = tag;
+    settings.width = settings.height = designerSize;
+    auto& game = scene.CreateGameObject("Game");
+    game.AddComponent<ZUBUniques>();
+    offer = &game.AddComponent<OfferManager>();
+    score = &game.AddComponent<ScoreManager>();
+    score->offerManager = offer;
+    save = &game.AddComponent<StateSaveManager>();
+    combo = &game.AddComponent<ComboDisplay>();
+    streak = &game.AddComponent<StreakDisplay>();
+    auto& board = scene.CreateGameObject("Board");
+    grid = &board.AddComponent<GridManager>();
+    grid->displaySettings = &settings;
+    grid->blockTemplate.shieldBreakSound = "";
+    grid->comboDisplay = combo;
+    grid->streakDisplay = streak;
+    grid->matchCheckDelayIncrease = 0.1f;
+    grid->Initialize();
+    scene.Step(1.0f / 60);  // the board's first frame
+  }
+
+  void Fill(const std::vector<V>& cells) {
+    for (V c : cells) grid->SetIndexActive(c, true);
+  }
+  void FillRow(int y, std::vector<int> exceptX = {}) {
+    for (int x = 0; x < grid->Width(); ++x)
+      if (std::find(exceptX.begin(), exceptX.end(), x) == exceptX.end()) grid->SetIndexActive(V{x, y}, true);
+  }
+  void FillColumn(int x, std::vector<int> exceptY = {}) {
+    for (int y = 0; y < grid->Height(); ++y)
+      if (std::find(exceptY.begin(), exceptY.end(), y) == exceptY.end()) grid->SetIndexActive(V{x, y}, true);
+  }
+
+  // The piece manager's drop: points per cell, the placed piece, the preview, the board's side.
+  void Drop(const std::string& piece, V centre, const std::vector<int>& shields = {}) {
+    BlockPieceData data(piece);
+    score->AddScore(data.GetScore());
+    score->PlacePiece();
+    auto footprint = data.GetAllOverlappingIndices(centre);
+    ASSERT_TRUE(grid->UpdateGridPlacement(footprint)) << piece << " does not fit";
+    grid->PlacePiece(footprint, centre, {}, shields, Engine::Vector2(0, -5));
+  }
+
+  int Active() const { return grid->ActiveMask().Count(); }
+
+  BlockPuzzle::Grid::GridDisplaySettings settings;
+  Engine::Scene scene;
+  GridManager* grid = nullptr;
+  ScoreManager* score = nullptr;
+  StateSaveManager* save = nullptr;
+  ComboDisplay* combo = nullptr;
+  StreakDisplay* streak = nullptr;
+  OfferManager* offer = nullptr;
+};
+
+}  // namespace TestSupport
