@@ -7,7 +7,9 @@
 #include "engine/Camera.h"
 #include "engine/GeneratedAssets.h"
 #include "engine/Input.h"
+#include "engine/ParticleSystem.h"
 #include "engine/SpriteRenderer.h"
+#include "engine/TextRenderer.h"
 #include "engine/art/GlyphNames.h"
 #include "zub-helpers/Haptics.h"
 #include "zub-helpers/SoundGroup.h"
@@ -57,6 +59,7 @@ class DemoScore : public Engine::Component {
 class DemoBoardClicker : public Engine::Component {
  public:
   std::vector<SpriteRenderer*> blocks;  // kBoard * kBoard, row-major from the bottom
+  std::vector<Engine::ParticleSystem*> bursts;
   DemoScore* score = nullptr;
   std::shared_ptr<SoundGroup> place = SoundGroup::Load("place");
   std::shared_ptr<SoundGroup> pickup = SoundGroup::Load("pickup");
@@ -75,6 +78,8 @@ class DemoBoardClicker : public Engine::Component {
       Haptics::PlayHaptic(HapticType::Heavy);
       _score += 9;
     } else {
+      Engine::ParticleSystem* burst = bursts[size_t(y * kBoard + x)];
+      burst->Emit();
       pickup->PlayNext();
       Haptics::PlayHaptic(HapticType::Light);
     }
@@ -115,6 +120,10 @@ void BuildBoard(Engine::Scene& scene, DemoScore* score) {
       auto& block = cell.AddComponent<SpriteRenderer>(Art("block_" + color), 2);
       block.SetEnabled(code != '.');
       clicker.blocks.push_back(&block);
+      auto& burst = cell.AddComponent<Engine::ParticleSystem>();
+      burst.LoadPreset("clear");
+      burst.SetSeed(uint32_t(x * 31 + y * 7 + 1));
+      clicker.bursts.push_back(&burst);
     }
   // The held piece's landing preview: highlighted empty cells.
   for (auto [x, y] : std::vector<std::pair<int, int>>{{4, 4}, {5, 4}, {4, 3}}) {
@@ -172,6 +181,24 @@ void BuildDemoScene(Engine::Scene& scene) {
   scoreObject.transform().SetLocalScale({1.1f, 1.1f, 1});
   auto& score = scoreObject.AddComponent<DemoScore>();
   score.Show(1260);
+
+  GameObject& best = scene.CreateGameObject("Best Score");
+  best.transform().SetLocalPosition({0, 7.45f, 0});
+  auto& bestText = best.AddComponent<Engine::TextRenderer>();
+  bestText.text = "BEST <b>4820</b>";
+  bestText.fontSize = 0.42f;
+  bestText.rectSize = {6, 0.7f};
+  bestText.color = Engine::Color::FromHex("#F5C530");
+  bestText.sortingOrder = 30;
+
+  GameObject& hint = scene.CreateGameObject("Hint");
+  hint.transform().SetLocalPosition({0, -7.45f, 0});
+  auto& hintText = hint.AddComponent<Engine::TextRenderer>();
+  hintText.text = "Click a cell to place or lift a block <alpha=#80><size=80%>(demo)</size></alpha>";
+  hintText.fontSize = 0.3f;
+  hintText.rectSize = {8.6f, 0.6f};
+  hintText.color = Engine::Color(0.8f, 0.85f, 1.0f, 0.8f);
+  hintText.sortingOrder = 30;
 
   BuildBoard(scene, &score);
   BuildTray(scene);

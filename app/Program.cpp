@@ -13,6 +13,7 @@
 #include "engine/Preferences.h"
 #include "engine/Random.h"
 #include "engine/Scene.h"
+#include "engine/SdlBackend.h"
 #include "engine/Time.h"
 
 namespace App {
@@ -40,16 +41,28 @@ int Run(const Options& options) {
   int height = options.windowHeight > 0 ? options.windowHeight : 960;
   Engine::GeneratedAssets::Shared().Generate(Engine::AppInfo::assetsDir().string());
   long long ran = 0;
-  std::unique_ptr<Engine::HeadlessBackend> backend;
+  std::unique_ptr<Engine::Backend> backend;
   {
     Engine::Scene scene;
-    backend = std::make_unique<Engine::HeadlessBackend>(width, height);
+    if (options.headless) {
+      backend = std::make_unique<Engine::HeadlessBackend>(width, height);
+    } else {
+      auto window = std::make_unique<Engine::SdlBackend>(
+          Engine::SdlBackendSettings{options.windowWidth, options.windowHeight, "Block Puzzle"});
+      if (!window->ok()) {
+        std::fprintf(stderr, "blockpuzzle: no window could be opened; try --headless\n");
+        return 1;
+      }
+      window->SetCaptureFrames(!options.screenshot.empty());
+      backend = std::move(window);
+    }
     BuildDemoScene(scene);
-    long long frames = options.frames >= 0 ? options.frames : 600;
+    long long frames = options.frames >= 0 || !options.headless ? options.frames : 600;
     ran = Engine::RunFrames(*backend, scene, frames);
   }
   Engine::Preferences::Close();
-  std::printf("blockpuzzle: headless run of %lld frames (%.1f s of game time) finished\n", ran, Engine::Time::time());
+  if (options.headless)
+    std::printf("blockpuzzle: headless run of %lld frames (%.1f s of game time) finished\n", ran, Engine::Time::time());
   if (!options.screenshot.empty() && !backend->SaveScreenshot(options.screenshot)) return 1;
   return 0;
 }
