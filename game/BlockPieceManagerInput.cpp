@@ -1,0 +1,109 @@
+// The per-frame input routine: picking a tray piece, dragging it with the drop preview,
+// dropping or cancelling it, and checking the tray after every release.
+#include "engine/Log.h"
+#include "engine/Preferences.h"
+#include "game/BlockPiece.h"
+#include "game/BlockPieceManager.h"
+#include "game/GameOverManager/GameOverManager.h"
+#include "game/Grid/GridCalculations.h"
+#include "game/Grid/GridManager.h"
+#include "game/InputManager.h"
+#include "game/ScoreManager.h"
+#include "game/StateSaveManager.h"
+#include "zub-helpers/Haptics.h"
+#include "zub-helpers/SoundGroup.h"
+
+void BlockPieceManager::Update() {
+  if (GameOverManager::Main && GameOverManager::Main->IsOver) return;
+  if (_inSelection) {
+    UpdateSelectedPiece();
+  } else if (InputManager::GetDown()) {
+    SendFirstInteraction();
+    DetectTouches(InputManager::TouchPosition());
+    if (_inSelection) UpdateSelectedPiece();
+  }
+  if (InputManager::GetUp()) Deselect();
+}
+
+void BlockPieceManager::SendFirstInteraction() {
+  // Once per install: the marker lives in the preferences until the analytics service's own
+  // once-only sending takes this over.
+  static bool sentWithoutStore = false;
+  if (Engine::Preferences::IsOpen()) {
+    if (Engine::Preferences::GetInt("cFirstGameInteraction", 0) == 1) return;
+    Engine::Preferences::SetInt("cFirstGameInteraction", 1);
+  } else {
+    if (sentWithoutStore) return;
+    sentWithoutStore = true;
+  }
+  Engine::Log::Info("[BlockPieceManager] - event cFirstGameInteraction");
+  ++_firstInteractionEvents;
+}
+
+void BlockPieceManager::DetectTouches(Engine::Vector2 touchPosition) {
+  for (BlockPiece* piece : pieces) {
+    if (!piece->IsTouched(touchPosition) || piece->IsUsed() || piece->IsUnusable() || piece->InMove()) continue;
+    SelectBlockPiece(*piece);
+    return;
+  }
+}
+
+void BlockPieceManager::SelectBlockPiece(BlockPiece& piece) {
+  if (pickupPieceSound) pickupPieceSound->PlayNext();
+  Haptics::PlayHaptic(HapticType::Light);
+  _blockSelection = &piece;
+  piece.SetSelected(true);
+  _inSelection = true;
+}
+
+void BlockPieceManager::UpdateSelectedPiece() {
+  const Engine::Vector2 p = InputManager::TouchPosition() + touchPositionOffset;
+  _blockSelection->ChangeSelectionPosition(p, pieceHeightOffset);
+  const Engine::Vector2Int cell = GridCalculations::IndexAtPosition(_blockSelection->GetCenter() + pieceCenterOffset);
+  if (cell == _currentSelectedIndex) return;
+  _currentSelectedIndex = cell;
+  UpdateGridPlacement();
+}
+
+void BlockPieceManager::Deselect() {
+  // A drop changes the board, the score and the tray; the whole release is saved as one
+  // batch at its end, so a killed process resumes either before the drop or after all of it
+  // (slot used, tray refilled, tray checked), never with the dropped piece back in the tray.
+  const bool placing = _validGridPlacement && _blockSelection;
+  std::optional<Engine::Preferences::Batch> batch;
+  if (placing && Engine::Preferences::IsOpen()) batch.emplace();
+  if (placing) {
+    PlacePiece();
+    _blockSelection->SetUsed(true);
+  }
+  if (_blockSelection) {
+    _blockSelection->MoveToOriginalPosition(placing);
+    _blockSelection->SetSelected(false, placing);
+    if (!placing) {
+      if (cancelPieceSound) cancelPieceSound->PlayNext();
+      Haptics::PlayHaptic(HapticType::Soft);
+    }
+    _blockSelection = nullptr;
+  }
+  _inSelection = false;
+  _validGridPlacement = false;
+  grid->ClearPotentialPlacements();
+  ReloadPieces();
+  if (placing) {
+    if (StateSaveManager::Main) StateSaveManager::Main->SaveState();
+    if (batch) batch->Commit();
+  }
+}
+
+void BlockPieceManager::CheckForPiecePlacements() {
+  bool allUnusable = true;
+  for (BlockPiece* piece : pieces) {
+    const bool unusable = piece->IsUsed() || !CheckForPotentialPlacement(*piece);
+    piece->SetUnusable(unusable);
+    allUnusable = allUnusable && unusable;
+  }
+  if (!allUnusable || pieces.empty()) return;
+  if (GameOverManager::Main)
+    GameOverManager::Main->StartGameOver(ScoreManager::CurrentScore(), ScoreManager::CurrentMatches(),
+                                         ScoreManager::BestScore(), ScoreManager::BestMatches());
+}

@@ -1,0 +1,43 @@
+#pragma once
+// The game's pointer: one press at a time, from the mouse (isPC) or from the first touch,
+// as world positions through the main camera. Everything but the designer switch is static;
+// the component only hands its switch and the camera over when it is created.
+// Every query answers false while an SDK popup is open (InPopup).
+// Depends on: Engine::Input, Engine::Camera.
+#include <functional>
+
+#include "engine/Camera.h"
+#include "engine/Component.h"
+#include "engine/Input.h"
+#include "engine/Math.h"
+
+class InputManager : public Engine::Component {
+ public:
+  // Designer-set: read the mouse instead of touches.
+  bool _isPC = true;
+
+  static inline bool isPC = true;
+  static inline Engine::Camera* cam = nullptr;
+  static inline Engine::Touch activeTouch{};
+  // Whether an SDK popup holds the input; none installed means never.
+  static inline std::function<bool()> InPopup;
+
+  // A press began this frame (touch mode: the first touch is in its began phase; that touch
+  // becomes the tracked one).
+  static bool GetDown();
+  // The press is held (touch mode: the tracked touch is stationary or moved).
+  static bool GetHeld();
+  // The press ended this frame (touch mode: ended or cancelled).
+  static bool GetUp();
+  // The pointer in world coordinates (z = 0).
+  static Engine::Vector2 TouchPosition();
+
+ protected:
+  void Awake() override;
+  void OnDestroy() override;
+
+ private:
+  static bool Blocked() { return InPopup && InPopup(); }
+  // The tracked touch as of this frame: the first current touch, else the last one known.
+  static const Engine::Touch& CurrentTouch();
+};
