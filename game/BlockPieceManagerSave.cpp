@@ -1,46 +1,64 @@
-// The tray's saved form in the preferences: "Piece<i>" holds the slot's piece string ("!" for
-// a used slot) and "Piece<i>Shields" its shield digits.
+// The tray's saved form: per slot "Piece<i>" (the piece string, or "!" for a used slot) and
+// "Piece<i>Shields" (one shield digit per mask cell).
+#include <algorithm>
+
 #include "engine/Log.h"
 #include "engine/Preferences.h"
 #include "game/BlockPiece.h"
 #include "game/BlockPieceManager.h"
+#include "game/SavedGameCheck.h"
 
 namespace {
+
+using Engine::Preferences;
+
 std::string SlotKey(size_t i) { return "Piece" + std::to_string(i); }
+
+// Nine digits; a count of 10 or more is kept as 9 so it stays one character.
+std::string ShieldDigits(const BlockPiece& piece) {
+  std::string digits(9, '0');
+  for (size_t i = 0; i < 9; ++i)
+    if (const BlockPiece::GridBlock* cell = piece.heldBlocks[i])
+      digits[i] = static_cast<char>('0' + std::clamp(cell->Shields(), 0, 9));
+  return digits;
+}
+
 }  // namespace
 
+bool BlockPieceManager::WasInitialized() { return Preferences::IsOpen() && Preferences::HasKey("Piece0"); }
+
 void BlockPieceManager::SaveCurrentPieces() const {
-  if (!Engine::Preferences::IsOpen()) return;
+  if (!Preferences::IsOpen()) return;
   for (size_t i = 0; i < pieces.size(); ++i) {
-    Engine::Preferences::SetString(SlotKey(i), pieces[i]->IsUsed() ? "!" : pieces[i]->GetPieceString());
-    Engine::Preferences::SetString(SlotKey(i) + "Shields", pieces[i]->GetShieldString());
+    const BlockPiece& piece = *pieces[i];
+    const std::string key = SlotKey(i);
+    Preferences::SetString(key, piece.IsUsed() ? std::string("!") : piece.GetPieceString());
+    Preferences::SetString(key + "Shields", ShieldDigits(piece));
   }
 }
 
 void BlockPieceManager::LoadCurrentPieces() {
+  if (!Preferences::IsOpen()) return;
   for (size_t i = 0; i < pieces.size(); ++i) {
     const std::string key = SlotKey(i);
-    if (!Engine::Preferences::IsOpen() || !Engine::Preferences::HasKey(key)) {
+    if (!Preferences::HasKey(key)) {
       InitializeNewPieces();
       return;
     }
-    const std::string saved = Engine::Preferences::GetString(key, "!");
-    if (saved == "!") {
+    const std::string text = SavedGameCheck::StoredText(key);
+    if (text == "!") {
       pieces[i]->SetUsed(true);
       continue;
     }
-    if (saved.size() < 9 || saved.size() > 13) {
-      // A damaged slot would otherwise become an odd shape; a fresh piece keeps the game going.
-      Engine::Log::Warning("[BlockPieceManager] - saved piece '" + saved + "' under " + key + " is malformed; drawing a new one");
-      pieces[i]->SetPieces(pieceDataPool.DrawPiece(*this, 0, true), false);
-      continue;
+    if (!SavedGameCheck::ValidPieceString(text)) {
+      // Never build a shape from text a save did not write: a fresh tray instead.
+      Engine::Log::Warning("[BlockPieceManager] - \"" + key + "\" is not a piece; drawing a new tray");
+      InitializeNewPieces();
+      return;
     }
-    pieces[i]->SetPieces(BlockPieceData(saved), false);
-    pieces[i]->SetShieldData(Engine::Preferences::GetString(key + "Shields", "!"));
+    pieces[i]->SetPieces(BlockPieceData(text), false);
+    const std::string shieldsKey = key + "Shields";
+    pieces[i]->SetShieldData(Preferences::HasKey(shieldsKey) ? SavedGameCheck::StoredText(shieldsKey) : "!");
   }
   CheckForPiecePlacements();
-}
-
-bool BlockPieceManager::WasInitialized() {
-  return Engine::Preferences::IsOpen() && Engine::Preferences::HasKey("Piece0");
 }

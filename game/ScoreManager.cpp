@@ -1,47 +1,141 @@
 #include "game/ScoreManager.h"
 
 #include <algorithm>
+#include <climits>
 
-#include "engine/Preferences.h"
+#include <nlohmann/json.hpp>
+
+#include "engine/Log.h"
+#include "engine/Time.h"
 #include "game/OfferManager.h"
+#include "game/ZUBUniques/ZUBUniques.h"
+
+namespace {
+
+// Counters that run for years must stop at the top instead of wrapping negative.
+int SaturatingAdd(int a, int b) {
+  const long long sum = static_cast<long long>(a) + b;
+  return static_cast<int>(std::clamp<long long>(sum, INT_MIN, INT_MAX));
+}
+
+}  // namespace
 
 ScoreManager::~ScoreManager() {
   if (Main == this) Main = nullptr;
 }
 
 void ScoreManager::Awake() {
-  // The state-save component may have published itself first.
+  // The state-save component may have published this one (or another) first.
   if (!Main) Main = this;
 }
 
+void ScoreManager::OnEnable() {
+  // A score set before the component was live (the saved game is loaded while the scene is
+  // assembled) is counted up once it is.
+  if (_countUp.Running() && !_scoreDisplayRoutine.IsRunning()) _scoreDisplayRoutine = StartCoroutine(CountUp());
+}
+
+void ScoreManager::ApplyDesignerValues(const nlohmann::json& j) {
+  if (!j.is_object()) {
+    Engine::Log::Warning("[ScoreManager] - designer values are not a JSON object; keeping the defaults");
+    return;
+  }
+  if (auto it = j.find("changeScoreDuration"); it != j.end() && it->is_number())
+    changeScoreDuration = it->get<float>();
+  if (auto it = j.find("changeScoreCurve"); it != j.end())
+    changeScoreCurve = Engine::AnimationCurve::FromJson(*it, "ScoreManager.changeScoreCurve");
+}
+
 void ScoreManager::AddScore(int val) {
-  SetScore(_currentScore + val);
-  _totalScore += val;
+  if (addExperience) addExperience(val);
+  SetScore(SaturatingAdd(_currentScore, val));
+  _totalScore = SaturatingAdd(_totalScore, val);
   if (OfferManager::IsOfferMode() && offerManager) offerManager->AddPointCount(val);
 }
 
 void ScoreManager::SetScore(int val) {
   _currentScore = val;
+  HighScoresBeatenThisRound hs = highScoresBeatenThisRound();
+  const HighScoresBeatenThisRound before = hs;
+  // Strictly above the best held before this score: equalling a best beats nothing.
+  if (!hs.beatDaily && _bestScoreDaily < val) hs.beatDaily = true;
+  if (!hs.beatWeekly && _bestScoreWeekly < val) hs.beatWeekly = true;
+  if (!hs.beatMonthly && _bestScoreMonthly < val) hs.beatMonthly = true;
+  if (!hs.beatAllTime && _bestScore < val) hs.beatAllTime = true;
+  if (!(hs == before)) SaveHighScoresBeatenThisRound(hs);
+
   _bestScore = std::max(_bestScore, val);
   _bestScoreDaily = std::max(_bestScoreDaily, val);
   _bestScoreWeekly = std::max(_bestScoreWeekly, val);
   _bestScoreMonthly = std::max(_bestScoreMonthly, val);
+  if (highScoreDisplay) highScoreDisplay();
+  StartCountUp();
 }
 
 void ScoreManager::AddMatches(int amount) {
-  _currentMatches += amount;
-  _totalMatches += amount;
+  _currentMatches = SaturatingAdd(_currentMatches, amount);
+  _totalMatches = SaturatingAdd(_totalMatches, amount);
   _bestMatches = std::max(_bestMatches, _currentMatches);
 }
 
 void ScoreManager::PlacePiece() {
-  ++_currentPiecesPlaced;
-  ++_piecesPlaced;
+  _currentPiecesPlaced = SaturatingAdd(_currentPiecesPlaced, 1);
+  _piecesPlaced = SaturatingAdd(_piecesPlaced, 1);
 }
 
-int ScoreManager::SafeLoadInt(const std::string& key, int defaultValue) {
-  if (!Engine::Preferences::IsOpen() || !Engine::Preferences::HasKey("GamesPlayed")) return defaultValue;
-  return Engine::Preferences::GetInt(key, 0);
+void ScoreManager::ResetCurrentScore() {
+  SetScore(0);
+  _currentMatches = 0;
+  _currentPiecesPlaced = 0;
+  if (ZUBUniques* profile = ZUBUniques::Shared()) profile->Data.ResetCurrentCellValues();
+}
+
+void ScoreManager::GameOver() {
+  const HighScoresBeatenThisRound hs = highScoresBeatenThisRound();
+  auto send = [this](const char* name) {
+    Engine::Log::Info(std::string("[ScoreManager] - ") + name);
+    if (sendEvent) sendEvent(name);
+  };
+  if (hs.beatDaily) send("cBeatHighScoreDaily");
+  if (hs.beatWeekly) send("cBeatHighScoreWeekly");
+  if (hs.beatMonthly) send("cBeatHighScoreMonthly");
+  if (hs.beatAllTime) send("cBeatHighScoreAllTime");
+  SaveHighScoresBeatenThisRound(HighScoresBeatenThisRound{});
+}
+
+void ScoreManager::ResetStatistics() {
+  _bestScoreDaily = _bestScoreWeekly = _bestScoreMonthly = 0;
+  gamesPlayed = 1;
+  _piecesPlaced = _currentPiecesPlaced;
+  _bestScore = _totalScore = std::max(0, _currentScore);
+  _bestMatches = _totalMatches = std::max(0, _currentMatches);
+  SaveAll();
+}
+
+void ScoreManager::StartCountUp() {
+  if (_scoreDisplayRoutine.IsRunning()) StopCoroutine(_scoreDisplayRoutine);
+  _scoreDisplayRoutine = {};
+  _countUp.changeScoreDuration = changeScoreDuration;
+  _countUp.changeScoreCurve = changeScoreCurve;
+  _countUp.Begin(_displayedCurrentScore, _currentScore);
+  if (isActiveAndEnabled()) _scoreDisplayRoutine = StartCoroutine(CountUp());
+}
+
+Engine::Routine ScoreManager::CountUp() {
+  while (true) {
+    const ScoreCountUp::Step step = _countUp.Current();
+    ShowScore(step);
+    if (step.finished) co_return;
+    _countUp.Advance(Engine::Time::deltaTime());
+    co_await Engine::NextFrame{};
+  }
+}
+
+void ScoreManager::ShowScore(const ScoreCountUp::Step& step) {
+  _displayedCurrentScore = step.shown;
+  if (step.pulse && scoreDisplayPuffer) scoreDisplayPuffer();
+  _scoreText = ScoreCountUp::Text(step.shown);
+  if (currentScoreDisplay) currentScoreDisplay(_scoreText);
 }
 
 int ScoreManager::CurrentScore() { return Main ? Main->_currentScore : SafeLoadInt("CurrentScore"); }

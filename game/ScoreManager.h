@@ -1,32 +1,94 @@
 #pragma once
-// The score of the game in progress, the best scores and the line and piece counters.
-// Reached through Main, and through static read-only properties that also work without a
-// score component (they then read the preferences).
+// The score of the game in progress, the best scores of the day, week, month and all time,
+// the line and piece counters and the games played. Reached through Main, and through static
+// read-only properties that also work without a score component (they then read storage).
 //
-// Today: points, lines and pieces with the raising of the bests. The beaten-bests record, the
-// period roll-over, persistence, experience and the animated display join this class later.
+// Storage: nine ints straight in the preferences ("GamesPlayed", "TotalScore", "TotalMatches",
+// "PiecesPlaced", "BestScore", "BestMatches", "CurrentScore", "CurrentMatches",
+// "CurrentPiecesPlaced"; "GamesPlayed" marks that statistics exist), and through the save store
+// "BestScoreDaily", "BestScoreWeekly", "BestScoreMonthly", "PreviousDateTime" (the moment of
+// the last period check) and "HighScoresBeatenThisRound" (the bests this game has beaten).
+// Stored values that cannot be read are logged and read as 0 (or the save store's default).
+//
+// Without open preferences or a save store (tools, board tests) everything stays in memory.
+// Depends on: Preferences, ZUBSave, ScorePeriods, ScoreCountUp, the app profile's counters.
+#include <functional>
 #include <string>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "engine/Component.h"
+#include "engine/Routine.h"
+#include "game/ScoreCountUp.h"
+#include "game/ScorePeriods.h"
 
 class OfferManager;
 
 class ScoreManager : public Engine::Component {
  public:
+  // Which bests the game in progress has beaten; stored as a JSON object with these four
+  // members in this order. A missing record reads as all false.
+  struct HighScoresBeatenThisRound {
+    bool beatDaily = false;
+    bool beatWeekly = false;
+    bool beatMonthly = false;
+    bool beatAllTime = false;
+    bool operator==(const HighScoresBeatenThisRound&) const = default;
+  };
+
   static inline ScoreManager* Main = nullptr;
 
   int gamesPlayed = 0;
+
+  // --- designer-set (assets/score/ScoreManager.json and the scene's wiring)
   OfferManager* offerManager = nullptr;  // receives points in offer mode
+  float changeScoreDuration = 0.45f;
+  Engine::AnimationCurve changeScoreCurve = Engine::AnimationCurve::Linear(0, 0, 1, 1);
+  // The score text ("." + value + "."), the pulse of the score and the best-score display's
+  // refresh; the scene wires the displays. Each may be empty.
+  std::function<void(const std::string&)> currentScoreDisplay;
+  std::function<void()> scoreDisplayPuffer;
+  std::function<void()> highScoreDisplay;
+  // Experience for the points (the level manager) and analytics events; may be empty.
+  std::function<void(int)> addExperience;
+  std::function<void(const std::string&)> sendEvent;
 
-  // Points gained: the score, the total and (in offer mode) the offer manager's count grow.
+  // "changeScoreDuration" and "changeScoreCurve".
+  void ApplyDesignerValues(const nlohmann::json& j);
+
+  // --- the game in progress
+  // Experience, then the score, the total, and in offer mode the offer manager's count.
   void AddScore(int val);
-  // The score becomes `val`; every best is raised to it.
+  // The score becomes `val`: flags the bests it beats strictly (stored when one changes),
+  // raises the four bests, refreshes the best-score display and restarts the count-up.
   void SetScore(int val);
-  // Lines cleared by one move.
+  // Lines cleared by one move: current and total grow, the best is raised.
   void AddMatches(int amount);
-  // One piece placed.
+  // One piece placed: in this game and ever.
   void PlacePiece();
+  // A new game: score 0, no lines, no pieces, the app profile's board counters reset.
+  void ResetCurrentScore();
+  // Just before the game over screen: one "cBeatHighScore..." event per beaten best (daily,
+  // weekly, monthly, all time), then the record is cleared.
+  void GameOver();
+  // The statistics restart as if the game in progress were the only game ever played.
+  void ResetStatistics();
 
+  // --- storage
+  // The nine preference ints, then the period roll-over and the period bests.
+  void SaveAll();
+  // Reads everything back (writing the initial values when no statistics exist yet).
+  void LoadAll();
+  HighScoresBeatenThisRound highScoresBeatenThisRound() const;
+  void SaveHighScoresBeatenThisRound(const HighScoresBeatenThisRound& hs);
+  // The period bests from storage, each defaulting to the current score; then the roll-over.
+  void LoadTimedBestScores();
+  // The roll-over: each period that began since "PreviousDateTime" starts its best at the
+  // current score; then the bests and the moment are written. A clock that went back writes
+  // nothing.
+  void SaveTimedBestScores();
+
+  // --- counters
   int TotalScore() const { return _totalScore; }
   void SetTotalScore(int v) { _totalScore = v; }
   int TotalMatches() const { return _totalMatches; }
@@ -34,27 +96,43 @@ class ScoreManager : public Engine::Component {
   int PiecesPlaced() const { return _piecesPlaced; }
   void SetPiecesPlaced(int v) { _piecesPlaced = v; }
 
-  // Main's values; without a score component, the stored ones (SafeLoadInt).
+  // Main's values; without a score component, the stored ones.
   static int CurrentScore();
   static int CurrentMatches();
   static int CurrentPiecesPlaced();
   static int BestScore();
   static int BestMatches();
   static int GamesPlayed();
-  int BestScoreDaily() const { return _bestScoreDaily; }
-  int BestScoreWeekly() const { return _bestScoreWeekly; }
-  int BestScoreMonthly() const { return _bestScoreMonthly; }
+  static int BestScoreDaily();
+  static int BestScoreWeekly();
+  static int BestScoreMonthly();
 
   // The preferences' int under `key` (0 when missing) once "GamesPlayed" exists; before that,
   // and while no preferences are open, `defaultValue`.
   static int SafeLoadInt(const std::string& key, int defaultValue = 0);
 
+  // The score as shown while the count-up runs, and the text last shown.
+  int DisplayedCurrentScore() const { return _displayedCurrentScore; }
+  const std::string& ScoreText() const { return _scoreText; }
+
+  // Calendar rules of the period bests.
+  static bool DifferentDay(const LocalDateTime& d1, const LocalDateTime& d2) { return ScorePeriods::DifferentDay(d1, d2); }
+  static bool DifferentWeek(const LocalDateTime& d1, const LocalDateTime& d2) { return ScorePeriods::DifferentWeek(d1, d2); }
+  static bool DifferentMonth(const LocalDateTime& d1, const LocalDateTime& d2) { return ScorePeriods::DifferentMonth(d1, d2); }
+  static int GetDayCount(const LocalDateTime& d) { return ScorePeriods::GetDayCount(d); }
+  static int YearLength(int year) { return ScorePeriods::YearLength(year); }
+
   ~ScoreManager() override;
 
  protected:
   void Awake() override;
+  void OnEnable() override;
 
  private:
+  Engine::Routine CountUp();
+  void StartCountUp();
+  void ShowScore(const ScoreCountUp::Step& step);
+
   int _currentScore = 0;
   int _currentMatches = 0;
   int _currentPiecesPlaced = 0;
@@ -66,4 +144,9 @@ class ScoreManager : public Engine::Component {
   int _totalScore = 0;
   int _totalMatches = 0;
   int _piecesPlaced = 0;
+  int _displayedCurrentScore = 0;
+  std::string _scoreText = ".0.";
+  ScoreCountUp _countUp;
+  Engine::RoutineHandle _scoreDisplayRoutine;
+  HighScoresBeatenThisRound _beatenInMemory;  // the record while no save store is installed
 };

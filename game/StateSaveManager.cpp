@@ -1,9 +1,96 @@
 #include "game/StateSaveManager.h"
 
+#include <optional>
+
+#include "engine/Log.h"
+#include "engine/Preferences.h"
+#include "game/BlockPiece.h"
+#include "game/BlockPieceManager.h"
+#include "game/GameOverManager/GameOverManager.h"
+#include "game/Grid/GridManager.h"
+#include "game/SavedGameCheck.h"
+#include "game/ScoreManager.h"
+
+using Engine::Preferences;
+
+namespace {
+void Warn(const std::string& message) { Engine::Log::Warning("[StateSaveManager] - " + message); }
+}  // namespace
+
 StateSaveManager::~StateSaveManager() {
   if (Main == this) Main = nullptr;
 }
 
-void StateSaveManager::Awake() { Main = this; }
+void StateSaveManager::Awake() {
+  Main = this;
+  if (scoreManager) ScoreManager::Main = scoreManager;
+  if (!Wired()) {
+    Warn("board, tray or score not wired; the game state is neither loaded nor saved");
+    return;
+  }
+  LoadState();
+}
 
-void StateSaveManager::SaveState() { ++_saveCount; }
+void StateSaveManager::LoadState() {
+  gridManager->Initialize();
+  blockPieceManager->Initialize();
+  scoreManager->LoadAll();
+  _restored = false;
+  const bool gameOver = Preferences::IsOpen() && Preferences::HasKey("IsGameOver") &&
+                        Preferences::GetInt("IsGameOver", 0) == 1;
+  if (!BlockPieceManager::WasInitialized() || gameOver) {
+    _hasLoaded = true;
+    LoadInitialState();
+    return;
+  }
+  // Check everything before touching the board, so a damaged save never leaves half a game.
+  std::string problem = SavedGameCheck::Tray(static_cast<int>(blockPieceManager->pieces.size()));
+  if (problem.empty() && Preferences::GetInt("CurrentScore", 0) != 0)
+    problem = SavedGameCheck::Board(gridManager->Width(), gridManager->Height());
+  if (!problem.empty()) {
+    Warn("the saved game cannot be restored (" + problem + "); starting a new game");
+    // What the lost game had beaten is not reported by the next one.
+    scoreManager->SaveHighScoresBeatenThisRound({});
+    _hasLoaded = true;
+    LoadInitialState();
+    return;
+  }
+  Preferences::SetInt("IsGameOver", 0);
+  gridManager->LoadGridState();
+  blockPieceManager->LoadCurrentPieces();
+  _hasLoaded = true;
+  _restored = true;
+}
+
+void StateSaveManager::LoadInitialState() {
+  // One batch, so a kill during the start of a new game leaves the previous state whole.
+  std::optional<Preferences::Batch> batch;
+  if (Preferences::IsOpen()) batch.emplace();
+  blockPieceManager->InitializeNewPieces();
+  scoreManager->ResetCurrentScore();
+  if (GameOverManager::Main) GameOverManager::Main->StartNewGame();
+  SaveState();
+  if (batch) batch->Commit();
+}
+
+void StateSaveManager::SaveState() {
+  ++_saveCount;
+  if (!_hasLoaded || !Wired() || !Preferences::IsOpen()) return;
+  Preferences::Batch batch;
+  gridManager->SaveGridState();
+  blockPieceManager->SaveCurrentPieces();
+  scoreManager->SaveAll();
+  batch.Commit();
+}
+
+void StateSaveManager::SaveAndFlush() {
+  SaveState();
+  // Past a killed process, also safe from a power loss while the app is in the background.
+  if (Preferences::IsOpen() && Preferences::BatchDepth() == 0) Preferences::Save();
+}
+
+void StateSaveManager::OnApplicationFocus(bool hasFocus) {
+  if (!hasFocus) SaveAndFlush();
+}
+
+void StateSaveManager::OnApplicationQuit() { SaveAndFlush(); }

@@ -1,21 +1,62 @@
 #pragma once
-// Saves and restores the game in progress (board, tray, score). Publishes itself as Main when
-// made. Saving is not written yet: SaveState is the entry point every drop already calls.
+// Saves and restores the game in progress: the board, the tray and the score.
+//
+// When created it publishes itself (and its score component) as Main and loads: it builds the
+// board and prepares the tray, loads the scores, then restores the saved board and tray, or
+// begins a new game when no tray was ever saved, when the last game ended on its game-over
+// screen ("IsGameOver" = 1), or when the saved board or tray does not fit this board and tray
+// (another board size, damaged text; logged). A new game keeps every statistic and best.
+//
+// SaveState writes the board, the tray and the score keys as one preferences batch, so a
+// killed process resumes exactly as after the last completed save. It is refused until the
+// state has been loaded. Triggers: every drop, a new game, focus lost and quit (the last two
+// also flush the store to disk).
+//
+// The three components must be wired before this one wakes (create its object inactive, wire,
+// activate). Unwired, it loads and saves nothing.
+// Depends on: GridManager, BlockPieceManager, ScoreManager, GameOverManager, Preferences.
 #include "engine/Component.h"
+
+class BlockPieceManager;
+class ScoreManager;
+namespace BlockPuzzle::Grid {
+class GridManager;
+}
 
 class StateSaveManager : public Engine::Component {
  public:
   static inline StateSaveManager* Main = nullptr;
 
-  // Writes the game state; does nothing yet.
+  // Designer-wired.
+  BlockPuzzle::Grid::GridManager* gridManager = nullptr;
+  BlockPieceManager* blockPieceManager = nullptr;
+  ScoreManager* scoreManager = nullptr;
+
+  // Restores the saved game or begins a new one (see above). Called when created.
+  void LoadState();
+  // A new game: a fresh tray, the score reset, the game counted, then saved.
+  void LoadInitialState();
+  // Board, tray and score in one batch; nothing before the state was loaded.
   void SaveState();
+
+  bool HasLoaded() const { return _hasLoaded; }
+  // How often SaveState was asked for (whether or not it could write).
   int SaveCount() const { return _saveCount; }
+  // Whether the last LoadState restored a saved game.
+  bool Restored() const { return _restored; }
 
   ~StateSaveManager() override;
 
  protected:
   void Awake() override;
+  void OnApplicationFocus(bool hasFocus) override;
+  void OnApplicationQuit() override;
 
  private:
+  bool Wired() const { return gridManager && blockPieceManager && scoreManager; }
+  void SaveAndFlush();
+
+  bool _hasLoaded = false;
+  bool _restored = false;
   int _saveCount = 0;
 };

@@ -90,6 +90,15 @@ class GridManager : public Engine::Component {
   BoardMask Copy() const { return _active; }
   void SetLastPlacedPosition(Engine::Vector2 pos) { _lastPlacedPosition = pos; }
 
+  // --- saved form ("GridA", "GridB", "GridShieldsA", "GridShieldsB" in the preferences;
+  // cells column by column, columns 0..3 in "GridA"; GridManagerSave.cpp)
+  // Writes every cell's flag and shield digit (counts above 9 are written as 9).
+  void SaveGridState() const;
+  // Restores the saved cells at once, without effects, when the saved game has points;
+  // stored text that does not fit this board is logged and leaves the board empty.
+  // Returns false in that case.
+  bool LoadGridState();
+
   // --- lines
   // Refills the match table with the lines that are full when potential placements count as
   // filled; returns how many were found.

@@ -1,0 +1,60 @@
+// The board's saved form: one flag character and one shield digit per cell, column by column.
+#include <algorithm>
+
+#include "engine/Log.h"
+#include "engine/Preferences.h"
+#include "game/Grid/GridCalculations.h"
+#include "game/Grid/GridManager.h"
+#include "game/SavedGameCheck.h"
+
+namespace BlockPuzzle::Grid {
+
+using Engine::Preferences;
+
+void GridManager::SaveGridState() const {
+  if (!Preferences::IsOpen()) return;
+  const int w = Width(), h = Height();
+  std::string a, b, shields;
+  a.reserve(static_cast<size_t>(std::min(w, 4) * h));
+  b.reserve(static_cast<size_t>(std::max(w - 4, 0) * h));
+  shields.reserve(static_cast<size_t>(w * h));
+  for (int x = 0; x < w; ++x) {
+    std::string& flags = x < 4 ? a : b;
+    for (int y = 0; y < h; ++y) {
+      const GridBlock& block = Block({x, y});
+      flags += block.IsActive() ? '1' : '0';
+      // One digit per cell: a count of 10 or more written as two characters would shift every
+      // later cell, so it is kept as 9.
+      shields += static_cast<char>('0' + std::clamp(block.Shields(), 0, 9));
+    }
+  }
+  Preferences::SetString("GridA", a);
+  Preferences::SetString("GridB", b);
+  Preferences::SetString("GridShieldsA", shields);
+  Preferences::SetString("GridShieldsB", "");
+}
+
+bool GridManager::LoadGridState() {
+  if (!Preferences::IsOpen()) return true;
+  // A game without points is not restored.
+  if (Preferences::GetInt("CurrentScore", 0) == 0) return true;
+  if (const std::string problem = SavedGameCheck::Board(Width(), Height()); !problem.empty()) {
+    Engine::Log::Warning("[GridManager] - the saved board cannot be read (" + problem + "); the board stays empty");
+    return false;
+  }
+  const std::string flags = SavedGameCheck::StoredText("GridA") + SavedGameCheck::StoredText("GridB");
+  const bool hasShields = Preferences::HasKey("GridShieldsA");
+  const std::string shields =
+      hasShields ? SavedGameCheck::StoredText("GridShieldsA") + SavedGameCheck::StoredText("GridShieldsB") : "";
+  for (int i = 0; i < static_cast<int>(flags.size()); ++i) {
+    const Engine::Vector2Int index = GridCalculations::IndexToVector2Index(i, displaySettings);
+    if (!InBounds(index.x, index.y)) continue;
+    const char digit = i < static_cast<int>(shields.size()) ? shields[i] : '0';
+    SetIndexShields(index, digit >= '0' && digit <= '9' ? digit - '0' : 0);
+    if (flags[i] == '1') SetIndexActive(index, true);
+  }
+  UpdateCellFillCount();
+  return true;
+}
+
+}  // namespace BlockPuzzle::Grid
