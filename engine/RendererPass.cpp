@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/Camera.h"
 #include "engine/Renderer.h"
@@ -41,6 +42,34 @@ void DrawContext::DrawPixelQuad(Texture* texture, const Vector2 (&pixels)[4], fl
   SDL_Texture* tex = texture ? texture->ForRenderer(_renderer) : nullptr;
   if (texture && !tex) return;
   const SDL_Color c{ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a)};
+  // Axis-aligned quads (nearly all of them) go through the copy path: the software renderer
+  // stretches those with filtering and several times faster than it fills triangles.
+  const float eps = 0.01f;
+  if (tex && std::fabs(pixels[0].y - pixels[1].y) < eps && std::fabs(pixels[1].x - pixels[2].x) < eps &&
+      std::fabs(pixels[2].y - pixels[3].y) < eps && std::fabs(pixels[3].x - pixels[0].x) < eps) {
+    const float x0 = std::min(pixels[0].x, pixels[1].x), x1 = std::max(pixels[0].x, pixels[1].x);
+    const float y0 = std::min(pixels[0].y, pixels[3].y), y1 = std::max(pixels[0].y, pixels[3].y);
+    // Mirrored corners (negative scale) flip the picture.
+    const bool mirrorX = (pixels[1].x < pixels[0].x) != (u1 < u0);
+    const bool mirrorY = (pixels[3].y > pixels[0].y) != (v1 < v0);
+    const float tw = float(texture->width()), th = float(texture->height());
+    const SDL_Rect src{int(std::lround(std::min(u0, u1) * tw)), int(std::lround(std::min(v0, v1) * th)),
+                       int(std::lround(std::fabs(u1 - u0) * tw)), int(std::lround(std::fabs(v1 - v0) * th))};
+    // Edges snapped to whole pixels, so slices of one panel meet without a seam.
+    const float sx0 = std::round(x0), sy0 = std::round(y0);
+    const SDL_FRect dst{sx0, sy0, std::round(x1) - sx0, std::round(y1) - sy0};
+    if (dst.w <= 0 || dst.h <= 0 || src.w <= 0 || src.h <= 0) return;
+    SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(tex, c.a);
+    const int flip = (mirrorX ? SDL_FLIP_HORIZONTAL : 0) | (mirrorY ? SDL_FLIP_VERTICAL : 0);
+    SDL_RenderCopyExF(_renderer, tex, &src, &dst, 0.0, nullptr, SDL_RendererFlip(flip));
+    ++_drawCalls;
+    return;
+  }
+  if (tex) {
+    SDL_SetTextureColorMod(tex, 255, 255, 255);
+    SDL_SetTextureAlphaMod(tex, 255);
+  }
   // Bottom edge of the quad maps to v1, top edge to v0.
   const SDL_FPoint uv[4] = {{u0, v1}, {u1, v1}, {u1, v0}, {u0, v0}};
   SDL_Vertex v[4];
