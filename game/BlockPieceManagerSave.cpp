@@ -23,6 +23,14 @@ std::string ShieldDigits(const BlockPiece& piece) {
   return digits;
 }
 
+// A whole new tray replaces what the earlier slots restored, used marks included (a new
+// shape in a slot still marked used could never be played).
+void DrawNewTray(BlockPieceManager& manager, size_t restoredSlots) {
+  for (size_t i = 0; i < restoredSlots; ++i)
+    if (manager.pieces[i]->IsUsed()) manager.pieces[i]->SetUsed(false);
+  manager.InitializeNewPieces();
+}
+
 }  // namespace
 
 bool BlockPieceManager::WasInitialized() { return Preferences::IsOpen() && Preferences::HasKey("Piece0"); }
@@ -42,7 +50,7 @@ void BlockPieceManager::LoadCurrentPieces() {
   for (size_t i = 0; i < pieces.size(); ++i) {
     const std::string key = SlotKey(i);
     if (!Preferences::HasKey(key)) {
-      InitializeNewPieces();
+      DrawNewTray(*this, i);
       return;
     }
     const std::string text = SavedGameCheck::StoredText(key);
@@ -53,7 +61,7 @@ void BlockPieceManager::LoadCurrentPieces() {
     if (!SavedGameCheck::ValidPieceString(text)) {
       // Never build a shape from text a save did not write: a fresh tray instead.
       Engine::Log::Warning("[BlockPieceManager] - \"" + key + "\" is not a piece; drawing a new tray");
-      InitializeNewPieces();
+      DrawNewTray(*this, i);
       return;
     }
     pieces[i]->SetPieces(BlockPieceData(text), false);

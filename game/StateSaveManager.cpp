@@ -1,5 +1,6 @@
 #include "game/StateSaveManager.h"
 
+#include <cassert>
 #include <optional>
 
 #include "engine/Log.h"
@@ -24,14 +25,15 @@ StateSaveManager::~StateSaveManager() {
 void StateSaveManager::Awake() {
   Main = this;
   if (scoreManager) ScoreManager::Main = scoreManager;
-  if (!Wired()) {
-    Warn("board, tray or score not wired; the game state is neither loaded nor saved");
-    return;
-  }
-  LoadState();
+  // Unwired: the scene wires the components and calls LoadState itself.
+  if (Wired()) LoadState();
 }
 
 void StateSaveManager::LoadState() {
+  assert(Wired() && "StateSaveManager::LoadState needs the board, the tray and the score wired");
+  assert(!_hasLoaded && "StateSaveManager::LoadState runs once per scene");
+  if (!Wired() || _hasLoaded) return;
+  ScoreManager::Main = scoreManager;
   gridManager->Initialize();
   blockPieceManager->Initialize();
   scoreManager->LoadAll();

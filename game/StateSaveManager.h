@@ -12,8 +12,9 @@
 // state has been loaded. Triggers: every drop, a new game, focus lost and quit (the last two
 // also flush the store to disk).
 //
-// The three components must be wired before this one wakes (create its object inactive, wire,
-// activate). Unwired, it loads and saves nothing.
+// When the three components are wired before this one wakes (its object created inactive,
+// wired, then activated), it loads at once; otherwise the scene wires them and calls
+// LoadState(). Until the state is loaded nothing is saved.
 // Depends on: GridManager, BlockPieceManager, ScoreManager, GameOverManager, Preferences.
 #include "engine/Component.h"
 
@@ -32,7 +33,8 @@ class StateSaveManager : public Engine::Component {
   BlockPieceManager* blockPieceManager = nullptr;
   ScoreManager* scoreManager = nullptr;
 
-  // Restores the saved game or begins a new one (see above). Called when created.
+  // Restores the saved game or begins a new one (see above). Called when created when wired;
+  // once per scene.
   void LoadState();
   // A new game: a fresh tray, the score reset, the game counted, then saved.
   void LoadInitialState();
