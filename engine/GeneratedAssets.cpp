@@ -3,13 +3,11 @@
 #include <chrono>
 #include <set>
 
+#include "engine/AppInfo.h"
 #include "engine/Log.h"
 #include "engine/art/ArtGenerator.h"
 #include "engine/art/SoundGenerator.h"
 
-#ifndef BLOCKPUZZLE_SOURCE_ASSETS
-#define BLOCKPUZZLE_SOURCE_ASSETS "assets"
-#endif
 
 namespace Engine {
 
@@ -33,7 +31,9 @@ double GeneratedAssets::Generate(const std::string& assetsDir) {
 }
 
 void GeneratedAssets::EnsureGenerated() {
-  if (!_generated) Generate(_assetsDir.empty() ? std::string(BLOCKPUZZLE_SOURCE_ASSETS) : _assetsDir);
+  if (_generated) return;
+  std::string dir = _assetsDir.empty() ? AppInfo::assetsDir().string() : _assetsDir;
+  Generate(dir.empty() ? std::string("assets") : dir);
 }
 
 const Sprite* GeneratedAssets::GetSprite(const std::string& name) const {

@@ -20,7 +20,7 @@ class GeneratedAssets {
   // Generates everything from `assetsDir` (replacing what was there). Bad or missing parameter
   // files log and leave those assets out. Returns the seconds it took.
   double Generate(const std::string& assetsDir);
-  // Generates once, from the directory of the last Generate or the built-in source assets.
+  // Generates once, from the directory of the last Generate, else AppInfo::assetsDir().
   void EnsureGenerated();
   bool generated() const { return _generated; }
   const std::string& assetsDir() const { return _assetsDir; }
