@@ -65,11 +65,20 @@ ParseResult Parse(const std::vector<std::string>& args) {
     } else if (a == "--seed") {
       unsigned long long seed = 0;
       if (r.Number(a, seed, 0ULL)) o.seed = seed;
+    } else if (a == "--script") {
+      r.Value(a, o.script);
+    } else if (a == "--dump-state") {
+      o.dumpState = true;
+    } else if (a == "--autoplay") {
+      o.autoplay = true;
+    } else if (a == "--games") {
+      r.Number(a, o.games, 1);
     } else if (a == "--window") {
       std::string size;
       if (r.Value(a, size) && !ParseSize(size, o.windowWidth, o.windowHeight))
         r.error = "--window takes WIDTHxHEIGHT, such as 540x960, not '" + size + "'";
-    } else if (!a.empty() && a[0] == '-') {
+    } else if (!a.empty() && a[0] == '-' && (o.rest.empty() || a.rfind("--", 0) == 0)) {
+      // After a subcommand word a single-dash word is a value ("prefs set K int -5").
       r.error = "unknown option '" + a + "' (see --help)";
     } else {
       o.rest.push_back(a);
@@ -81,6 +90,7 @@ ParseResult Parse(const std::vector<std::string>& args) {
 
 std::string HelpText() {
   return R"(usage: blockpuzzle [options]
+       blockpuzzle [--data-dir DIR] prefs dump | prefs set KEY int|float|string VALUE | prefs import FILE.json
 
 Plays the block puzzle in a window. With --headless it runs without a display.
 
@@ -92,6 +102,11 @@ options:
   --data-dir DIR        keep the player's data in DIR (default: $XDG_DATA_HOME/blockpuzzle)
   --tags STRING         test tag string for this run, such as ",gs01,"
   --seed N              seed every random generator the game uses
+  --script FILE         run a scenario script headless (commands: drag SLOT X Y, press X Y,
+                        release, frames N, focus lost, focus gained, quit; # comments)
+  --dump-state          at the end, print the board, tray and score as one JSON object
+  --autoplay            a bot plays whole games headless and reports them
+  --games N             games for --autoplay (default 1)
   --verbose             print the engine's info log lines
   -h, --help            this text
 )";

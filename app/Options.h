@@ -16,6 +16,10 @@ struct Options {
   bool tagsGiven = false;
   std::optional<unsigned long long> seed;
   bool verbose = false;
+  std::string script;      // scenario script, run headless
+  bool dumpState = false;  // print the game state as JSON at the end
+  bool autoplay = false;   // a bot plays `games` whole games
+  int games = 1;
   bool help = false;
   std::vector<std::string> rest;  // subcommand words (e.g. "prefs dump")
 };

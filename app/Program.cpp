@@ -5,7 +5,8 @@
 #include <cstdlib>
 #include <memory>
 
-#include "app/DemoScene.h"
+#include "app/GameScene.h"
+#include "app/ScenarioProgram.h"
 #include "engine/AppInfo.h"
 #include "engine/GeneratedAssets.h"
 #include "engine/HeadlessBackend.h"
@@ -15,6 +16,7 @@
 #include "engine/Scene.h"
 #include "engine/SdlBackend.h"
 #include "engine/Time.h"
+#include "game/ThreadSafeRandom.h"
 
 namespace App {
 namespace {
@@ -31,12 +33,19 @@ void PrepareRuntime(const Options& options) {
       static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count()));
   // Small seeds map to themselves; the high half of a 64-bit seed is folded in.
   Engine::Random::InitState(static_cast<std::uint32_t>(seed ^ (seed >> 32)));
+  if (options.seed) ThreadSafeRandom::SetRunSeed(static_cast<std::uint32_t>(seed ^ (seed >> 32)));
 }
 
 }  // namespace
 
 int Run(const Options& options) {
   PrepareRuntime(options);
+  if (WantsPrefsTool(options) || WantsScenario(options)) {
+    if (!WantsPrefsTool(options)) Engine::GeneratedAssets::Shared().Generate(Engine::AppInfo::assetsDir().string());
+    const int status = WantsPrefsTool(options) ? RunPrefs(options) : RunScenario(options);
+    Engine::Preferences::Close();
+    return status;
+  }
   int width = options.windowWidth > 0 ? options.windowWidth : 540;
   int height = options.windowHeight > 0 ? options.windowHeight : 960;
   Engine::GeneratedAssets::Shared().Generate(Engine::AppInfo::assetsDir().string());
@@ -56,7 +65,8 @@ int Run(const Options& options) {
       window->SetCaptureFrames(!options.screenshot.empty());
       backend = std::move(window);
     }
-    BuildDemoScene(scene);
+    ApplyTestTags(options);
+    BuildGameScene(scene);
     long long frames = options.frames >= 0 || !options.headless ? options.frames : 600;
     ran = Engine::RunFrames(*backend, scene, frames);
   }

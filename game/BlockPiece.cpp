@@ -102,7 +102,11 @@ BlockPiece& BlockPiece::Build(Engine::GameObject& object, const Settings& s, Vec
   piece.rightExtraBlock = makeCell("Right Extra Block");
   piece.topExtraBlock = makeCell("Top Extra Block");
   piece.bottomExtraBlock = makeCell("Bottom Extra Block");
-  auto& box = object.AddComponent<Engine::BoxCollider2D>();
+  // The hitbox stays at the slot's home at full size: a slot growing in (scaled towards 0)
+  // can still be picked up.
+  auto& hit = scene.CreateGameObject(object.name() + " Hitbox", object.transform().parent());
+  hit.transform().SetLocalPosition(Vector3(home));
+  auto& box = hit.AddComponent<Engine::BoxCollider2D>();
   box.size = s.hitboxSize;
   piece.hitbox = &box;
   object.transform().SetLocalPosition(Vector3(home));

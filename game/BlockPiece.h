@@ -79,7 +79,8 @@ class BlockPiece : public Engine::Component {
   Engine::Vector2 initialPosition;
   std::vector<const Engine::Sprite*> blockSprites;
 
-  // Makes a slot on `object` (display cells, holder and hitbox as children) at its home
+  // Makes a slot on `object` (holder and display cells as children; the hitbox on a sibling
+  // object that stays at the home, full size) at its home
   // position `initialPosition` (local).
   static BlockPiece& Build(Engine::GameObject& object, const Settings& settings, Engine::Vector2 initialPosition);
 

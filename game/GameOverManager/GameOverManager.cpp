@@ -75,7 +75,7 @@ void GameOverManager::ResetGame() {
   HideGameOver();
   if (grid) grid->ResetGrid();
   if (pieceManager) pieceManager->ResetPieceDraw();
-  if (score) score->SetScore(0);
+  if (score) score->ResetCurrentScore();
   if (StateSaveManager::Main) StateSaveManager::Main->SaveState();
   if (batch) batch->Commit();
 }

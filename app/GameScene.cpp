@@ -1,0 +1,186 @@
+#include "app/GameScene.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/BoxCollider2D.h"
+#include "engine/Camera.h"
+#include "engine/GameObject.h"
+#include "engine/GeneratedAssets.h"
+#include "engine/Log.h"
+#include "engine/Preferences.h"
+#include "engine/SpriteRenderer.h"
+#include "engine/TextRenderer.h"
+#include "game/BlockPiece.h"
+#include "game/BlockPieceManager.h"
+#include "game/ComboDisplay.h"
+#include "game/GameOverManager/GameOverManager.h"
+#include "game/Grid/GridManager.h"
+#include "game/Grid/JsonAsset.h"
+#include "game/InputManager.h"
+#include "game/OfferManager.h"
+#include "game/ScoreManager.h"
+#include "game/StateSaveManager.h"
+#include "game/StreakDisplay.h"
+#include "game/TutorialMessage.h"
+#include "game/ZUBUniques/ZUBUniques.h"
+#include "zub-sdk/Helpers/ZUBAnalytics.h"
+
+namespace App {
+namespace {
+
+namespace A = BlockPuzzle::Grid::JsonAsset;
+using Engine::GameObject;
+
+// Shows the current score; redraws its text only when the number changes.
+class ScoreText : public Engine::Component {
+ public:
+  Engine::TextRenderer* text = nullptr;
+
+ protected:
+  void Update() override {
+    const int value = ScoreManager::CurrentScore();
+    if (value == _shown) return;
+    _shown = value;
+    text->SetText(std::to_string(value));
+  }
+
+ private:
+  int _shown = -1;
+};
+
+// Restores the saved board and tray, or begins a new game, and saves when focus is lost.
+class GameStart : public Engine::Component {
+ public:
+  GameScene game;
+
+  void Begin() {
+    game.grid->Initialize();
+    game.pieces->Initialize();
+    const bool gameOver = Engine::Preferences::IsOpen() && Engine::Preferences::GetInt("IsGameOver", 0) == 1;
+    if (!BlockPieceManager::WasInitialized() || gameOver) {
+      game.pieces->InitializeNewPieces();
+      game.gameOver->StartNewGame();
+      game.save->SaveState();
+      return;
+    }
+    if (Engine::Preferences::IsOpen()) Engine::Preferences::SetInt("IsGameOver", 0);
+    game.grid->LoadGridState();
+    game.pieces->LoadCurrentPieces();
+  }
+
+ protected:
+  void OnApplicationFocus(bool hasFocus) override {
+    if (!hasFocus && game.save) game.save->SaveState();
+  }
+  void OnApplicationQuit() override {
+    if (game.save) game.save->SaveState();
+  }
+};
+
+const Engine::Sprite* Art(const std::string& name) { return Engine::GeneratedAssets::Shared().GetSprite(name); }
+
+Engine::TextRenderer& Text(Engine::Scene& scene, const char* name, Engine::Vector2 at, float size, int order) {
+  GameObject& o = scene.CreateGameObject(name);
+  o.transform().SetLocalPosition(Engine::Vector3(at));
+  auto& t = o.AddComponent<Engine::TextRenderer>();
+  t.fontSize = size;
+  t.rectSize = {9, size * 2.4f};
+  t.bold = true;
+  t.sortingOrder = order;
+  return t;
+}
+
+void BuildGameOver(Engine::Scene& scene, GameScene& game) {
+  GameObject& root = scene.CreateGameObject("Game Over");
+  auto& manager = root.AddComponent<GameOverManager>();
+  manager.grid = game.grid;
+  manager.pieceManager = game.pieces;
+  manager.score = game.score;
+  GameObject& dim = scene.CreateGameObject("Game Over BG", &root.transform());
+  auto& dimRenderer = dim.AddComponent<Engine::SpriteRenderer>(Art("panel"), 90);
+  dimRenderer.drawMode = Engine::SpriteDrawMode::Sliced;
+  dimRenderer.size = {40, 60};
+  dimRenderer.color = Engine::Color(0.02f, 0.03f, 0.08f, 0);
+  manager.gameOverBGSR = &dimRenderer;
+  manager.bgColor = Engine::Color(0.02f, 0.03f, 0.08f, 1);
+  GameObject& panel = scene.CreateGameObject("Game Over Panel", &root.transform());
+  auto& panelSprite = panel.AddComponent<Engine::SpriteRenderer>(Art("panel"), 91);
+  panelSprite.drawMode = Engine::SpriteDrawMode::Sliced;
+  panelSprite.size = {7.5f, 5.0f};
+  GameObject& label = scene.CreateGameObject("Game Over Text", &panel.transform());
+  auto& text = label.AddComponent<Engine::TextRenderer>();
+  text.fontSize = 0.6f;
+  text.rectSize = {7, 4.4f};
+  text.sortingOrder = 92;
+  manager.gameOverHolder = &panel.transform();
+  manager.showResult = [&text](int score, int matches, bool bestScore, bool) {
+    text.SetText(std::string("<b>No more moves</b>\n") + (bestScore ? "New best! " : "") + "Score " +
+                 std::to_string(score) + "\nLines " + std::to_string(matches) + "\n<size=0.45>Tap to play again</size>");
+  };
+  auto& hitbox = root.AddComponent<Engine::BoxCollider2D>();
+  hitbox.size = {40, 40};
+  manager.gameOverHitbox = &hitbox;
+  game.gameOver = &manager;
+}
+
+}  // namespace
+
+GameScene BuildGameScene(Engine::Scene& scene) {
+  GameScene game;
+  GameObject& cameraObject = scene.CreateGameObject("Main Camera");
+  cameraObject.transform().SetLocalPosition({0, -1.1f, -10});
+  game.camera = &cameraObject.AddComponent<Engine::Camera>();
+  game.camera->orthographicSize = 9.4f;
+  game.camera->backgroundColor = Engine::Color::FromHex("#0F1526");
+
+  GameObject& services = scene.CreateGameObject("Game");
+  services.AddComponent<InputManager>()._isPC = true;
+  services.AddComponent<ZUBUniques>();
+  auto& offer = services.AddComponent<OfferManager>();
+  game.score = &services.AddComponent<ScoreManager>();
+  game.score->offerManager = &offer;
+  game.save = &services.AddComponent<StateSaveManager>();
+  auto& combo = services.AddComponent<ComboDisplay>();
+  auto& streak = services.AddComponent<StreakDisplay>();
+  auto& tutorial = services.AddComponent<TutorialMessage>();
+
+  GameObject& board = scene.CreateGameObject("Board");
+  GameObject& background = scene.CreateGameObject("Board BG", &board.transform());
+  auto& bg = background.AddComponent<Engine::SpriteRenderer>(nullptr, 0);
+  game.grid = &board.AddComponent<BlockPuzzle::Grid::GridManager>();
+  game.grid->ApplyDesignerValues(A::LoadAsset("grid/GridManager.json", "GridManager"));
+  game.grid->gridBG = &bg;
+  game.grid->comboDisplay = &combo;
+  game.grid->streakDisplay = &streak;
+
+  const nlohmann::json trayValues = A::LoadAsset("pieces/BlockPieceManager.json", "BlockPieceManager");
+  GameObject& trayObject = scene.CreateGameObject("Block Piece Manager");
+  game.pieces = &trayObject.AddComponent<BlockPieceManager>();
+  game.pieces->ApplyDesignerValues(trayValues);
+  game.pieces->grid = game.grid;
+  game.pieces->tutorial = &tutorial;
+  Engine::Vector2 trayCenter(0, -7.6f);
+  float spacing = 3.3f;
+  int slots = 3;
+  A::Read(trayValues, "trayCenter", trayCenter, "BlockPieceManager");
+  A::Read(trayValues, "slotSpacing", spacing, "BlockPieceManager");
+  A::Read(trayValues, "slotCount", slots, "BlockPieceManager");
+  const BlockPiece::Settings slotLook = BlockPiece::Settings::Load();
+  for (int i = 0; i < slots; ++i) {
+    GameObject& slot = scene.CreateGameObject("Block Piece " + std::to_string(i), &trayObject.transform());
+    const Engine::Vector2 home = trayCenter + Engine::Vector2((float(i) - float(slots - 1) / 2) * spacing, 0);
+    game.pieces->pieces.push_back(&BlockPiece::Build(slot, slotLook, home));
+  }
+
+  // Created after the tray so that the tap that starts a new game is not also a pick-up.
+  BuildGameOver(scene, game);
+  auto& scoreText = Text(scene, "Score", {0, 6.1f}, 1.1f, 50);
+  scene.CreateGameObject("Score Display").AddComponent<ScoreText>().text = &scoreText;
+
+  auto& start = services.AddComponent<GameStart>();
+  start.game = game;
+  start.Begin();
+  return game;
+}
+
+}  // namespace App

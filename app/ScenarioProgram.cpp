@@ -1,0 +1,65 @@
+#include "app/ScenarioProgram.h"
+
+#include <cstdio>
+
+#include "app/Autoplay.h"
+#include "app/PrefsTool.h"
+#include "app/ScenarioRunner.h"
+#include "engine/HeadlessBackend.h"
+#include "engine/Scene.h"
+#include "zub-sdk/Helpers/ZUBAnalytics.h"
+
+namespace App {
+
+bool WantsScenario(const Options& o) { return !o.script.empty() || o.dumpState || o.autoplay; }
+bool WantsPrefsTool(const Options& o) { return !o.rest.empty() && o.rest[0] == "prefs"; }
+
+void ApplyTestTags(const Options& options) {
+  if (options.tagsGiven) ZUB::Helpers::ZUBAnalytics::Shared().Data.zubTestTag = options.tags;
+}
+
+int RunScenario(const Options& options) {
+  ScenarioScript script;
+  if (!options.script.empty()) {
+    script = ScenarioScript::Load(options.script);
+    if (!script.error.empty()) {
+      std::fprintf(stderr, "blockpuzzle: %s\n", script.error.c_str());
+      return 2;
+    }
+  }
+  const int width = options.windowWidth > 0 ? options.windowWidth : 540;
+  const int height = options.windowHeight > 0 ? options.windowHeight : 960;
+  Engine::HeadlessBackend backend(width, height);
+  // Drawing every frame is the slowest part of a headless run; only a screenshot needs it.
+  backend.SetDrawing(false);
+  {
+    Engine::Scene scene;
+    ApplyTestTags(options);
+    ScenarioRunner runner(backend, scene);
+    std::string error;
+    if (int status = runner.Run(script, error); status != 0) {
+      std::fprintf(stderr, "blockpuzzle: %s%s\n", options.script.empty() ? "" : (options.script + ": ").c_str(),
+                   error.c_str());
+      return status;
+    }
+    if (options.autoplay && !runner.quit()) std::fputs(FormatReport(Autoplay(runner).Play(options.games)).c_str(), stdout);
+    if (!options.screenshot.empty()) {
+      backend.SetDrawing(true);
+      backend.Present(scene);
+    }
+    runner.Quit();
+    if (options.dumpState) std::printf("%s\n", runner.DumpState().dump().c_str());
+  }
+  if (!options.screenshot.empty() && !backend.SaveScreenshot(options.screenshot)) return 1;
+  return 0;
+}
+
+int RunPrefs(const Options& options) {
+  std::vector<std::string> words(options.rest.begin() + 1, options.rest.end());
+  std::string out;
+  const int status = RunPrefsTool(words, out);
+  std::fputs(out.c_str(), stdout);
+  return status;
+}
+
+}  // namespace App

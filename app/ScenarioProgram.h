@@ -1,0 +1,18 @@
+#pragma once
+// The program's headless tool modes: scenario scripts (--script, --dump-state), the bot
+// (--autoplay) and the preferences subcommands ("prefs ..."). Run() hands over to these
+// after the runtime (folders, preferences, seeds) is prepared.
+#include "app/Options.h"
+
+namespace App {
+
+// Whether the options ask for a tool mode rather than play.
+bool WantsScenario(const Options& options);
+bool WantsPrefsTool(const Options& options);
+// Exit statuses: 0, 1 for a failed screenshot, 2 for a bad script or command.
+int RunScenario(const Options& options);
+int RunPrefs(const Options& options);
+// The run's test tag string (--tags) into the analytics record; call with a scene open.
+void ApplyTestTags(const Options& options);
+
+}  // namespace App

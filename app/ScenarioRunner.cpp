@@ -1,0 +1,150 @@
+#include "app/ScenarioRunner.h"
+
+#include <chrono>
+#include <cstdio>
+
+#include "engine/Time.h"
+#include "game/BlockPiece.h"
+#include "game/BlockPieceManager.h"
+#include "game/GameOverManager/GameOverManager.h"
+#include "game/Grid/GridCalculations.h"
+#include "game/Grid/GridManager.h"
+#include "game/ScoreManager.h"
+
+namespace App {
+
+namespace {
+constexpr int kLiftFrames = 120;  // the lift motion is far shorter; a bound, not a wait
+constexpr int kAimAttempts = 8;
+}  // namespace
+
+ScenarioRunner::ScenarioRunner(Engine::HeadlessBackend& backend, Engine::Scene& scene)
+    : _backend(backend), _scene(scene), _game(BuildGameScene(scene)) {}
+
+void ScenarioRunner::Frame() {
+  const float delta = _backend.WaitForNextFrame();
+  if (!_backend.PollEvents(_scene)) _quit = true;
+  _scene.Step(delta);
+  _backend.Present(_scene);
+}
+
+void ScenarioRunner::Frames(long long n) {
+  for (long long i = 0; i < n; ++i) Frame();
+}
+
+void ScenarioRunner::Press(Engine::Vector2 world) {
+  _pointer = world;
+  _backend.script().AddNextFrame(Engine::PointerAction::Press, world, Engine::PointSpace::World);
+  Frame();
+}
+
+void ScenarioRunner::Move(Engine::Vector2 world) {
+  _pointer = world;
+  _backend.script().AddNextFrame(Engine::PointerAction::Move, world, Engine::PointSpace::World);
+  Frame();
+}
+
+void ScenarioRunner::Release() {
+  _backend.script().AddNextFrame(Engine::PointerAction::Release, _pointer, Engine::PointSpace::World);
+  const auto start = std::chrono::steady_clock::now();
+  Frame();
+  _releaseSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+bool ScenarioRunner::Drag(int slot, Engine::Vector2Int cell, std::string& note) {
+  BlockPieceManager& manager = *_game.pieces;
+  BlockPiece& piece = *manager.pieces[static_cast<size_t>(slot)];
+  Press(piece.transform().position());
+  if (manager.Selection() != &piece) {
+    note = "slot " + std::to_string(slot) + " was not picked up (used, unusable, moving or game over)";
+    Release();
+    return false;
+  }
+  for (int i = 0; i < kLiftFrames && (piece.InMove() || piece.SelectionT() < 0.99f); ++i) Move(_pointer);
+  // Once lifted the piece follows the pointer by a fixed offset: aim by the difference.
+  const Engine::Vector2 centre = GridCalculations::DisplaySettings()->center;
+  for (int i = 0; i < kAimAttempts && manager.CurrentSelectedIndex() != cell; ++i) {
+    const Engine::Vector2 target = GridCalculations::PositionAt(cell) - centre - manager.pieceCenterOffset;
+    Move(_pointer + (target - piece.GetCenter()));
+  }
+  const bool there = manager.CurrentSelectedIndex() == cell;
+  if (!there) note = "the piece could not be brought over cell (" + std::to_string(cell.x) + ", " + std::to_string(cell.y) + ")";
+  Release();
+  return there;
+}
+
+void ScenarioRunner::Focus(bool hasFocus) { _scene.SendApplicationFocus(hasFocus); }
+
+void ScenarioRunner::Quit() {
+  if (_quit) return;
+  _quit = true;
+  _scene.SendApplicationFocus(false);
+  _scene.SendApplicationQuit();
+}
+
+int ScenarioRunner::Run(const ScenarioScript& script, std::string& error) {
+  using K = ScenarioCommand::Kind;
+  for (const ScenarioCommand& c : script.commands) {
+    if (_quit) break;
+    switch (c.kind) {
+      case K::Drag: {
+        if (c.slot >= static_cast<int>(_game.pieces->pieces.size())) {
+          error = "line " + std::to_string(c.line) + ": the tray has no slot " + std::to_string(c.slot) + " (\"" + c.text + "\")";
+          return 2;
+        }
+        std::string note;
+        if (!Drag(c.slot, {c.cellX, c.cellY}, note))
+          std::fprintf(stderr, "blockpuzzle: line %d: %s\n", c.line, note.c_str());
+        break;
+      }
+      case K::Press: Press({c.x, c.y}); break;
+      case K::Move: Move({c.x, c.y}); break;
+      case K::Release: Release(); break;
+      case K::Frames: Frames(c.frames); break;
+      case K::FocusLost: Focus(false); break;
+      case K::FocusGained: Focus(true); break;
+      case K::Quit: Quit(); break;
+    }
+  }
+  return 0;
+}
+
+nlohmann::ordered_json ScenarioRunner::DumpState() const {
+  const auto& grid = *_game.grid;
+  nlohmann::ordered_json board;
+  board["width"] = grid.Width();
+  board["height"] = grid.Height();
+  auto cells = nlohmann::ordered_json::array(), shields = nlohmann::ordered_json::array();
+  for (int y = grid.Height() - 1; y >= 0; --y) {
+    std::string row, shieldRow;
+    for (int x = 0; x < grid.Width(); ++x) {
+      const auto* block = grid.GetGridBlockAt(x, y);
+      row += block->IsActive() ? '1' : '0';
+      shieldRow += std::to_string(block->Shields());
+    }
+    cells.push_back(row);
+    shields.push_back(shieldRow);
+  }
+  board["cells"] = cells;
+  board["shields"] = shields;
+  auto tray = nlohmann::ordered_json::array();
+  for (const BlockPiece* piece : _game.pieces->pieces) {
+    nlohmann::ordered_json slot;
+    slot["piece"] = piece->IsUsed() ? "!" : piece->GetPieceString();
+    slot["shields"] = piece->GetShieldString();
+    slot["used"] = piece->IsUsed();
+    slot["unusable"] = piece->IsUnusable();
+    tray.push_back(slot);
+  }
+  nlohmann::ordered_json state;
+  state["board"] = board;
+  state["tray"] = tray;
+  state["score"] = ScoreManager::CurrentScore();
+  state["matches"] = ScoreManager::CurrentMatches();
+  state["piecesPlaced"] = ScoreManager::CurrentPiecesPlaced();
+  state["streak"] = grid.Streak();
+  state["gameOver"] = _game.gameOver->IsOver;
+  return state;
+}
+
+}  // namespace App

@@ -1,0 +1,61 @@
+#pragma once
+// Runs the game headless and drives it through the real input path: pointer events in world
+// space go through the headless backend's scripted input, frame by frame, exactly as a
+// player's would. Used by --script, --dump-state and --autoplay.
+// Depends on: GameScene, HeadlessBackend, ScenarioScript.
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "app/GameScene.h"
+#include "app/ScenarioScript.h"
+#include "engine/HeadlessBackend.h"
+#include "engine/Math.h"
+#include "engine/Scene.h"
+
+namespace App {
+
+class ScenarioRunner {
+ public:
+  // Builds the game scene into `scene` (tags, seed and preferences already set up).
+  ScenarioRunner(Engine::HeadlessBackend& backend, Engine::Scene& scene);
+
+  // One frame: pending pointer events, the scene's step, drawing.
+  void Frame();
+  void Frames(long long n);
+  void Press(Engine::Vector2 world);
+  void Move(Engine::Vector2 world);
+  void Release();
+  // Picks up `slot`, waits for the lift, moves until the held piece's centre cell is `cell`,
+  // releases. False (with `note` saying why) when the slot was not picked up or the piece
+  // could not be brought over the cell; the pointer is released either way.
+  bool Drag(int slot, Engine::Vector2Int cell, std::string& note);
+  // Focus changes and the closing of the app, as the platform sends them.
+  void Focus(bool hasFocus);
+  void Quit();
+
+  // Runs the commands in order (up to a quit; the caller closes the app with Quit()).
+  // Returns 0, or 2 with `error` naming the line of a command
+  // that cannot run (a slot the tray does not have).
+  int Run(const ScenarioScript& script, std::string& error);
+
+  // {"board": {"width", "height", "cells": [rows top first, "0"/"1" from the left],
+  //  "shields": [rows of digits]}, "tray": [{"piece", "shields", "used", "unusable"}...],
+  //  "score", "matches", "piecesPlaced", "streak", "gameOver"}
+  nlohmann::ordered_json DumpState() const;
+
+  const GameScene& game() const { return _game; }
+  bool quit() const { return _quit; }
+  // Wall time spent in the frames that carried a release (drop, refill, tray check, save).
+  double releaseSeconds() const { return _releaseSeconds; }
+
+ private:
+  Engine::HeadlessBackend& _backend;
+  Engine::Scene& _scene;
+  GameScene _game;
+  Engine::Vector2 _pointer;
+  bool _quit = false;
+  double _releaseSeconds = 0;
+};
+
+}  // namespace App

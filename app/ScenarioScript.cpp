@@ -1,0 +1,108 @@
+#include "app/ScenarioScript.h"
+
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+namespace App {
+namespace {
+
+std::vector<std::string> Words(const std::string& line) {
+  std::istringstream in(line);
+  std::vector<std::string> words;
+  for (std::string w; in >> w;) words.push_back(w);
+  return words;
+}
+
+template <typename T>
+bool Whole(const std::string& s, T& out) {
+  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc() && end == s.data() + s.size();
+}
+
+bool Real(const std::string& s, float& out) {
+  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc() && end == s.data() + s.size() && std::isfinite(out);
+}
+
+// Reads one non-comment line into `c`; returns the problem, or "" when it is fine.
+std::string ParseLine(const std::vector<std::string>& w, ScenarioCommand& c) {
+  using K = ScenarioCommand::Kind;
+  const std::string& verb = w[0];
+  auto count = [&](size_t n, const char* usage) -> std::string {
+    return w.size() == n + 1 ? "" : std::string("'") + verb + "' takes " + usage;
+  };
+  if (verb == "drag") {
+    c.kind = K::Drag;
+    if (auto e = count(3, "SLOT X Y"); !e.empty()) return e;
+    if (!Whole(w[1], c.slot) || c.slot < 0) return "slot '" + w[1] + "' is not a slot number";
+    if (!Whole(w[2], c.cellX) || !Whole(w[3], c.cellY)) return "board cell '" + w[2] + " " + w[3] + "' is not two whole numbers";
+    return "";
+  }
+  if (verb == "press" || verb == "move") {
+    c.kind = verb == "press" ? K::Press : K::Move;
+    if (auto e = count(2, "X Y (a world point)"); !e.empty()) return e;
+    if (!Real(w[1], c.x) || !Real(w[2], c.y)) return "point '" + w[1] + " " + w[2] + "' is not two numbers";
+    return "";
+  }
+  if (verb == "release") {
+    c.kind = K::Release;
+    return count(0, "no arguments");
+  }
+  if (verb == "frames") {
+    c.kind = K::Frames;
+    if (auto e = count(1, "N"); !e.empty()) return e;
+    if (!Whole(w[1], c.frames) || c.frames < 0) return "frame count '" + w[1] + "' is not a whole number of at least 0";
+    return "";
+  }
+  if (verb == "focus") {
+    if (w.size() == 2 && w[1] == "lost") return c.kind = K::FocusLost, "";
+    if (w.size() == 2 && w[1] == "gained") return c.kind = K::FocusGained, "";
+    return "'focus' takes 'lost' or 'gained'";
+  }
+  if (verb == "quit") {
+    c.kind = K::Quit;
+    return count(0, "no arguments");
+  }
+  return "unknown command '" + verb + "'";
+}
+
+}  // namespace
+
+ScenarioScript ScenarioScript::Parse(const std::string& text) {
+  ScenarioScript script;
+  std::istringstream in(text);
+  std::string line;
+  for (int number = 1; std::getline(in, line); ++number) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const auto words = Words(line);
+    if (words.empty() || words[0][0] == '#') continue;
+    ScenarioCommand command;
+    command.line = number;
+    command.text = line;
+    if (std::string problem = ParseLine(words, command); !problem.empty()) {
+      script.error = "line " + std::to_string(number) + ": " + problem + " (\"" + line + "\")";
+      script.commands.clear();
+      return script;
+    }
+    script.commands.push_back(command);
+  }
+  return script;
+}
+
+ScenarioScript ScenarioScript::Load(const std::string& path) {
+  std::ifstream in(path);
+  if (!in) {
+    ScenarioScript script;
+    script.error = "cannot read the script " + path;
+    return script;
+  }
+  std::stringstream text;
+  text << in.rdbuf();
+  ScenarioScript script = Parse(text.str());
+  if (!script.error.empty()) script.error = path + ": " + script.error;
+  return script;
+}
+
+}  // namespace App

@@ -1,0 +1,36 @@
+#pragma once
+// Scenario scripts: one command a line, run in order by the scenario runner.
+//   drag SLOT X Y      press on tray slot SLOT, move until the held piece's centre cell is
+//                      board cell (X, Y), release
+//   press X Y          press at world point (X, Y)
+//   move X Y           move the held pointer to world point (X, Y)
+//   release            release the pointer where it is
+//   frames N           let N frames pass
+//   focus lost | focus gained
+//   quit               end the run (as a closing app does)
+// Blank lines and lines starting with '#' are ignored. Parsing stops at the first bad line.
+#include <string>
+#include <vector>
+
+namespace App {
+
+struct ScenarioCommand {
+  enum class Kind { Drag, Press, Move, Release, Frames, FocusLost, FocusGained, Quit } kind = Kind::Frames;
+  int line = 0;            // 1-based line number in the script
+  std::string text;        // the line as written
+  int slot = 0;            // drag
+  int cellX = 0, cellY = 0;  // drag
+  float x = 0, y = 0;      // press, move
+  long long frames = 0;    // frames
+};
+
+struct ScenarioScript {
+  std::vector<ScenarioCommand> commands;
+  std::string error;  // "line N: ..." when the script is malformed
+
+  static ScenarioScript Parse(const std::string& text);
+  // The file's commands; an error naming the file when it cannot be read.
+  static ScenarioScript Load(const std::string& path);
+};
+
+}  // namespace App
