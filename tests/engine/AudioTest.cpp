@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/AudioMixer.h"
+#include "engine/GeneratedAssets.h"
 
 namespace {
 
@@ -114,6 +115,31 @@ TEST(AudioMixer, IdleVoicesAndReleasedVoicesAreSilent) {
   m.ReleaseVoice(v);
   m.Play(v, Sine(441, 1), 1, 1, nullptr);  // a released voice ignores requests
   EXPECT_FALSE(m.IsPlaying(v));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GeneratedSound, EveryClipIsShortInRangeAndStartsAndEndsSilent) {
+  auto& assets = Engine::GeneratedAssets::Shared();
+  assets.Generate(BLOCKPUZZLE_SOURCE_ASSETS);
+  const auto names = assets.clipNames();
+  ASSERT_GE(names.size(), 20u);
+  for (const std::string& n : names) {
+    auto clip = assets.GetClip(n);
+    ASSERT_TRUE(clip) << n;
+    const auto& d = clip->data();
+    ASSERT_GT(d.size(), 100u) << n;
+    EXPECT_LT(clip->length(), 2.0f) << n;
+    float peak = 0;
+    for (float v : d) peak = std::max(peak, std::fabs(v));
+    EXPECT_GT(peak, 0.1f) << n;
+    EXPECT_LE(peak, 1.0f) << n;
+    // No click at either end: the envelope starts and ends near zero.
+    EXPECT_LT(std::fabs(d.front()), 0.02f) << n;
+    EXPECT_LT(std::fabs(d.back()), 0.02f) << n;
+  }
 }
 
 }  // namespace

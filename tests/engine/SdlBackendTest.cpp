@@ -2,7 +2,10 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 #include "engine/Camera.h"
 #include "engine/Input.h"
@@ -141,8 +144,54 @@ TEST_F(SdlBackendTest, MousePressesArriveInScreenPixelsWithYUp) {
   EXPECT_EQ(Engine::Screen::height(), 400);
 }
 
-TEST_F(SdlBackendTest, ScreenshotNeedsACapturedFrame) {
-  EXPECT_FALSE(backend->SaveScreenshot("/tmp/never.png"));
+TEST_F(SdlBackendTest, ScreenshotsWriteTheCapturedWindowFrame) {
+  EXPECT_FALSE(backend->SaveScreenshot("/tmp/never.png"));  // nothing captured yet
+  backend->SetCaptureFrames(true);
+  Engine::RunFrames(*backend, scene, 1);
+  const std::string path = ::testing::TempDir() + "/sdl-window.png";
+  EXPECT_TRUE(backend->SaveScreenshot(path));
+  FILE* f = std::fopen(path.c_str(), "rb");
+  ASSERT_NE(f, nullptr);
+  unsigned char sig[4] = {};
+  EXPECT_EQ(std::fread(sig, 1, 4, f), 4u);
+  std::fclose(f);
+  EXPECT_EQ(sig[1], 'P');
+  EXPECT_EQ(sig[2], 'N');
+  EXPECT_EQ(sig[3], 'G');
+}
+
+TEST_F(SdlBackendTest, ResizingUpdatesTheScreenAndKeepsTheCameraHeight) {
+  auto* cam = Engine::Camera::main();
+  ASSERT_NE(cam, nullptr);
+  cam->orthographicSize = 8;
+  SDL_SetWindowSize(backend->window(), 300, 400);
+  SDL_PumpEvents();
+  PushWindow(SDL_WINDOWEVENT_SIZE_CHANGED);
+  ASSERT_TRUE(backend->PollEvents(scene));
+  EXPECT_EQ(Engine::Screen::width(), 300);
+  EXPECT_EQ(Engine::Screen::height(), 400);
+  // The world view stays 16 units high; only its width follows the window.
+  const Vector3 top = cam->ScreenToWorldPoint({150, 400, 0});
+  const Vector3 right = cam->ScreenToWorldPoint({300, 200, 0});
+  EXPECT_NEAR(top.y, 8, 1e-4f);
+  EXPECT_NEAR(right.x, 8 * 300.0f / 400.0f, 1e-4f);
+}
+
+TEST_F(SdlBackendTest, FramesArePacedToTheTargetRateAndReportTheirRealLength) {
+  const int saved = Engine::Time::targetFrameRate();
+  Engine::Time::SetTargetFrameRate(20);
+  backend->WaitForNextFrame();  // starts the clock
+  const auto start = std::chrono::steady_clock::now();
+  float reported = 0;
+  for (int i = 0; i < 3; ++i) {
+    const float dt = backend->WaitForNextFrame();
+    EXPECT_GE(dt, 0.049f);
+    reported += dt;
+  }
+  const float real = std::chrono::duration<float>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_GE(real, 0.149f);
+  EXPECT_NEAR(reported, real, 0.02f);
+  Engine::Time::SetTargetFrameRate(saved);
 }
 
 }  // namespace

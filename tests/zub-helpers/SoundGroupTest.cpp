@@ -121,3 +121,30 @@ TEST_F(SoundManagerTest, ButtonSoundPlaysOnlyWithAGroup) {
 }
 
 }  // namespace
+
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/GeneratedAssets.h"
+
+namespace {
+
+TEST(SoundGroupAssets, EveryGroupFindsAllOfItsGeneratedClips) {
+  Engine::GeneratedAssets::Shared().Generate(BLOCKPUZZLE_SOURCE_ASSETS);
+  std::ifstream in(std::string(BLOCKPUZZLE_SOURCE_ASSETS) + "/sound/groups.json");
+  const nlohmann::json groups = nlohmann::json::parse(in);
+  ASSERT_GE(groups.size(), 10u);
+  for (const char* needed : {"pickup", "cancel", "place", "match", "combo", "streak", "shield", "gameover", "reset",
+                             "levelup", "button", "popup"})
+    EXPECT_TRUE(groups.contains(needed)) << needed;
+  for (auto& [name, g] : groups.items()) {
+    auto group = SoundGroup::Load(name);
+    EXPECT_EQ(group->SoundCount(), int(g["sounds"].size())) << name;
+    EXPECT_GT(group->defaultVolume, 0.0f) << name;
+  }
+  EXPECT_EQ(SoundGroup::Load("no such group")->SoundCount(), 0);
+  EXPECT_EQ(SoundGroup::Load("place"), SoundGroup::Load("place"));  // one shared asset per run
+}
+
+}  // namespace
