@@ -87,23 +87,24 @@ int64_t LocalDateTime::UtcTicks() const {
 }
 
 std::string LocalDateTime::ToIso() const {
+  // One buffer, no string arithmetic: GCC 12 warns falsely about the appends at -O2.
   char buffer[64];
   int n = std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02dT%02d:%02d:%02d", year, month, day, hour, minute,
                         second);
-  std::string text(buffer, static_cast<size_t>(n));
   if (ticks != 0) {
-    std::snprintf(buffer, sizeof buffer, ".%07d", ticks);
-    std::string fraction = buffer;
-    while (fraction.back() == '0') fraction.pop_back();
-    text += fraction;
+    int fraction = ticks, digits = 7;
+    while (fraction % 10 == 0) {
+      fraction /= 10;
+      --digits;
+    }
+    n += std::snprintf(buffer + n, sizeof buffer - n, ".%0*d", digits, fraction);
   }
   if (offsetKnown) {
     const int magnitude = offsetMinutes < 0 ? -offsetMinutes : offsetMinutes;
-    n = std::snprintf(buffer, sizeof buffer, "%c%02d:%02d", offsetMinutes < 0 ? '-' : '+', magnitude / 60,
-                      magnitude % 60);
-    text.append(buffer, static_cast<size_t>(n));
+    n += std::snprintf(buffer + n, sizeof buffer - n, "%c%02d:%02d", offsetMinutes < 0 ? '-' : '+', magnitude / 60,
+                       magnitude % 60);
   }
-  return text;
+  return std::string(buffer, static_cast<size_t>(n));
 }
 
 std::optional<LocalDateTime> LocalDateTime::FromIso(const std::string& s) {
