@@ -7,7 +7,6 @@
 #include "engine/GameObject.h"
 #include "engine/GeneratedAssets.h"
 #include "engine/Log.h"
-#include "engine/Preferences.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/TextRenderer.h"
 #include "game/BlockPiece.h"
@@ -46,35 +45,6 @@ class ScoreText : public Engine::Component {
 
  private:
   int _shown = -1;
-};
-
-// Restores the saved board and tray, or begins a new game, and saves when focus is lost.
-class GameStart : public Engine::Component {
- public:
-  GameScene game;
-
-  void Begin() {
-    game.grid->Initialize();
-    game.pieces->Initialize();
-    const bool gameOver = Engine::Preferences::IsOpen() && Engine::Preferences::GetInt("IsGameOver", 0) == 1;
-    if (!BlockPieceManager::WasInitialized() || gameOver) {
-      game.pieces->InitializeNewPieces();
-      game.gameOver->StartNewGame();
-      game.save->SaveState();
-      return;
-    }
-    if (Engine::Preferences::IsOpen()) Engine::Preferences::SetInt("IsGameOver", 0);
-    game.grid->LoadGridState();
-    game.pieces->LoadCurrentPieces();
-  }
-
- protected:
-  void OnApplicationFocus(bool hasFocus) override {
-    if (!hasFocus && game.save) game.save->SaveState();
-  }
-  void OnApplicationQuit() override {
-    if (game.save) game.save->SaveState();
-  }
 };
 
 const Engine::Sprite* Art(const std::string& name) { return Engine::GeneratedAssets::Shared().GetSprite(name); }
@@ -177,9 +147,10 @@ GameScene BuildGameScene(Engine::Scene& scene) {
   auto& scoreText = Text(scene, "Score", {0, 6.1f}, 1.1f, 50);
   scene.CreateGameObject("Score Display").AddComponent<ScoreText>().text = &scoreText;
 
-  auto& start = services.AddComponent<GameStart>();
-  start.game = game;
-  start.Begin();
+  game.save->gridManager = game.grid;
+  game.save->blockPieceManager = game.pieces;
+  game.save->scoreManager = game.score;
+  game.save->LoadState();
   return game;
 }
 

@@ -103,6 +103,7 @@ void BlockPieceManager::CheckForPiecePlacements() {
     allUnusable = allUnusable && unusable;
   }
   if (!allUnusable || pieces.empty()) return;
+  if (ScoreManager::Main) ScoreManager::Main->GameOver();
   if (GameOverManager::Main)
     GameOverManager::Main->StartGameOver(ScoreManager::CurrentScore(), ScoreManager::CurrentMatches(),
                                          ScoreManager::BestScore(), ScoreManager::BestMatches());
