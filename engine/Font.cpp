@@ -12,9 +12,16 @@
 namespace Engine {
 
 namespace {
+// Closes what is still open when the program ends.
+struct FontCache {
+  std::map<std::pair<std::string, int>, TTF_Font*> fonts;
+  ~FontCache() {
+    for (auto& [key, font] : fonts) TTF_CloseFont(font);
+  }
+};
 std::map<std::pair<std::string, int>, TTF_Font*>& Cache() {
-  static std::map<std::pair<std::string, int>, TTF_Font*> cache;
-  return cache;
+  static FontCache cache;
+  return cache.fonts;
 }
 }  // namespace
 

@@ -11,10 +11,11 @@
 namespace Engine {
 
 namespace {
-// Every live texture, so a renderer going away can be forgotten by all of them.
+// Every live texture, so a renderer going away can be forgotten by all of them. Never freed:
+// textures held by other statics die after this function's statics would.
 std::vector<Texture*>& LiveTextures() {
-  static std::vector<Texture*> all;
-  return all;
+  static auto* all = new std::vector<Texture*>;
+  return *all;
 }
 }  // namespace
 
