@@ -1,0 +1,235 @@
+// The scenario runner and the prefs tools, end to end through the blockpuzzle program, and
+// their parsers.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "app/PrefsTool.h"
+#include "app/ScenarioScript.h"
+#include "support/TempDir.h"
+
+namespace {
+
+struct Result {
+  int status = -1;
+  std::string out, err;
+};
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class ProgramTest : public ::testing::Test {
+ protected:
+  // Runs blockpuzzle with `args` on this test's data directory.
+  Result Run(const std::string& args) { return RunIn(dir.file("data"), args); }
+  Result RunIn(const std::string& dataDir, const std::string& args) {
+    const std::string errFile = dir.file("stderr.txt");
+    const std::string command = std::string(BLOCKPUZZLE_BINARY) + " --data-dir " + dataDir + " " + args + " 2>" + errFile;
+    Result r;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return r;
+    std::array<char, 4096> buffer{};
+    while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) r.out.append(buffer.data(), n);
+    const int raw = pclose(pipe);
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    r.err = Slurp(errFile);
+    return r;
+  }
+  std::string Write(const std::string& name, const std::string& text) {
+    std::ofstream(dir.file(name)) << text;
+    return dir.file(name);
+  }
+  nlohmann::json Dump(const std::string& args) {
+    Result r = Run(args + " --dump-state");
+    EXPECT_EQ(r.status, 0) << r.err;
+    auto j = nlohmann::json::parse(r.out, nullptr, false);
+    EXPECT_FALSE(j.is_discarded()) << r.out;
+    return j;
+  }
+  // A saved game: board cells given as rows top first ('1' filled), tray pieces, a score.
+  void ImportGame(const std::vector<std::string>& rowsTopFirst, const std::vector<std::string>& tray, int score) {
+    const int size = static_cast<int>(rowsTopFirst.size());
+    std::string flags;
+    for (int x = 0; x < size; ++x)
+      for (int y = 0; y < size; ++y) flags += rowsTopFirst[size - 1 - y][x];
+    nlohmann::json file;
+    auto put = [&](const std::string& key, const char* type, nlohmann::json v) { file[key] = {{"type", type}, {"value", v}}; };
+    put("GridA", "string", flags.substr(0, 4 * size));
+    put("GridB", "string", flags.substr(4 * size));
+    put("GridShieldsA", "string", std::string(flags.size(), '0'));
+    put("GridShieldsB", "string", "");
+    put("CurrentScore", "int", score);
+    put("GamesPlayed", "int", 1);
+    put("IsGameOver", "int", 0);
+    for (size_t i = 0; i < tray.size(); ++i) {
+      put("Piece" + std::to_string(i), "string", tray[i]);
+      put("Piece" + std::to_string(i) + "Shields", "string", "000000000");
+    }
+    Result r = Run("prefs import " + Write("game.json", file.dump()));
+    ASSERT_EQ(r.status, 0) << r.err;
+  }
+
+  TestSupport::TempDir dir;
+};
+
+const std::vector<std::string> kRowAlmostFull9 = {
+    "000000000", "000000000", "000000000", "000000000", "000000000",
+    "000000000", "000000000", "100000001", "111000111"};
+
+TEST_F(ProgramTest, DropThatCompletesARowScoresAndClears) {
+  ImportGame(kRowAlmostFull9, {"000111000", "000010000", "000010000"}, 10);
+  nlohmann::json before = Dump("--tags ,gs02, --seed 1");
+  ASSERT_EQ(before["board"]["cells"][8], "111000111");
+  nlohmann::json after = Dump("--tags ,gs02, --seed 1 --script " + Write("s.txt", "# complete row 0\ndrag 0 4 0\nframes 10\n"));
+  EXPECT_EQ(after["board"]["cells"][8], "000000000");
+  EXPECT_EQ(after["board"]["cells"][7], "100000001");
+  EXPECT_EQ(after["score"].get<int>(), before["score"].get<int>() + 3 + 18);
+  EXPECT_EQ(after["matches"].get<int>(), before["matches"].get<int>() + 1);
+  EXPECT_EQ(after["streak"], 1);
+  EXPECT_EQ(after["tray"][0]["used"], true);
+  EXPECT_EQ(after["gameOver"], false);
+}
+
+TEST_F(ProgramTest, CancelChangesNothing) {
+  ImportGame(kRowAlmostFull9, {"000111000", "000010000", "110110000"}, 10);
+  nlohmann::json before = Dump("--tags ,gs02, --seed 1");
+  nlohmann::json after =
+      Dump("--tags ,gs02, --seed 1 --script " + Write("s.txt", "drag 2 4 40\nframes 30\ndrag 0 0 8\nframes 30\n"));
+  // The second drag lands on a filled cell: a cancel as well.
+  EXPECT_EQ(after["board"], before["board"]);
+  EXPECT_EQ(after["tray"], before["tray"]);
+  EXPECT_EQ(after["score"], before["score"]);
+  EXPECT_EQ(after["piecesPlaced"], before["piecesPlaced"]);
+}
+
+TEST_F(ProgramTest, GameEndsWhenNothingFits) {
+  // 8x8: after the two singles every row and column keeps a hole and no 3x3 square is free.
+  const std::vector<std::string> rows = {"11111110", "11111101", "11111011", "11110111",
+                                         "11101111", "11011111", "00111111", "00111111"};
+  ImportGame(rows, {"000010000", "000010000", "111111111"}, 50);
+  Result r = Run("--tags ,gs01, --seed 1 --dump-state --script " + Write("s.txt", "drag 0 0 0\ndrag 1 1 1\nframes 5\n"));
+  ASSERT_EQ(r.status, 0) << r.err;
+  auto state = nlohmann::json::parse(r.out);
+  EXPECT_EQ(state["gameOver"], true);
+  EXPECT_EQ(state["tray"][2]["unusable"], true);
+  EXPECT_EQ(state["score"], 52);
+  auto prefs = nlohmann::json::parse(Run("prefs dump").out);
+  EXPECT_EQ(prefs["IsGameOver"]["value"], 1);
+  // The next start does not resume the ended game.
+  nlohmann::json next = Dump("--tags ,gs01, --seed 1");
+  EXPECT_EQ(next["gameOver"], false);
+  EXPECT_EQ(next["score"], 0);
+  EXPECT_EQ(next["board"]["cells"][7], "00000000");
+}
+
+TEST_F(ProgramTest, SameSeedSameGame) {
+  // A short game: the 8x8 board and the chunky deck.
+  const std::string args = "--tags ,gs01,pd14, --autoplay --games 2 --dump-state --seed ";
+  Result a = RunIn(dir.file("first"), args + "42");
+  Result b = RunIn(dir.file("second"), args + "42");
+  ASSERT_EQ(a.status, 0) << a.err;
+  auto games = [](const std::string& out) { return out.substr(0, out.find("autoplay:")); };
+  auto state = [](const std::string& out) { return out.substr(out.rfind('{')); };
+  EXPECT_EQ(games(a.out).rfind("game 1: score ", 0), 0u) << a.out;
+  EXPECT_NE(games(a.out).find("game 2: score "), std::string::npos) << a.out;
+  EXPECT_NE(a.out.find("drops per second"), std::string::npos);
+  EXPECT_EQ(games(a.out), games(b.out));
+  EXPECT_EQ(state(a.out), state(b.out)) << "the board and tray after the games match too";
+}
+
+TEST_F(ProgramTest, BadScriptStopsWithTheLineAndStatus2) {
+  Result r = Run("--script " + Write("bad.txt", "frames 2\n# fine\ndrag 0 four 4\n"));
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("line 3"), std::string::npos) << r.err;
+  r = Run("--script " + Write("bad2.txt", "jump 1 2\n"));
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("unknown command 'jump'"), std::string::npos) << r.err;
+  r = Run("--script " + Write("bad3.txt", "frames 1\ndrag 7 1 1\n"));
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("line 2"), std::string::npos) << r.err;
+}
+
+TEST_F(ProgramTest, PrefsSetDumpAndAllOrNothingImport) {
+  ASSERT_EQ(Run("prefs set Level int -3").status, 0);
+  ASSERT_EQ(Run("prefs set Volume float 0.5").status, 0);
+  ASSERT_EQ(Run("prefs set Name string hello").status, 0);
+  EXPECT_EQ(Run("prefs set Level int many").status, 2);
+  EXPECT_EQ(Run("prefs set Level double 1").status, 2);
+  const std::string before = Run("prefs dump").out;
+  auto dump = nlohmann::json::parse(before);
+  EXPECT_EQ(dump["Level"], (nlohmann::json{{"type", "int"}, {"value", -3}}));
+  EXPECT_EQ(dump["Volume"]["value"], 0.5);
+  EXPECT_EQ(dump["Name"]["value"], "hello");
+  // A file with one bad entry changes nothing, not even its good entries.
+  Result r = Run("prefs import " + Write("bad.json", R"({"A": {"type": "int", "value": 1}, "B": {"type": "int", "value": "x"}})"));
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("nothing changed"), std::string::npos) << r.err;
+  EXPECT_EQ(Run("prefs import " + Write("notjson.json", "{oops")).status, 2);
+  EXPECT_EQ(Run("prefs dump").out, before);
+  // The dump reads back as an import.
+  ASSERT_EQ(Run("prefs import " + Write("dump.json", before)).status, 0);
+  EXPECT_EQ(Run("prefs dump").out, before);
+}
+
+TEST_F(ProgramTest, HelpListsEveryOption) {
+  Result r = Run("--help");
+  ASSERT_EQ(r.status, 0);
+  for (const char* option : {"--headless", "--frames", "--data-dir", "--tags", "--seed", "--screenshot", "--window",
+                             "--verbose", "--script", "--dump-state", "--autoplay", "--games", "prefs dump",
+                             "prefs set", "prefs import"})
+    EXPECT_NE(r.out.find(option), std::string::npos) << option;
+}
+
+TEST(ScenarioScriptTest, ParsesEveryCommandAndSkipsComments) {
+  auto s = App::ScenarioScript::Parse(
+      "# setup\n\ndrag 1 4 -2\npress 0.5 -3\nmove 1 2\nrelease\nframes 12\nfocus lost\nfocus gained\nquit\n");
+  ASSERT_TRUE(s.error.empty()) << s.error;
+  ASSERT_EQ(s.commands.size(), 8u);
+  using K = App::ScenarioCommand::Kind;
+  EXPECT_EQ(s.commands[0].kind, K::Drag);
+  EXPECT_EQ(s.commands[0].line, 3);
+  EXPECT_EQ(s.commands[0].slot, 1);
+  EXPECT_EQ(s.commands[0].cellY, -2);
+  EXPECT_FLOAT_EQ(s.commands[1].y, -3.0f);
+  EXPECT_EQ(s.commands[4].frames, 12);
+  EXPECT_EQ(s.commands[5].kind, K::FocusLost);
+  EXPECT_EQ(s.commands[6].kind, K::FocusGained);
+  EXPECT_EQ(s.commands[7].kind, K::Quit);
+}
+
+TEST(ScenarioScriptTest, BadLinesAreNamed) {
+  struct Case { const char* text; const char* expect; };
+  for (Case c : {Case{"drag 1 2", "line 1: 'drag' takes SLOT X Y"}, Case{"frames -1", "line 1: frame count"},
+                 Case{"\n\nfocus sideways", "line 3: 'focus' takes"}, Case{"release now", "line 1: 'release' takes"},
+                 Case{"press 1 nan", "line 1: point"}, Case{"drag -1 0 0", "line 1: slot"},
+                 Case{"Drag 0 0 0", "line 1: unknown command 'Drag'"}}) {
+    auto s = App::ScenarioScript::Parse(c.text);
+    EXPECT_EQ(s.error.rfind(c.expect, 0), 0u) << c.text << " -> " << s.error;
+    EXPECT_TRUE(s.commands.empty());
+  }
+}
+
+TEST(PrefsImportTest, AcceptsTheDumpFormOnly) {
+  std::vector<App::PrefsEntry> entries;
+  EXPECT_EQ(App::ReadPrefsImport(nlohmann::json::parse(R"({"A": {"type": "int", "value": 2147483647},
+      "B": {"type": "float", "value": 1}, "C": {"type": "string", "value": ""}})"), entries), "");
+  EXPECT_EQ(entries.size(), 3u);
+  for (const char* bad : {R"([1])", R"({"A": 1})", R"({"A": {"type": "int"}})", R"({"A": {"type": "int", "value": 2147483648}})",
+                          R"({"A": {"type": "int", "value": 1.5}})", R"({"A": {"type": "bool", "value": true}})",
+                          R"({"A": {"type": "string", "value": 3}})"}) {
+    EXPECT_NE(App::ReadPrefsImport(nlohmann::json::parse(bad), entries), "") << bad;
+    EXPECT_TRUE(entries.empty()) << bad;
+  }
+}
+
+}  // namespace
