@@ -30,7 +30,7 @@ const Engine::Sprite* Art(const std::string& name) { return Engine::GeneratedAss
 // Cell centre in the board's local units: one unit per cell, with the wider gaps between
 // the 3x3 squares that the board picture has.
 Vector3 CellLocal(int x, int y) {
-  const float gap = 3.0f / 64.0f;
+  const float gap = 0.0f;  // the board picture's squareGap, in units
   return {float(x - kBoard / 2) + gap * float(x % 3 - 1), float(y - kBoard / 2) + gap * float(y % 3 - 1), 0};
 }
 
