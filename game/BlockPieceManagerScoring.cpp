@@ -28,6 +28,12 @@ void BlockPieceManagerScoring::Prepare(int width, int height, bool useHouses) {
   _lines.insert(_lines.end(), masks.rows.begin(), masks.rows.end());
   _lines.insert(_lines.end(), masks.columns.begin(), masks.columns.end());
   if (useHouses) _lines.insert(_lines.end(), masks.houses.begin(), masks.houses.end());
+  auto bits = [](size_t from, size_t count) {
+    return count == 0 ? 0u : static_cast<std::uint32_t>(((std::uint64_t(1) << count) - 1) << from);
+  };
+  _rowLines = bits(0, masks.rows.size());
+  _columnLines = bits(masks.rows.size(), masks.columns.size());
+  _houseLines = useHouses ? bits(masks.rows.size() + masks.columns.size(), masks.houses.size()) : 0;
 }
 
 const BlockPieceManagerScoring::ShapeTable& BlockPieceManagerScoring::Table(const BlockPieceData& piece) {
@@ -37,6 +43,16 @@ const BlockPieceManagerScoring::ShapeTable& BlockPieceManagerScoring::Table(cons
   std::vector<Engine::Vector2Int> offsets;
   piece.GetAllOverlappingIndices({0, 0}, offsets);
   slot->cellCount = piece.GetScore();
+  for (int k = -2; k <= 2; ++k) {
+    int onRow = 0, onColumn = 0;
+    for (auto d : offsets) {
+      onRow += d.y == k;
+      onColumn += d.x == k;
+    }
+    slot->maxOnRow = std::max(slot->maxOnRow, onRow);
+    slot->maxOnColumn = std::max(slot->maxOnColumn, onColumn);
+  }
+  slot->maxOnHouse = std::min(slot->cellCount, kMaxPieceCells);
   BoardMask probe(_width, _height);
   for (int x = 0; x < _width; ++x)
     for (int y = 0; y < _height; ++y) {
@@ -68,8 +84,8 @@ BlockPieceManagerScoring::BoardView BlockPieceManagerScoring::View(const BoardMa
     const int free = PopCount(_lines[i] & ~view.occupied);
     if (free == 0)
       ++view.preFull;
-    else if (free <= kMaxPieceCells)
-      view.nearFull |= 1u << i;
+    else
+      for (int k = free; k <= kMaxPieceCells; ++k) view.near[k] |= 1u << i;
   }
   return view;
 }
@@ -77,13 +93,21 @@ BlockPieceManagerScoring::BoardView BlockPieceManagerScoring::View(const BoardMa
 float BlockPieceManagerScoring::Score(const BlockPieceData& piece, const BoardView& view) {
   const ShapeTable& table = Table(piece);
   const BoardBits occupied = view.occupied;
+  // Only lines this shape could ever fill are worth a look at each placement.
+  const std::uint32_t completable = (_rowLines & view.near[table.maxOnRow]) |
+                                    (_columnLines & view.near[table.maxOnColumn]) |
+                                    (_houseLines & view.near[table.maxOnHouse]);
   float best = -1;
   bool found = false;
   for (const Placement& p : table.placements) {
     if (p.cells & occupied) continue;
     found = true;
-    std::uint32_t candidates = p.lines & view.nearFull;
-    if (!candidates && view.preFull == 0) continue;
+    std::uint32_t candidates = p.lines & completable;
+    if (!candidates) {
+      // No placement can complete a line: fitting somewhere is all that counts.
+      if (!completable && view.preFull == 0) return -1.0f;
+      if (view.preFull == 0) continue;
+    }
     const BoardBits filled = occupied | p.cells;
     int count = view.preFull;
     BoardBits involved = 0;

@@ -26,7 +26,8 @@ class BlockPieceManagerScoring {
     const BoardMask* board = nullptr;
     BoardBits occupied = 0;
     int preFull = 0;
-    std::uint32_t nearFull = 0;  // bit i: line i has 1..9 free cells
+    // near[k] bit i: line i has 1..k free cells, so a piece with k cells on it could fill it.
+    std::uint32_t near[10] = {};
   };
   BoardView View(const BoardMask& board, bool useHouses);
   float Score(const BlockPieceData& piece, const BoardView& view);
@@ -38,6 +39,9 @@ class BlockPieceManagerScoring {
   };
   struct ShapeTable {
     int cellCount = 0;
+    // The most cells the shape puts on one row, one column, one house: lines with more free
+    // cells than that can never be completed by it.
+    int maxOnRow = 0, maxOnColumn = 0, maxOnHouse = 0;
     std::vector<Placement> placements;
   };
   void Prepare(int width, int height, bool useHouses);
@@ -46,6 +50,7 @@ class BlockPieceManagerScoring {
 
   int _width = -1, _height = -1;
   bool _useHouses = false;
+  std::uint32_t _rowLines = 0, _columnLines = 0, _houseLines = 0;  // bits of each kind
   std::vector<BoardBits> _lines;  // rows, columns, then houses when they count
   std::vector<std::unique_ptr<ShapeTable>> _tables;  // by Key
 };
