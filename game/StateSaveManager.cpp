@@ -3,12 +3,15 @@
 #include <cassert>
 #include <optional>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/Log.h"
 #include "engine/Preferences.h"
 #include "game/BlockPiece.h"
 #include "game/BlockPieceManager.h"
 #include "game/GameOverManager/GameOverManager.h"
 #include "game/Grid/GridManager.h"
+#include "game/SaveLog.h"
 #include "game/SavedGameCheck.h"
 #include "game/ScoreManager.h"
 
@@ -43,6 +46,7 @@ void StateSaveManager::LoadState() {
   if (!BlockPieceManager::WasInitialized() || gameOver) {
     _hasLoaded = true;
     LoadInitialState();
+    LogLaunch();
     return;
   }
   // Check everything before touching the board, so a damaged save never leaves half a game.
@@ -55,6 +59,7 @@ void StateSaveManager::LoadState() {
     scoreManager->SaveHighScoresBeatenThisRound({});
     _hasLoaded = true;
     LoadInitialState();
+    LogLaunch();
     return;
   }
   Preferences::SetInt("IsGameOver", 0);
@@ -62,6 +67,14 @@ void StateSaveManager::LoadState() {
   blockPieceManager->LoadCurrentPieces();
   _hasLoaded = true;
   _restored = true;
+  LogLaunch();
+}
+
+void StateSaveManager::LogLaunch() const {
+  if (!SaveLog::Enabled()) return;
+  nlohmann::ordered_json line = {{"restored", _restored}, {"id", Preferences::GetString("SaveLogId")}};
+  line.update(SaveLog::Snapshot(*gridManager, *blockPieceManager, *scoreManager));
+  SaveLog::Append(line);
 }
 
 void StateSaveManager::LoadInitialState() {
@@ -82,6 +95,14 @@ void StateSaveManager::SaveState() {
   gridManager->SaveGridState();
   blockPieceManager->SaveCurrentPieces();
   scoreManager->SaveAll();
+  if (SaveLog::Enabled()) {
+    // Logged before the commit: whatever a killed process kept is a logged save.
+    const std::string id = SaveLog::NextId();
+    Preferences::SetString("SaveLogId", id);
+    nlohmann::ordered_json line = {{"id", id}, {"inRelease", blockPieceManager->InSelection()}};
+    line.update(SaveLog::Snapshot(*gridManager, *blockPieceManager, *scoreManager));
+    SaveLog::Append(line);
+  }
   batch.Commit();
 }
 

@@ -57,6 +57,7 @@ class StateSaveManager : public Engine::Component {
  private:
   bool Wired() const { return gridManager && blockPieceManager && scoreManager; }
   void SaveAndFlush();
+  void LogLaunch() const;
 
   bool _hasLoaded = false;
   bool _restored = false;
