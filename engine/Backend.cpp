@@ -13,7 +13,7 @@ long long RunFrames(Backend& backend, Scene& scene, long long maxFrames) {
     backend.Present(scene);
     ++frames;
   }
-  scene.SendApplicationFocus(false);
+  if (backend.hasFocus()) scene.SendApplicationFocus(false);
   scene.SendApplicationQuit();
   return frames;
 }

@@ -20,10 +20,13 @@ class Backend {
   virtual float WaitForNextFrame() = 0;
   // Writes the last presented frame as PNG; false with a logged reason when it cannot.
   virtual bool SaveScreenshot(const std::string& pngPath) = 0;
+  // Whether the app has focus now (a window can lose it before it closes).
+  virtual bool hasFocus() const { return true; }
 };
 
 // Runs frames until the backend asks to close or `maxFrames` frames ran (-1 = no limit),
-// then sends focus lost and quit to the scene, as a closing app does. Returns the frame count.
+// then sends focus lost (unless focus was already lost) and quit to the scene, as a closing
+// app does. Returns the frame count.
 long long RunFrames(Backend& backend, Scene& scene, long long maxFrames);
 
 }  // namespace Engine

@@ -49,7 +49,7 @@ class SdlBackend : public Backend {
   void SetCaptureFrames(bool on) { _capture = on; }
 
   SDL_Window* window() const { return _window; }
-  bool hasFocus() const { return _focused; }
+  bool hasFocus() const override { return _focused; }
 
   // Window coordinates (y down, in window points) -> screen pixels (y up), for a window of
   // `windowSize` points drawn at `drawableSize` pixels.
