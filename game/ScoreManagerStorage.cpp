@@ -97,6 +97,9 @@ void ScoreManager::SaveAll() {
 
 void ScoreManager::LoadAll() {
   if (!Preferences::IsOpen()) return;
+  // The period bests live in the save store; a program whose start-up has not made it yet
+  // (no lifecycle component) gets it here rather than losing them. Later calls return at once.
+  if (!ZUBSave::Bridge) ZUBSave::InitializeBridge();
   if (!Preferences::HasKey("GamesPlayed")) {
     SaveAll();
     return;

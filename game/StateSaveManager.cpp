@@ -43,6 +43,10 @@ void StateSaveManager::LoadState() {
   _restored = false;
   const bool gameOver = Preferences::IsOpen() && Preferences::HasKey("IsGameOver") &&
                         Preferences::GetInt("IsGameOver", 0) == 1;
+  if (Preferences::IsOpen())
+    if (const auto type = Preferences::TypeOf("IsGameOver"); type && *type != Preferences::Type::Int)
+      Warn(std::string("cannot read \"IsGameOver\" (a ") + Preferences::TypeName(*type) +
+           " entry, not an int); taking the game as not over");
   if (!BlockPieceManager::WasInitialized() || gameOver) {
     _hasLoaded = true;
     LoadInitialState();
