@@ -30,14 +30,15 @@ namespace {
 namespace A = BlockPuzzle::Grid::JsonAsset;
 using Engine::GameObject;
 
-// Shows the current score; redraws its text only when the number changes.
+// Shows the score as it counts up; redraws its text only when the number changes. (The
+// score's own text, with the score font's dots, waits for the sprite font.)
 class ScoreText : public Engine::Component {
  public:
   Engine::TextRenderer* text = nullptr;
 
  protected:
   void Update() override {
-    const int value = ScoreManager::CurrentScore();
+    const int value = ScoreManager::Main ? ScoreManager::Main->DisplayedCurrentScore() : ScoreManager::CurrentScore();
     if (value == _shown) return;
     _shown = value;
     text->SetText(std::to_string(value));
@@ -109,6 +110,7 @@ GameScene BuildGameScene(Engine::Scene& scene) {
   auto& offer = services.AddComponent<OfferManager>();
   game.score = &services.AddComponent<ScoreManager>();
   game.score->offerManager = &offer;
+  game.score->ApplyDesignerValues(A::LoadAsset("score/ScoreManager.json", "ScoreManager"));
   game.save = &services.AddComponent<StateSaveManager>();
   auto& combo = services.AddComponent<ComboDisplay>();
   auto& streak = services.AddComponent<StreakDisplay>();
