@@ -31,3 +31,11 @@ void ScoreCountUp::Advance(float deltaTime) {
   // A zero duration finishes on the next step instead of dividing by zero.
   _t = changeScoreDuration > 0 ? _t + deltaTime / changeScoreDuration : 1;
 }
+
+std::string ScoreCountUp::Text(int shown) {
+  // Appends rather than "." + text: GCC 12 warns falsely about the insert at -O2.
+  std::string text = ".";
+  text += std::to_string(shown);
+  text += '.';
+  return text;
+}

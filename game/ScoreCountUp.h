@@ -31,7 +31,7 @@ class ScoreCountUp {
   bool Running() const { return _running; }
 
   // "." + value + "." (the dots are glyphs of the score font).
-  static std::string Text(int shown) { return "." + std::to_string(shown) + "."; }
+  static std::string Text(int shown);
 
  private:
   float _t = 1;

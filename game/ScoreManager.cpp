@@ -92,8 +92,8 @@ void ScoreManager::ResetCurrentScore() {
 
 void ScoreManager::GameOver() {
   const HighScoresBeatenThisRound hs = highScoresBeatenThisRound();
-  auto send = [this](const char* name) {
-    Engine::Log::Info(std::string("[ScoreManager] - ") + name);
+  auto send = [this](const std::string& name) {
+    Engine::Log::Info("[ScoreManager] - " + name);
     if (sendEvent) sendEvent(name);
   };
   if (hs.beatDaily) send("cBeatHighScoreDaily");
