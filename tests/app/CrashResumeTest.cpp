@@ -131,15 +131,13 @@ TEST(CrashResume, KilledAtRandomTheGameResumesExactlyAtACompletedSave) {
     if (launch.at("restored").get<bool>()) {
       ++resumedGames;
       // Nothing committed is lost: the save found is one of the last three the killed run
-      // logged (a drop logs two saves in one batch), or the state it had itself resumed.
-      if (previousRunSaves.empty()) {
-        EXPECT_EQ(id, previousLaunch.value("id", std::string())) << "run " << kills;
-      } else {
-        const auto at = std::find(previousRunSaves.begin(), previousRunSaves.end(), id);
-        ASSERT_NE(at, previousRunSaves.end()) << "run " << kills << " resumed a save older than the last run's";
-        EXPECT_GE(at - previousRunSaves.begin(), static_cast<long>(previousRunSaves.size()) - 3)
-            << "run " << kills << " lost committed drops";
-      }
+      // logged (a drop logs two saves in one batch, and the kill may come before its commit),
+      // or, when that run had not committed a drop yet, the save it had itself resumed.
+      std::vector<std::string> candidates(
+          previousRunSaves.end() - std::min<long>(3, static_cast<long>(previousRunSaves.size())), previousRunSaves.end());
+      if (previousRunSaves.size() <= 2) candidates.push_back(previousLaunch.value("id", std::string()));
+      EXPECT_NE(std::find(candidates.begin(), candidates.end(), id), candidates.end())
+          << "run " << kills << " resumed save " << id << ", not one of the last the killed run could have committed";
     }
     // Statistics never go backwards.
     if (!previousLaunch.is_null()) {
