@@ -126,8 +126,8 @@ class GridManager : public Engine::Component {
   bool UpdateGridPlacement(const std::vector<Engine::Vector2Int>& footprint);
   // The drop, after the piece manager has counted its points and the placed piece: each
   // footprint cell becomes active flying in from `from` (the held piece's centre), takes the
-  // k-th sprite and shield count (0 past the end of `shields`); then the lines are cleared,
-  // the counters written and the game saved.
+  // k-th sprite and shield count (0 past the end of `shields`); then the lines are cleared
+  // and the counters written. The caller saves the game once its whole release is done.
   void PlacePiece(const std::vector<Engine::Vector2Int>& footprint, Engine::Vector2Int centre,
                   const std::vector<const Engine::Sprite*>& sprites, const std::vector<int>& shields,
                   Engine::Vector2 from);

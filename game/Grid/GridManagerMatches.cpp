@@ -8,7 +8,6 @@
 #include "game/Grid/GridManager.h"
 #include "game/OfferManager.h"
 #include "game/ScoreManager.h"
-#include "game/StateSaveManager.h"
 #include "game/StreakDisplay.h"
 #include "zub-helpers/SoundGroup.h"
 
@@ -176,7 +175,8 @@ void GridManager::PlacePiece(const std::vector<Vector2Int>& footprint, Vector2In
   _lastPlacedPosition = target;
   BreakAllMatches();
   UpdateCellFillCount();
-  if (StateSaveManager::Main) StateSaveManager::Main->SaveState();
+  // No save here: the piece manager saves once its whole release is done (slot used, tray
+  // refilled and checked), so a killed process never resumes a half-finished drop.
 }
 
 }  // namespace BlockPuzzle::Grid

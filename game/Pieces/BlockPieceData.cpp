@@ -95,7 +95,8 @@ Vector2 BlockPieceData::GetWorldCentralIndex() const {
 
 std::string BlockPieceData::ShieldString(const std::array<int, 9>& shields) {
   std::string s;
-  for (int count : shields) s += std::to_string(count);
+  // One digit per cell: a count above 9 would shift every later cell, so it is written as 9.
+  for (int count : shields) s += static_cast<char>('0' + std::clamp(count, 0, 9));
   return s;
 }
 

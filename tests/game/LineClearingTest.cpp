@@ -61,7 +61,7 @@ TEST_F(BoardTest, OneRowDropScores21WithoutPopUps) {
   EXPECT_EQ(ScoreManager::CurrentMatches(), 1);
   EXPECT_EQ(ScoreManager::CurrentPiecesPlaced(), 1);
   EXPECT_EQ(Active(), 0);
-  EXPECT_EQ(save->SaveCount(), 1);
+  EXPECT_EQ(save->SaveCount(), 0);  // the piece manager's release saves, not the board's drop
   EXPECT_EQ(grid->LastPlacedPosition(), GridCalculations::PositionAt(6, 0));
   EXPECT_EQ(ZUBUniques::Shared()->Data.cCurrentCellsFilled, 0);
   EXPECT_EQ(ZUBUniques::Shared()->Data.cCurrentCellsOpen, 64);

@@ -103,6 +103,8 @@ TEST(BlockPieceData, ShieldStrings) {
   std::array<int, 9> counts{0, 1, 2, 0, 0, 3, 0, 0, 9};
   EXPECT_EQ(BlockPieceData::ShieldString(counts), "012003009");
   EXPECT_EQ(BlockPieceData::ReadShieldString("012003009"), counts);
+  // A count above 9 stays one digit, so the later cells keep their places.
+  EXPECT_EQ(BlockPieceData::ShieldString({12, 1, 0, 0, 0, 0, 0, 0, 3}), "910000003");
   std::array<int, 9> zero{};
   EXPECT_EQ(BlockPieceData::ReadShieldString("0120!3009"), zero);
   EXPECT_EQ(BlockPieceData::ReadShieldString("!"), zero);
