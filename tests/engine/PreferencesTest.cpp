@@ -325,6 +325,8 @@ struct Damage {
   const char* name;
   void (*apply)(const fs::path& file);
 };
+// Test listings show the damage's name rather than the struct's bytes.
+void PrintTo(const Damage& damage, std::ostream* out) { *out << damage.name; }
 
 void Garbage(const fs::path& file) {
   std::string bytes(8192, '\0');
