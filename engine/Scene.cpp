@@ -36,21 +36,31 @@ void ForSubtree(GameObject& root, Visit visit) {
 Scene::Scene() : _previous(_current) { _current = this; }
 
 Scene::~Scene() {
+  // From here on Destroy only marks: the sweep below takes everything. By index throughout,
+  // as teardown calls may create objects and components.
+  ++_iterating;
   // Routines go first: their frames may refer to the components below.
-  for (auto& object : _objects)
-    for (auto& c : object->_components) _routines.StopAll(c.get());
-  for (auto& object : _objects) {
-    if (object->transform().parent()) continue;
-    object->_activeSelf = false;
-    object->RefreshLiveness();
-  }
-  for (auto& object : _objects)
-    for (auto& c : object->_components)
+  for (size_t i = 0; i < _objects.size(); ++i)
+    for (size_t j = 0; j < _objects[i]->_components.size(); ++j) _routines.StopAll(_objects[i]->_components[j].get());
+  for (size_t i = 0; i < _objects.size(); ++i) CloseRoot(*_objects[i]);
+  for (size_t i = 0; i < _objects.size(); ++i) {
+    GameObject& object = *_objects[i];
+    CloseRoot(object);  // objects made by teardown calls woke after the pass above
+    for (size_t j = 0; j < object._components.size(); ++j) {
+      Component* c = object._components[j].get();
       if (c->_awoken && !c->_destroyed) {
         c->_destroyed = true;
         c->OnDestroy();
       }
+    }
+  }
   if (_current == this) _current = _previous;
+}
+
+void Scene::CloseRoot(GameObject& object) {
+  if (object.transform().parent() || !object._activeSelf) return;
+  object._activeSelf = false;
+  object.RefreshLiveness();
 }
 
 GameObject& Scene::CreateGameObject(std::string name, Transform* parent, bool active) {
@@ -65,21 +75,15 @@ void Scene::Destroy(GameObject& object) {
   if (object.destroyed()) return;
   // The whole subtree stops updating now, so the per-frame walk needs no ancestor checks.
   ForSubtree(object, [](GameObject& o) { o._pendingDestroy = true; });
-  if (_iterating > 0) {
-    _pendingObjects.push_back(&object);
-  } else {
-    DestroyNow(object);
-  }
+  _pendingObjects.push_back(&object);
+  if (_iterating == 0) FlushDestroyed();
 }
 
 void Scene::Destroy(Component& component) {
   if (component._destroyed || component._pendingDestroy) return;
   component._pendingDestroy = true;
-  if (_iterating > 0) {
-    _pendingComponents.push_back(&component);
-  } else {
-    DestroyComponentNow(component);
-  }
+  _pendingComponents.push_back(&component);
+  if (_iterating == 0) FlushDestroyed();
 }
 
 void Scene::DestroyComponentNow(Component& c) {
@@ -104,6 +108,10 @@ void Scene::DestroyNow(GameObject& object) {
     o->_pendingDestroy = true;
     for (auto& c : o->_components) _routines.StopAll(c.get());
   }
+  // Components of the subtree that were asked for on their own go with it.
+  std::erase_if(_pendingComponents, [&](Component* c) {
+    return std::find(subtree.begin(), subtree.end(), c->_gameObject) != subtree.end();
+  });
   for (GameObject* o : subtree) {
     for (size_t i = 0; i < o->_components.size(); ++i) {
       Component* c = o->_components[i].get();
@@ -132,6 +140,9 @@ void Scene::DestroyNow(GameObject& object) {
 }
 
 void Scene::FlushDestroyed() {
+  // Destroys asked for by OnDisable and OnDestroy below join the queue rather than running
+  // inside the teardown that asked (which may be of the very object they end).
+  IterationGuard guard(_iterating);
   while (!_pendingComponents.empty() || !_pendingObjects.empty()) {
     auto components = std::move(_pendingComponents);
     _pendingComponents.clear();

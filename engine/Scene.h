@@ -66,6 +66,8 @@ class Scene {
   void EngineCall(const std::function<void()>& call);
   void DestroyNow(GameObject& object);
   void DestroyComponentNow(Component& component);
+  // Closing: deactivates a root object (disabling its subtree) unless already done.
+  void CloseRoot(GameObject& object);
 
   std::vector<std::unique_ptr<GameObject>> _objects;  // creation order
   std::vector<GameObject*> _pendingObjects;
