@@ -82,6 +82,7 @@ class Component {
   bool _started = false;
   bool _destroyed = false;
   bool _pendingDestroy = false;
+  unsigned long long _serial = 0;  // order of adding, scene-wide (the Start phase's cut-off)
 };
 
 }  // namespace Engine

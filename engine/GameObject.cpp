@@ -22,6 +22,7 @@ void GameObject::SetActive(bool active) {
 
 void GameObject::Attach(std::unique_ptr<Component> component) {
   component->_gameObject = this;
+  component->_serial = ++_scene._componentSerial;
   _components.push_back(std::move(component));
   _scene.EngineCall([this] { RefreshLiveness(); });
 }

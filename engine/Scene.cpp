@@ -234,8 +234,10 @@ void Scene::Step(float realDeltaSeconds) {
   Time::Advance(realDeltaSeconds);
   {
     IterationGuard guard(_iterating);
-    ForEachLive([](Component& c) {
-      if (!c._started) {
+    // Components added from here on, by any phase of this frame, start in the next frame.
+    const unsigned long long startCutOff = _componentSerial;
+    ForEachLive([startCutOff](Component& c) {
+      if (!c._started && c._serial <= startCutOff) {
         c._started = true;
         c.Start();
       }

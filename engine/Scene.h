@@ -75,6 +75,7 @@ class Scene {
   RoutineScheduler _routines;
   bool _inFrame = false;
   int _iterating = 0;  // > 0 while a phase or engine call walks the components
+  unsigned long long _componentSerial = 0;  // serial of the component added last
   static inline Scene* _current = nullptr;
   Scene* _previous = nullptr;
 };

@@ -148,3 +148,25 @@ TEST_F(LifecycleTest, StringMessagesReachTheNamedObject) {
   EXPECT_FALSE(scene.SendMessage("ZUBNativeBridge", "Other", "x"));
   EXPECT_FALSE(scene.SendMessage("Nobody", "OnNative", "x"));
 }
+
+// Adds a recorder to another, later object from its Start.
+class StartSpawner : public Engine::Component {
+ public:
+  StartSpawner(Strings& log, GameObject& target) : _log(log), _target(target) {}
+  void Start() override { _target.AddComponent<Recorder>(_log, "late"); }
+
+ private:
+  Strings& _log;
+  GameObject& _target;
+};
+
+TEST_F(LifecycleTest, ComponentAddedDuringTheStartPhaseToALaterObjectStartsNextFrame) {
+  GameObject& spawner = scene.CreateGameObject("Spawner");
+  GameObject& target = scene.CreateGameObject("Target");
+  spawner.AddComponent<StartSpawner>(log, target);
+  Frames(1);
+  EXPECT_EQ(log, (Strings{"late.Awake", "late.OnEnable"}));
+  log.clear();
+  Frames(1);
+  EXPECT_EQ(log, (Strings{"late.Start", "late.Update", "late.LateUpdate"}));
+}
