@@ -79,9 +79,12 @@ template <> bool Routine::Awaiter<Routine>::await_suspend(Handle) {
   }
   std::shared_ptr<RoutineState> self = promise->state;
   RoutineHandle child = scheduler->Start(self->owner, std::move(wait));
+  self->child = child.state();  // before the check below: ending us must end the child too
   if (self->stopRequested) return true;  // the child stopped us; the scheduler ends us now
-  if (!child.IsRunning()) return false;
-  self->child = child.state();
+  if (!child.IsRunning()) {
+    self->child.reset();
+    return false;
+  }
   Record(promise, Kind::Routine);
   promise->wait.routine = child.state();
   return true;

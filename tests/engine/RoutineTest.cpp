@@ -96,6 +96,20 @@ Routine Throws() {
   throw std::runtime_error("boom");
 }
 
+// Stops the routine that awaits it before its own first wait, then keeps counting.
+Routine StopsItsParent(Host* host, RoutineHandle* parent, int* count) {
+  host->StopCoroutine(*parent);
+  while (true) {
+    ++*count;
+    co_await Engine::NextFrame{};
+  }
+}
+
+Routine ParentOfStopper(Host* host, RoutineHandle* self, int* count) {
+  co_await Engine::NextFrame{};
+  co_await StopsItsParent(host, self, count);
+}
+
 }  // namespace
 
 class RoutineTest : public TestSupport::EngineTest {
@@ -213,4 +227,14 @@ TEST_F(RoutineTest, AnExceptionEndsOnlyThatRoutine) {
   Frames(3);
   EXPECT_FALSE(bad.IsRunning());
   EXPECT_EQ(count, 4);
+}
+
+TEST_F(RoutineTest, ChildThatStopsItsParentAtOnceIsStoppedWithIt) {
+  int count = 0;
+  RoutineHandle parent;
+  parent = host.StartCoroutine(ParentOfStopper(&host, &parent, &count));
+  Frames(4);
+  EXPECT_FALSE(parent.IsRunning());
+  EXPECT_EQ(count, 1) << "the child must end with the parent that it stopped";
+  EXPECT_EQ(scene.routines().liveCount(), 0u);
 }
