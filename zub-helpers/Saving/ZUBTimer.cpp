@@ -1,5 +1,8 @@
 #include "zub-helpers/Saving/ZUBTimer.h"
 
+#include <cstdint>
+#include <limits>
+
 #include "engine/Time.h"
 
 namespace ZUB::Saving {
@@ -10,7 +13,8 @@ void ZUBTimer::Tick(float deltaSeconds) {
   _floatTime += deltaSeconds;
   if (_floatTime >= 1.0f) {
     _floatTime -= 1.0f;
-    _intTime.SetValue(_intTime.Value() + 1);
+    // A stored count at the top of the range (damaged or edited data) stays there.
+    if (_intTime.Value() < std::numeric_limits<int32_t>::max()) _intTime.SetValue(_intTime.Value() + 1);
   }
 }
 

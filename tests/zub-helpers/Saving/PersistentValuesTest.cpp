@@ -81,6 +81,14 @@ TEST_F(PersistentValuesTest, TimerContinuesAfterARestartWithoutTheFraction) {
   EXPECT_EQ(Preferences::GetInt("timer", -1), 0);
 }
 
+TEST_F(PersistentValuesTest, TimerAtTheTopOfItsRangeStaysThere) {
+  Preferences::SetInt("timer", INT32_MAX);
+  ZUBTimer timer("timer");
+  timer.Tick(1.5f);
+  EXPECT_EQ(timer.Time(), INT32_MAX);
+  EXPECT_EQ(Preferences::GetInt("timer"), INT32_MAX);
+}
+
 TEST_F(PersistentValuesTest, TimerTickUsesTheFramesScaledTime) {
   Engine::Time::Reset();
   Engine::Time::SetTimeScale(2.0f);
