@@ -15,6 +15,10 @@ struct SizeCase {
   int size;
 };
 
+void PrintTo(const SizeCase& c, std::ostream* os) {
+  *os << "tags \"" << c.tag << "\", designer " << c.designer << " -> " << c.size;
+}
+
 class BoardSize : public BoardTest, public ::testing::WithParamInterface<SizeCase> {};
 
 }  // namespace

@@ -46,6 +46,8 @@ struct StringCase {
   Vector2 centre;
 };
 
+void PrintTo(const StringCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
+
 class PieceStrings : public ::testing::TestWithParam<StringCase> {};
 
 TEST_P(PieceStrings, RoundTripAndMeasures) {
