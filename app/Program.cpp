@@ -16,6 +16,9 @@
 #include "engine/Scene.h"
 #include "engine/SdlBackend.h"
 #include "engine/Time.h"
+#include "game/GameOverManager/GameOverManager.h"
+#include "game/Grid/GridManager.h"
+#include "game/ScoreManager.h"
 #include "game/ThreadSafeRandom.h"
 
 namespace App {
@@ -36,6 +39,20 @@ void PrepareRuntime(const Options& options) {
   if (options.seed) ThreadSafeRandom::SetRunSeed(static_cast<std::uint32_t>(seed ^ (seed >> 32)));
 }
 
+// What a headless run leaves behind, for a person reading the terminal.
+void PrintHeadlessSummary(long long frames, const GameScene& game, const Options& options) {
+  std::printf("blockpuzzle: headless run of %lld frames (%.1f s of game time) finished\n", frames,
+              Engine::Time::time());
+  if (game.grid)
+    std::printf("  board %dx%d, %.0f%% filled; score %d, lines %d, pieces placed %d%s\n", game.grid->Width(),
+                game.grid->Height(), 100.0 * game.grid->PercentFilled(), ScoreManager::CurrentScore(),
+                ScoreManager::CurrentMatches(), ScoreManager::CurrentPiecesPlaced(),
+                game.gameOver && game.gameOver->IsOver ? " (game over)" : "");
+  std::printf("  best score %d over %d games; data in %s\n", ScoreManager::BestScore(), ScoreManager::GamesPlayed(),
+              Engine::AppInfo::dataDir().string().c_str());
+  if (!options.screenshot.empty()) std::printf("  screenshot: %s\n", options.screenshot.c_str());
+}
+
 }  // namespace
 
 int Run(const Options& options) {
@@ -49,7 +66,6 @@ int Run(const Options& options) {
   int width = options.windowWidth > 0 ? options.windowWidth : 540;
   int height = options.windowHeight > 0 ? options.windowHeight : 960;
   Engine::GeneratedAssets::Shared().Generate(Engine::AppInfo::assetsDir().string());
-  long long ran = 0;
   std::unique_ptr<Engine::Backend> backend;
   {
     Engine::Scene scene;
@@ -60,19 +76,19 @@ int Run(const Options& options) {
           Engine::SdlBackendSettings{options.windowWidth, options.windowHeight, "Block Puzzle"});
       if (!window->ok()) {
         std::fprintf(stderr, "blockpuzzle: no window could be opened; try --headless\n");
+        Engine::Preferences::Close();
         return 1;
       }
       window->SetCaptureFrames(!options.screenshot.empty());
       backend = std::move(window);
     }
     ApplyTestTags(options);
-    BuildGameScene(scene);
+    GameScene game = BuildGameScene(scene);
     long long frames = options.frames >= 0 || !options.headless ? options.frames : 600;
-    ran = Engine::RunFrames(*backend, scene, frames);
+    const long long ran = Engine::RunFrames(*backend, scene, frames);
+    if (options.headless) PrintHeadlessSummary(ran, game, options);
   }
   Engine::Preferences::Close();
-  if (options.headless)
-    std::printf("blockpuzzle: headless run of %lld frames (%.1f s of game time) finished\n", ran, Engine::Time::time());
   if (!options.screenshot.empty() && !backend->SaveScreenshot(options.screenshot)) return 1;
   return 0;
 }
