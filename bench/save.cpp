@@ -7,24 +7,19 @@
 #include <memory>
 #include <string>
 
+#include "app/GameScene.h"
 #include "engine/AppInfo.h"
-#include "engine/GameObject.h"
+#include "engine/GeneratedAssets.h"
 #include "engine/Log.h"
 #include "engine/Preferences.h"
 #include "engine/Random.h"
 #include "engine/Scene.h"
 #include "engine/Time.h"
-#include "game/BlockPiece.h"
 #include "game/BlockPieceManager.h"
-#include "game/ComboDisplay.h"
-#include "game/GameOverManager/GameOverManager.h"
 #include "game/Grid/GridCalculations.h"
 #include "game/Grid/GridManager.h"
-#include "game/OfferManager.h"
 #include "game/ScoreManager.h"
 #include "game/StateSaveManager.h"
-#include "game/StreakDisplay.h"
-#include "game/ZUBUniques/ZUBUniques.h"
 #include "zub-helpers/Saving/DesktopSaveBridge.h"
 #include "zub-helpers/Saving/ZUBSave.h"
 #include "zub-sdk/Helpers/ZUBAnalytics.h"
@@ -40,6 +35,7 @@ class Store {
     _dir = mkdtemp(pattern.data()) ? pattern : std::string(".");
     Engine::Log::SetSink([](Engine::Log::Level, const std::string&) {});
     Engine::AppInfo::SetAssetsDir(BLOCKPUZZLE_SOURCE_ASSETS);
+    Engine::GeneratedAssets::Shared().Generate(BLOCKPUZZLE_SOURCE_ASSETS);
     Preferences::Open(_dir);
     ZUB::Saving::ZUBSave::InstallBridge(std::make_unique<ZUB::Saving::DesktopSaveBridge>());
   }
@@ -54,48 +50,24 @@ class Store {
   std::string _dir;
 };
 
-// The game's components on a 9x9 board with a tray of three, wired as the scene does it; the
-// state save loads (restores) when the last object is activated.
+// The program's own game scene on a 9x9 board; building it restores a saved game.
 struct Game {
   std::unique_ptr<Engine::Scene> scene = std::make_unique<Engine::Scene>();
-  BlockPuzzle::Grid::GridDisplaySettings settings;
+  App::GameScene parts;
   ScoreManager* score = nullptr;
   BlockPuzzle::Grid::GridManager* grid = nullptr;
   BlockPieceManager* manager = nullptr;
   StateSaveManager* save = nullptr;
 
-  explicit Game(const PieceDataPool& pool, const BlockPiece::Settings& look) {
+  Game() {
     Engine::Time::Reset();
     Engine::Random::InitState(3);
     ZUB::Helpers::ZUBAnalytics::Shared().Data.zubTestTag = ",gs02,";
-    settings.width = settings.height = 9;
-    auto& game = scene->CreateGameObject("Game");
-    game.AddComponent<ZUBUniques>();
-    score = &game.AddComponent<ScoreManager>();
-    score->offerManager = &game.AddComponent<OfferManager>();
-    auto& combo = game.AddComponent<ComboDisplay>();
-    auto& streak = game.AddComponent<StreakDisplay>();
-    grid = &scene->CreateGameObject("Board").AddComponent<BlockPuzzle::Grid::GridManager>();
-    grid->displaySettings = &settings;
-    grid->comboDisplay = &combo;
-    grid->streakDisplay = &streak;
-    auto& tray = scene->CreateGameObject("Pieces");
-    manager = &tray.AddComponent<BlockPieceManager>();
-    manager->grid = grid;
-    manager->pieceDataPool = pool;
-    for (int i = 0; i < 3; ++i)
-      manager->pieces.push_back(
-          &BlockPiece::Build(scene->CreateGameObject("Slot", &tray.transform()), look, {float(i - 1) * 3, -7}));
-    auto& over = scene->CreateGameObject("Game Over").AddComponent<GameOverManager>();
-    over.grid = grid;
-    over.pieceManager = manager;
-    over.score = score;
-    auto& saveObject = scene->CreateGameObject("State Save", nullptr, false);
-    save = &saveObject.AddComponent<StateSaveManager>();
-    save->gridManager = grid;
-    save->blockPieceManager = manager;
-    save->scoreManager = score;
-    saveObject.SetActive(true);
+    parts = App::BuildGameScene(*scene);
+    score = parts.score;
+    grid = parts.grid;
+    manager = parts.pieces;
+    save = parts.save;
   }
   ~Game() {
     scene.reset();
@@ -116,15 +88,9 @@ struct Game {
   }
 };
 
-const PieceDataPool& Pool() {
-  static const PieceDataPool pool = PieceDataPool::Load(std::string(BLOCKPUZZLE_SOURCE_ASSETS) + "/pools/default.json");
-  return pool;
-}
-
 void BM_SaveState(benchmark::State& state) {
   Store store;
-  const BlockPiece::Settings look;
-  Game game(Pool(), look);
+  Game game;
   game.MidGame();
   int points = 0;
   for (auto _ : state) {
@@ -138,13 +104,12 @@ BENCHMARK(BM_SaveState)->Unit(benchmark::kMicrosecond);
 // Only the reads of the start-up: scores, board and tray from the stored keys.
 void BM_LoadStoredState(benchmark::State& state) {
   Store store;
-  const BlockPiece::Settings look;
   {
-    Game first(Pool(), look);
+    Game first;
     first.MidGame();
     first.save->SaveState();
   }
-  Game game(Pool(), look);
+  Game game;
   for (auto _ : state) {
     game.score->LoadAll();
     game.grid->LoadGridState();
@@ -156,14 +121,13 @@ BENCHMARK(BM_LoadStoredState)->Unit(benchmark::kMicrosecond);
 // A whole resuming launch: the scene built, the board and tray made, the saved game restored.
 void BM_ResumeLaunch(benchmark::State& state) {
   Store store;
-  const BlockPiece::Settings look;
   {
-    Game first(Pool(), look);
+    Game first;
     first.MidGame();
     first.save->SaveState();
   }
   for (auto _ : state) {
-    Game game(Pool(), look);
+    Game game;
     if (!game.save->Restored()) state.SkipWithError("the saved game was not restored");
     benchmark::DoNotOptimize(game.grid);
   }
