@@ -1,6 +1,5 @@
 // The tray's saved form: per slot "Piece<i>" (the piece string, or "!" for a used slot) and
 // "Piece<i>Shields" (one shield digit per mask cell).
-#include <algorithm>
 
 #include "engine/Log.h"
 #include "engine/Preferences.h"
@@ -13,15 +12,6 @@ namespace {
 using Engine::Preferences;
 
 std::string SlotKey(size_t i) { return "Piece" + std::to_string(i); }
-
-// Nine digits; a count of 10 or more is kept as 9 so it stays one character.
-std::string ShieldDigits(const BlockPiece& piece) {
-  std::string digits(9, '0');
-  for (size_t i = 0; i < 9; ++i)
-    if (const BlockPiece::GridBlock* cell = piece.heldBlocks[i])
-      digits[i] = static_cast<char>('0' + std::clamp(cell->Shields(), 0, 9));
-  return digits;
-}
 
 // A whole new tray replaces what the earlier slots restored, used marks included (a new
 // shape in a slot still marked used could never be played).
@@ -41,7 +31,7 @@ void BlockPieceManager::SaveCurrentPieces() const {
     const BlockPiece& piece = *pieces[i];
     const std::string key = SlotKey(i);
     Preferences::SetString(key, piece.IsUsed() ? std::string("!") : piece.GetPieceString());
-    Preferences::SetString(key + "Shields", ShieldDigits(piece));
+    Preferences::SetString(key + "Shields", piece.GetShieldString());
   }
 }
 

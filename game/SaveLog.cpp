@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdlib>
 
 #include <nlohmann/json.hpp>
@@ -27,8 +26,6 @@ int LogFile() {
   return fd;
 }
 
-char Digit(int count) { return static_cast<char>('0' + std::clamp(count, 0, 9)); }
-
 }  // namespace
 
 bool SaveLog::Enabled() { return LogFile() >= 0; }
@@ -47,16 +44,14 @@ nlohmann::ordered_json SaveLog::Snapshot(const BlockPuzzle::Grid::GridManager& g
       cells += block->IsActive() ? '1' : '0';
       // An empty cell's count is stale (a drop sets it anew) and a game without points does not
       // restore it.
-      shields += block->IsActive() ? Digit(block->Shields()) : '0';
+      shields += block->IsActive() ? BlockPieceData::ShieldDigit(block->Shields()) : '0';
     }
   nlohmann::ordered_json state;
   state["board"] = {{"width", grid.Width()}, {"height", grid.Height()}, {"cells", cells}, {"shields", shields}};
   auto slots = nlohmann::ordered_json::array();
   for (const BlockPiece* piece : tray.pieces) {
     // A used slot's cells keep stale shields that no rule reads and a restore does not bring back.
-    std::string digits = piece->IsUsed() ? "" : std::string(9, '0');
-    for (size_t i = 0; i < digits.size(); ++i)
-      if (piece->heldBlocks[i]) digits[i] = Digit(piece->heldBlocks[i]->Shields());
+    const std::string digits = piece->IsUsed() ? "" : piece->GetShieldString();
     slots.push_back({{"piece", piece->IsUsed() ? std::string("!") : piece->GetPieceString()},
                      {"shields", digits},
                      {"used", piece->IsUsed()}});

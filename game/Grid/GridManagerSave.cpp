@@ -23,9 +23,7 @@ void GridManager::SaveGridState() const {
     for (int y = 0; y < h; ++y) {
       const GridBlock& block = Block({x, y});
       flags += block.IsActive() ? '1' : '0';
-      // One digit per cell: a count of 10 or more written as two characters would shift every
-      // later cell, so it is kept as 9.
-      shields += static_cast<char>('0' + std::clamp(block.Shields(), 0, 9));
+      shields += BlockPieceData::ShieldDigit(block.Shields());
     }
   }
   Preferences::SetString("GridA", a);

@@ -95,10 +95,11 @@ Vector2 BlockPieceData::GetWorldCentralIndex() const {
 
 std::string BlockPieceData::ShieldString(const std::array<int, 9>& shields) {
   std::string s;
-  // One digit per cell: a count above 9 would shift every later cell, so it is written as 9.
-  for (int count : shields) s += static_cast<char>('0' + std::clamp(count, 0, 9));
+  for (int count : shields) s += ShieldDigit(count);
   return s;
 }
+
+char BlockPieceData::ShieldDigit(int count) { return static_cast<char>('0' + std::clamp(count, 0, 9)); }
 
 std::array<int, 9> BlockPieceData::ReadShieldString(const std::string& s) {
   std::array<int, 9> shields{};

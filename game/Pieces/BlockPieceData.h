@@ -53,9 +53,11 @@ class BlockPieceData {
     return ActiveBlocks3x3 == o.ActiveBlocks3x3 && OuterBlocks == o.OuterBlocks;
   }
 
-  // The shield string of a tray piece: the nine mask cells' shield counts in decimal,
-  // concatenated (one character each while counts stay below 10).
+  // The shield string of a tray piece: the nine mask cells' shield counts, one digit each.
   static std::string ShieldString(const std::array<int, 9>& shields);
+  // One saved shield digit: a count above 9 is written as 9, since a second character would
+  // shift every later cell of a saved string.
+  static char ShieldDigit(int count);
   // Reads a shield string: all zero when it contains '!'; otherwise cell i takes the digit at
   // character i. A missing or non-digit character reads as 0 (logged).
   static std::array<int, 9> ReadShieldString(const std::string& s);
