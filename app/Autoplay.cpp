@@ -3,7 +3,7 @@
 #include <chrono>
 #include <cstdio>
 
-#include "engine/Log.h"
+#include "engine/platform/Log.h"
 #include "game/BlockPiece.h"
 #include "game/BlockPieceManager.h"
 #include "game/GameOverManager/GameOverManager.h"

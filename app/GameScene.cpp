@@ -2,13 +2,13 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/BoxCollider2D.h"
-#include "engine/Camera.h"
-#include "engine/GameObject.h"
-#include "engine/GeneratedAssets.h"
-#include "engine/Log.h"
-#include "engine/SpriteRenderer.h"
-#include "engine/TextRenderer.h"
+#include "engine/input/BoxCollider2D.h"
+#include "engine/render/Camera.h"
+#include "engine/scene/GameObject.h"
+#include "engine/art/GeneratedAssets.h"
+#include "engine/platform/Log.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/TextRenderer.h"
 #include "game/BlockPiece.h"
 #include "game/BlockPieceManager.h"
 #include "game/ComboDisplay.h"

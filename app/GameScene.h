@@ -2,7 +2,7 @@
 // The game's scene: camera, board, a tray of slots, the score as text, the game-over screen,
 // and the start-up that restores the saved game or begins a new one.
 // Designer values: assets/grid/*.json (board), assets/pieces/*.json (tray), assets/pools/*.
-#include "engine/Scene.h"
+#include "engine/scene/Scene.h"
 
 class BlockPieceManager;
 class GameOverManager;

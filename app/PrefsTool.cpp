@@ -7,7 +7,7 @@
 #include <limits>
 #include <sstream>
 
-#include "engine/Preferences.h"
+#include "engine/platform/Preferences.h"
 
 namespace App {
 namespace {

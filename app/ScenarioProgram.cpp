@@ -5,8 +5,8 @@
 #include "app/Autoplay.h"
 #include "app/PrefsTool.h"
 #include "app/ScenarioRunner.h"
-#include "engine/HeadlessBackend.h"
-#include "engine/Scene.h"
+#include "engine/backends/HeadlessBackend.h"
+#include "engine/scene/Scene.h"
 #include "zub-sdk/Helpers/ZUBAnalytics.h"
 
 namespace App {

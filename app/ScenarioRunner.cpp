@@ -3,7 +3,7 @@
 #include <chrono>
 #include <cstdio>
 
-#include "engine/Time.h"
+#include "engine/scene/Time.h"
 #include "game/BlockPiece.h"
 #include "game/BlockPieceManager.h"
 #include "game/GameOverManager/GameOverManager.h"

@@ -9,9 +9,9 @@
 
 #include "app/GameScene.h"
 #include "app/ScenarioScript.h"
-#include "engine/HeadlessBackend.h"
+#include "engine/backends/HeadlessBackend.h"
 #include "engine/Math.h"
-#include "engine/Scene.h"
+#include "engine/scene/Scene.h"
 
 namespace App {
 

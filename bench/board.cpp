@@ -3,7 +3,7 @@
 
 #include <random>
 
-#include "engine/Scene.h"
+#include "engine/scene/Scene.h"
 #include "game/Grid/GridCalculations.h"
 #include "game/Grid/GridManager.h"
 #include "game/Pieces/BlockPieceData.h"

@@ -6,10 +6,10 @@
 #include <string>
 
 #include "engine/AnimationCurve.h"
-#include "engine/BoxCollider2D.h"
-#include "engine/Camera.h"
+#include "engine/input/BoxCollider2D.h"
+#include "engine/render/Camera.h"
 #include "engine/Random.h"
-#include "engine/Scene.h"
+#include "engine/scene/Scene.h"
 
 static void BM_CurveEvaluate(benchmark::State& state) {
   std::vector<Engine::Keyframe> keys;

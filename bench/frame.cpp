@@ -1,10 +1,10 @@
 // One frame of a scene with 1,000 updating components and 500 live routines.
 #include <benchmark/benchmark.h>
 
-#include "engine/Component.h"
-#include "engine/GameObject.h"
-#include "engine/Scene.h"
-#include "engine/Time.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Time.h"
 
 namespace {
 

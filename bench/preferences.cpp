@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Preferences.h"
+#include "engine/platform/Preferences.h"
 
 namespace {
 

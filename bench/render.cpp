@@ -4,14 +4,14 @@
 
 #include <string>
 
-#include "engine/Camera.h"
-#include "engine/GeneratedAssets.h"
-#include "engine/HeadlessBackend.h"
-#include "engine/RendererPass.h"
-#include "engine/Scene.h"
-#include "engine/SpriteRenderer.h"
-#include "engine/TextRenderer.h"
-#include "engine/Time.h"
+#include "engine/render/Camera.h"
+#include "engine/art/GeneratedAssets.h"
+#include "engine/backends/HeadlessBackend.h"
+#include "engine/render/RendererPass.h"
+#include "engine/scene/Scene.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/TextRenderer.h"
+#include "engine/scene/Time.h"
 
 namespace {
 

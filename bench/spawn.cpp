@@ -8,10 +8,10 @@
 #include <memory>
 #include <vector>
 
-#include "engine/AppInfo.h"
-#include "engine/Log.h"
+#include "engine/platform/AppInfo.h"
+#include "engine/platform/Log.h"
 #include "engine/Random.h"
-#include "engine/Scene.h"
+#include "engine/scene/Scene.h"
 #include "game/BlockPieceManager.h"
 #include "game/Grid/GridManager.h"
 #include "game/ThreadSafeRandom.h"

@@ -5,13 +5,13 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/GameObject.h"
-#include "engine/GeneratedAssets.h"
-#include "engine/Log.h"
+#include "engine/scene/GameObject.h"
+#include "engine/art/GeneratedAssets.h"
+#include "engine/platform/Log.h"
 #include "engine/Random.h"
-#include "engine/Scene.h"
-#include "engine/Time.h"
-#include "engine/Transform.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Time.h"
+#include "engine/scene/Transform.h"
 #include "game/Grid/GridBlockDisplay.h"
 #include "game/Grid/JsonAsset.h"
 

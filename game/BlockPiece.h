@@ -14,10 +14,10 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "engine/AnimationCurve.h"
-#include "engine/BoxCollider2D.h"
-#include "engine/Component.h"
+#include "engine/input/BoxCollider2D.h"
+#include "engine/scene/Component.h"
 #include "engine/Math.h"
-#include "engine/Routine.h"
+#include "engine/scene/Routine.h"
 #include "game/BlockPieceDisplaySettings.h"
 #include "game/Grid/GridBlock.h"
 #include "game/Pieces/BlockPieceData.h"

@@ -15,7 +15,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "engine/Component.h"
+#include "engine/scene/Component.h"
 #include "engine/Math.h"
 #include "game/BlockPieceManagerScoring.h"
 #include "game/Pieces/PieceDataPool.h"

@@ -1,7 +1,7 @@
 // The per-frame input routine: picking a tray piece, dragging it with the drop preview,
 // dropping or cancelling it, and checking the tray after every release.
-#include "engine/Log.h"
-#include "engine/Preferences.h"
+#include "engine/platform/Log.h"
+#include "engine/platform/Preferences.h"
 #include "game/BlockPiece.h"
 #include "game/BlockPieceManager.h"
 #include "game/GameOverManager/GameOverManager.h"

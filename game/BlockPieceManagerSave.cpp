@@ -1,8 +1,8 @@
 // The tray's saved form: per slot "Piece<i>" (the piece string, or "!" for a used slot) and
 // "Piece<i>Shields" (one shield digit per mask cell).
 
-#include "engine/Log.h"
-#include "engine/Preferences.h"
+#include "engine/platform/Log.h"
+#include "engine/platform/Preferences.h"
 #include "game/BlockPiece.h"
 #include "game/BlockPieceManager.h"
 #include "game/SavedGameCheck.h"

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/Log.h"
-#include "engine/Transform.h"
+#include "engine/platform/Log.h"
+#include "engine/scene/Transform.h"
 #include "zub-helpers/SoundGroup.h"
 
 int ComboDisplay::IndexFor(int comboSize) { return std::clamp(comboSize - 2, 0, 2); }

@@ -6,9 +6,9 @@
 // Depends on: Engine::Input, Engine::Camera.
 #include <functional>
 
-#include "engine/Camera.h"
-#include "engine/Component.h"
-#include "engine/Input.h"
+#include "engine/render/Camera.h"
+#include "engine/scene/Component.h"
+#include "engine/input/Input.h"
 #include "engine/Math.h"
 
 class InputManager : public Engine::Component {

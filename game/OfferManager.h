@@ -4,7 +4,7 @@
 // itself (it needs the game-over flow and the ad helper) joins this component later.
 #include <string>
 
-#include "engine/Component.h"
+#include "engine/scene/Component.h"
 
 class OfferManager : public Engine::Component {
  public:

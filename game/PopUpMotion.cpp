@@ -1,6 +1,6 @@
 #include "game/PopUpMotion.h"
 
-#include "engine/Time.h"
+#include "engine/scene/Time.h"
 
 namespace {
 void Scale(Engine::Transform* t, float s) {

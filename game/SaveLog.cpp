@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/Log.h"
+#include "engine/platform/Log.h"
 #include "game/BlockPiece.h"
 #include "game/BlockPieceManager.h"
 #include "game/Grid/GridManager.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/Preferences.h"
+#include "engine/platform/Preferences.h"
 
 namespace SavedGameCheck {
 namespace {

@@ -5,8 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/Log.h"
-#include "engine/Time.h"
+#include "engine/platform/Log.h"
+#include "engine/scene/Time.h"
 #include "game/OfferManager.h"
 #include "game/ZUBUniques/ZUBUniques.h"
 

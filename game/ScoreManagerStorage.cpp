@@ -2,8 +2,8 @@
 // the record of the bests beaten in this game.
 #include <algorithm>
 
-#include "engine/Log.h"
-#include "engine/Preferences.h"
+#include "engine/platform/Log.h"
+#include "engine/platform/Preferences.h"
 #include "game/ScoreManager.h"
 #include "zub-helpers/Saving/JsonRecord.h"
 #include "zub-helpers/Saving/ZUBSave.h"

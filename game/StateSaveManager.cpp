@@ -5,8 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/Log.h"
-#include "engine/Preferences.h"
+#include "engine/platform/Log.h"
+#include "engine/platform/Preferences.h"
 #include "game/BlockPiece.h"
 #include "game/BlockPieceManager.h"
 #include "game/GameOverManager/GameOverManager.h"

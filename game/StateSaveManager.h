@@ -16,7 +16,7 @@
 // wired, then activated), it loads at once; otherwise the scene wires them and calls
 // LoadState(). Until the state is loaded nothing is saved.
 // Depends on: GridManager, BlockPieceManager, ScoreManager, GameOverManager, Preferences.
-#include "engine/Component.h"
+#include "engine/scene/Component.h"
 
 class BlockPieceManager;
 class ScoreManager;

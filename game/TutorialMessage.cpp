@@ -1,6 +1,6 @@
 #include "game/TutorialMessage.h"
 
-#include "engine/Log.h"
+#include "engine/platform/Log.h"
 
 void TutorialMessage::NextTutorial() {
   ++_readerIndex;

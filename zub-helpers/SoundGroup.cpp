@@ -5,8 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/GeneratedAssets.h"
-#include "engine/Log.h"
+#include "engine/art/GeneratedAssets.h"
+#include "engine/platform/Log.h"
 #include "zub-helpers/SoundManager.h"
 #include "zub-helpers/SoundRandom.h"
 

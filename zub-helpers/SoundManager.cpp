@@ -1,6 +1,6 @@
 #include "zub-helpers/SoundManager.h"
 
-#include "engine/GameObject.h"
+#include "engine/scene/GameObject.h"
 #include "zub-helpers/SoundGroup.h"
 #include "zub-helpers/SoundRandom.h"
 

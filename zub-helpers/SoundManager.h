@@ -4,10 +4,10 @@
 #include <memory>
 #include <vector>
 
-#include "engine/AudioClip.h"
-#include "engine/AudioMixerGroup.h"
-#include "engine/AudioSource.h"
-#include "engine/Component.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioMixerGroup.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/scene/Component.h"
 
 class SoundGroup;
 

@@ -1,6 +1,6 @@
 #pragma once
 // One operation per haptic type, for the buttons of a test screen.
-#include "engine/Component.h"
+#include "engine/scene/Component.h"
 
 class VibrationDemo : public Engine::Component {
  public:

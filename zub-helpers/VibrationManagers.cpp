@@ -1,6 +1,6 @@
 #include "zub-helpers/VibrationManagers.h"
 
-#include "engine/Log.h"
+#include "engine/platform/Log.h"
 
 DefaultVibrationManager::DefaultVibrationManager() {
   Engine::Log::Info("Creating Default [PC/Mac] Vibration Manager");

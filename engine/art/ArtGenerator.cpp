@@ -2,8 +2,8 @@
 
 #include <fstream>
 
-#include "engine/GeneratedAssets.h"
-#include "engine/Log.h"
+#include "engine/art/GeneratedAssets.h"
+#include "engine/platform/Log.h"
 #include "engine/art/ArtParts.h"
 
 namespace Engine::Art {

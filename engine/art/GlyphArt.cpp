@@ -5,8 +5,8 @@
 
 #include <cmath>
 
-#include "engine/GeneratedAssets.h"
-#include "engine/Log.h"
+#include "engine/art/GeneratedAssets.h"
+#include "engine/platform/Log.h"
 #include "engine/art/ArtParts.h"
 #include "engine/art/Canvas.h"
 #include "engine/art/GlyphNames.h"

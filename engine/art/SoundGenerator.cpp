@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/GeneratedAssets.h"
-#include "engine/Log.h"
+#include "engine/art/GeneratedAssets.h"
+#include "engine/platform/Log.h"
 #include "engine/art/ArtParts.h"
 
 namespace Engine::Art {

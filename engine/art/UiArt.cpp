@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/GeneratedAssets.h"
+#include "engine/art/GeneratedAssets.h"
 #include "engine/art/ArtParts.h"
 #include "engine/art/Canvas.h"
 

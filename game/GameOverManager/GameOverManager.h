@@ -7,11 +7,11 @@
 #include <functional>
 
 #include "engine/AnimationCurve.h"
-#include "engine/BoxCollider2D.h"
-#include "engine/Component.h"
+#include "engine/input/BoxCollider2D.h"
+#include "engine/scene/Component.h"
 #include "engine/Math.h"
-#include "engine/Routine.h"
-#include "engine/SpriteRenderer.h"
+#include "engine/scene/Routine.h"
+#include "engine/render/SpriteRenderer.h"
 
 class BlockPieceManager;
 class ScoreManager;

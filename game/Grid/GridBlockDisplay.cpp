@@ -4,13 +4,13 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/AppInfo.h"
-#include "engine/GameObject.h"
-#include "engine/GeneratedAssets.h"
-#include "engine/Scene.h"
-#include "engine/Log.h"
-#include "engine/Time.h"
-#include "engine/Transform.h"
+#include "engine/platform/AppInfo.h"
+#include "engine/scene/GameObject.h"
+#include "engine/art/GeneratedAssets.h"
+#include "engine/scene/Scene.h"
+#include "engine/platform/Log.h"
+#include "engine/scene/Time.h"
+#include "engine/scene/Transform.h"
 #include "engine/art/GlyphNames.h"
 #include "game/Grid/JsonAsset.h"
 #include "zub-helpers/SoundGroup.h"

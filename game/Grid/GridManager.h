@@ -15,10 +15,10 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "engine/Component.h"
+#include "engine/scene/Component.h"
 #include "engine/Math.h"
-#include "engine/Sprite.h"
-#include "engine/SpriteRenderer.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/SpriteRenderer.h"
 #include "game/Grid/BoardMask.h"
 #include "game/Grid/GridBlock.h"
 #include "game/Grid/GridBlockDisplay.h"

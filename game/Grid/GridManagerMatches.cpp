@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cassert>
 
-#include "engine/Log.h"
+#include "engine/platform/Log.h"
 #include "game/ComboDisplay.h"
 #include "game/Grid/GridCalculations.h"
 #include "game/Grid/GridManager.h"

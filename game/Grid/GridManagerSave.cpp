@@ -1,8 +1,8 @@
 // The board's saved form: one flag character and one shield digit per cell, column by column.
 #include <algorithm>
 
-#include "engine/Log.h"
-#include "engine/Preferences.h"
+#include "engine/platform/Log.h"
+#include "engine/platform/Preferences.h"
 #include "game/Grid/GridCalculations.h"
 #include "game/Grid/GridManager.h"
 #include "game/SavedGameCheck.h"

@@ -3,8 +3,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine/AppInfo.h"
-#include "engine/Log.h"
+#include "engine/platform/AppInfo.h"
+#include "engine/platform/Log.h"
 
 namespace BlockPuzzle::Grid::JsonAsset {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/Log.h"
+#include "engine/platform/Log.h"
 
 using Engine::Vector2;
 using Engine::Vector2Int;

@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/Log.h"
+#include "engine/platform/Log.h"
 #include "game/Pieces/MatrixMath.h"
 
 namespace {

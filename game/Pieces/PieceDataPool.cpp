@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/Log.h"
+#include "engine/platform/Log.h"
 #include "engine/Random.h"
 #include "game/Grid/JsonAsset.h"
 #include "game/ListMethods.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The game's app profile. Today it holds the board counters the board rewrites after every
 // change; the SDK hooks, the rest of the record and its saving join it later.
-#include "engine/Component.h"
+#include "engine/scene/Component.h"
 
 class ZUBUniques : public Engine::Component {
  public:

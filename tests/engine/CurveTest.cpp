@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/AnimationCurve.h"
-#include "engine/Log.h"
+#include "engine/platform/Log.h"
 
 using namespace Engine;
 

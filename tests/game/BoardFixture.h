@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/GameObject.h"
-#include "engine/Scene.h"
-#include "engine/Time.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Time.h"
 #include "game/ComboDisplay.h"
 #include "game/Grid/GridCalculations.h"
 #include "game/Grid/GridManager.h"

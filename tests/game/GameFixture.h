@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/AppInfo.h"
-#include "engine/GameObject.h"
-#include "engine/Log.h"
-#include "engine/Preferences.h"
+#include "engine/platform/AppInfo.h"
+#include "engine/scene/GameObject.h"
+#include "engine/platform/Log.h"
+#include "engine/platform/Preferences.h"
 #include "engine/Random.h"
-#include "engine/Scene.h"
-#include "engine/Time.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Time.h"
 #include "game/BlockPiece.h"
 #include "game/BlockPieceManager.h"
 #include "game/ComboDisplay.h"

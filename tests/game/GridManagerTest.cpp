@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "BoardFixture.h"
-#include "engine/Transform.h"
+#include "engine/scene/Transform.h"
 #include "game/Grid/GridBlockDisplay.h"
 
 using TestSupport::BoardTest;

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "BoardFixture.h"
-#include "engine/Texture.h"
+#include "engine/render/Texture.h"
 #include "game/Grid/GridBlockDisplay.h"
 
 using TestSupport::BoardTest;

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Log.h"
+#include "engine/platform/Log.h"
 #include "engine/Random.h"
 #include "game/ListMethods.h"
 #include "game/Pieces/PieceDataPool.h"

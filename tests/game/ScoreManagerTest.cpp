@@ -3,11 +3,11 @@
 
 #include <memory>
 
-#include "engine/GameObject.h"
-#include "engine/Log.h"
-#include "engine/Preferences.h"
-#include "engine/Scene.h"
-#include "engine/Time.h"
+#include "engine/scene/GameObject.h"
+#include "engine/platform/Log.h"
+#include "engine/platform/Preferences.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Time.h"
 #include "game/ScoreManager.h"
 #include "game/ScorePeriods.h"
 #include "support/TempDir.h"

@@ -4,9 +4,9 @@
 #include <memory>
 
 #include "BoardFixture.h"
-#include "engine/AppInfo.h"
-#include "engine/Camera.h"
-#include "engine/Input.h"
+#include "engine/platform/AppInfo.h"
+#include "engine/render/Camera.h"
+#include "engine/input/Input.h"
 #include "engine/Random.h"
 #include "game/BlockPiece.h"
 #include "game/BlockPieceManager.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "TrayFixture.h"
-#include "engine/Preferences.h"
+#include "engine/platform/Preferences.h"
 
 namespace {
 

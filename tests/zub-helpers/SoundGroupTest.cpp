@@ -3,9 +3,9 @@
 
 #include <vector>
 
-#include "engine/AudioMixer.h"
+#include "engine/audio/AudioMixer.h"
 #include "engine/Random.h"
-#include "engine/Scene.h"
+#include "engine/scene/Scene.h"
 #include "zub-helpers/SoundGroup.h"
 #include "zub-helpers/SoundManager.h"
 
@@ -126,7 +126,7 @@ TEST_F(SoundManagerTest, ButtonSoundPlaysOnlyWithAGroup) {
 
 #include <nlohmann/json.hpp>
 
-#include "engine/GeneratedAssets.h"
+#include "engine/art/GeneratedAssets.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // which works on the app's default shared preferences (where the consent platform also writes
 // the IAB TCF keys). Doubles cross as text in the "0.##########" form through "saveString" /
 // "loadString". Failures of the native side arrive as Engine::AndroidException.
-#include "engine/AndroidClass.h"
+#include "engine/platform/AndroidClass.h"
 #include "zub-helpers/Saving/SaveBridge.h"
 
 namespace ZUB::Saving {

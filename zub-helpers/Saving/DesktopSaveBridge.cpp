@@ -1,6 +1,6 @@
 #include "zub-helpers/Saving/DesktopSaveBridge.h"
 
-#include "engine/Preferences.h"
+#include "engine/platform/Preferences.h"
 #include "zub-helpers/Saving/NumberText.h"
 
 namespace ZUB::Saving {

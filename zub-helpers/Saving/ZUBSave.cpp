@@ -3,7 +3,7 @@
 #include <cassert>
 #include <set>
 
-#include "engine/Log.h"
+#include "engine/platform/Log.h"
 #include "zub-helpers/Saving/AndroidSaveBridge.h"
 #include "zub-helpers/Saving/DesktopSaveBridge.h"
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "engine/Time.h"
+#include "engine/scene/Time.h"
 
 namespace ZUB::Saving {
 

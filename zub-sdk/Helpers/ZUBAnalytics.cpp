@@ -1,8 +1,8 @@
 #include "zub-sdk/Helpers/ZUBAnalytics.h"
 
-#include "engine/GameObject.h"
-#include "engine/Log.h"
-#include "engine/Scene.h"
+#include "engine/scene/GameObject.h"
+#include "engine/platform/Log.h"
+#include "engine/scene/Scene.h"
 
 namespace ZUB::Helpers {
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/Component.h"
+#include "engine/scene/Component.h"
 
 namespace ZUB::Helpers {
 

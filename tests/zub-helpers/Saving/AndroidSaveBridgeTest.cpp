@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "NativeSavingStandIn.h"
-#include "engine/Log.h"
+#include "engine/platform/Log.h"
 #include "zub-helpers/Saving/PersistentInt.h"
 #include "zub-helpers/Saving/ZUBSave.h"
 

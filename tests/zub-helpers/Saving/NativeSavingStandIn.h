@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/AndroidClass.h"
+#include "engine/platform/AndroidClass.h"
 
 namespace SaveTests {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Log.h"
-#include "engine/Preferences.h"
+#include "engine/platform/Log.h"
+#include "engine/platform/Preferences.h"
 #include "support/TempDir.h"
 #include "zub-helpers/Saving/DesktopSaveBridge.h"
 #include "zub-helpers/Saving/ZUBSave.h"

@@ -1,0 +1,69 @@
+#include "engine/backends/HeadlessBackend.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+
+#include "engine/input/Input.h"
+#include "engine/platform/Log.h"
+#include "engine/render/RendererPass.h"
+#include "engine/platform/Screen.h"
+#include "engine/render/Texture.h"
+#include "engine/scene/Time.h"
+
+namespace Engine {
+
+HeadlessBackend::HeadlessBackend(int width, int height) : _width(std::max(1, width)), _height(std::max(1, height)) {
+  Screen::SetSize(_width, _height);
+  _surface = SDL_CreateRGBSurfaceWithFormat(0, _width, _height, 32, SDL_PIXELFORMAT_RGBA32);
+  if (_surface) _renderer = SDL_CreateSoftwareRenderer(_surface);
+  if (!_renderer) Log::Error(std::string("HeadlessBackend: no software renderer: ") + SDL_GetError());
+}
+
+HeadlessBackend::~HeadlessBackend() {
+  if (_renderer) {
+    Texture::ForgetRendererEverywhere(_renderer);
+    SDL_DestroyRenderer(_renderer);
+  }
+  if (_surface) SDL_FreeSurface(_surface);
+}
+
+bool HeadlessBackend::PollEvents(Scene&) {
+  Input::BeginFrame();
+  _script.ApplyDue(Time::frameCount() + 1);
+  return !_quitRequested;
+}
+
+void HeadlessBackend::Present(Scene& scene) {
+  if (!_drawing || !_renderer) return;
+  RendererPass::Draw(scene, _renderer, _width, _height);
+  SDL_RenderPresent(_renderer);
+  ++_presented;
+}
+
+float HeadlessBackend::WaitForNextFrame() {
+  int fps = Time::targetFrameRate();
+  return 1.0f / static_cast<float>(fps > 0 ? fps : 60);
+}
+
+Color HeadlessBackend::ReadPixel(int x, int y) const {
+  if (!_surface || x < 0 || y < 0 || x >= _width || y >= _height) return Color::Clear();
+  const auto* p = static_cast<const Uint8*>(_surface->pixels) + y * _surface->pitch + x * 4;
+  return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
+}
+
+bool HeadlessBackend::SaveScreenshot(const std::string& pngPath) {
+  if (!_surface) {
+    Log::Error("screenshot " + pngPath + " not written: no frame surface");
+    return false;
+  }
+  if (_presented == 0) Log::Warning("screenshot " + pngPath + ": no frame was drawn yet");
+  if (IMG_SavePNG(_surface, pngPath.c_str()) != 0) {
+    Log::Error("screenshot " + pngPath + " not written: " + IMG_GetError());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace Engine

@@ -1,0 +1,54 @@
+#pragma once
+// The backend for tests, tools and CI: fixed frame steps of 1 / Time::targetFrameRate()
+// seconds (1/60 when unpaced), no window, no waiting, no GPU. Scripted input is applied at the
+// start of each frame; every frame is drawn by SDL's software renderer into an offscreen
+// surface, which screenshots write as PNG.
+// Depends on: Backend, ScriptedInput, RendererPass, SDL2 (+ SDL_image for PNG).
+#include <cstdint>
+
+#include "engine/backends/Backend.h"
+#include "engine/Math.h"
+#include "engine/input/ScriptedInput.h"
+
+struct SDL_Surface;
+struct SDL_Renderer;
+
+namespace Engine {
+
+class HeadlessBackend : public Backend {
+ public:
+  HeadlessBackend(int width, int height);
+  ~HeadlessBackend() override;
+  HeadlessBackend(const HeadlessBackend&) = delete;
+  HeadlessBackend& operator=(const HeadlessBackend&) = delete;
+
+  bool PollEvents(Scene& scene) override;
+  void Present(Scene& scene) override;
+  float WaitForNextFrame() override;
+  bool SaveScreenshot(const std::string& pngPath) override;
+  // Makes the next PollEvents report that the app must close (a scripted "quit").
+  void RequestQuit() { _quitRequested = true; }
+
+  // The pointer script applied frame by frame.
+  ScriptedInput& script() { return _script; }
+  // When false, Present skips drawing (engine-only runs and benchmarks).
+  void SetDrawing(bool on) { _drawing = on; }
+
+  int width() const { return _width; }
+  int height() const { return _height; }
+  // The last presented frame; (x, y) in pixels from the top-left. Out of range reads clear.
+  Color ReadPixel(int x, int y) const;
+  SDL_Surface* surface() const { return _surface; }
+  int presentedFrames() const { return _presented; }
+
+ private:
+  int _width, _height;
+  SDL_Surface* _surface = nullptr;
+  SDL_Renderer* _renderer = nullptr;
+  ScriptedInput _script;
+  bool _quitRequested = false;
+  bool _drawing = true;
+  int _presented = 0;
+};
+
+}  // namespace Engine

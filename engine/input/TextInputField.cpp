@@ -1,0 +1,136 @@
+#include "engine/input/TextInputField.h"
+
+#include <cmath>
+
+#include "engine/render/Camera.h"
+#include "engine/scene/GameObject.h"
+#include "engine/input/Input.h"
+#include "engine/render/TextRenderer.h"
+#include "engine/scene/Time.h"
+
+namespace Engine {
+
+namespace {
+// Decodes one UTF-8 sequence at i (advancing i); invalid bytes decode as U+FFFD.
+char32_t Decode(const std::string& s, size_t& i) {
+  const unsigned char c = (unsigned char)s[i++];
+  int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
+  if (extra < 0) return 0xFFFD;
+  char32_t cp = extra == 0 ? c : c & (0x3F >> extra);
+  for (int k = 0; k < extra; ++k) {
+    if (i >= s.size() || ((unsigned char)s[i] & 0xC0) != 0x80) return 0xFFFD;
+    cp = (cp << 6) | ((unsigned char)s[i++] & 0x3F);
+  }
+  return cp;
+}
+size_t CountChars(const std::string& s) {
+  size_t n = 0;
+  for (size_t i = 0; i < s.size();) Decode(s, i), ++n;
+  return n;
+}
+}  // namespace
+
+bool TextInputField::Accepts(ContentType type, const std::string& current, char32_t c) {
+  if (c < 0x20 || c == 0x7F || c == 0xFFFD) return false;
+  switch (type) {
+    case ContentType::Standard: return true;
+    case ContentType::IntegerNumber: return (c >= '0' && c <= '9') || (c == '-' && current.empty());
+    case ContentType::DecimalNumber:
+      return (c >= '0' && c <= '9') || (c == '-' && current.empty()) || (c == '.' && current.find('.') == std::string::npos);
+    case ContentType::EmailAddress:
+      if (c == '@') return current.find('@') == std::string::npos;
+      return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '_' ||
+             c == '-' || c == '+';
+  }
+  return false;
+}
+
+void TextInputField::SetText(const std::string& t) {
+  _text.clear();
+  Type(t);
+  Refresh();
+}
+
+void TextInputField::Type(const std::string& utf8) {
+  for (size_t i = 0; i < utf8.size();) {
+    const size_t start = i;
+    const char32_t c = Decode(utf8, i);
+    if (characterLimit > 0 && int(CountChars(_text)) >= characterLimit) return;
+    if (Accepts(contentType, _text, c)) _text += utf8.substr(start, i - start);
+  }
+}
+
+void TextInputField::ActivateInputField() {
+  if (_focused && _focused != this) _focused->DeactivateInputField();
+  _focused = this;
+  Refresh();
+}
+
+void TextInputField::DeactivateInputField() {
+  if (_focused != this) return;
+  _focused = nullptr;
+  Refresh();
+  if (onEndEdit) onEndEdit(_text);
+}
+
+void TextInputField::FeedText(const std::string& utf8) {
+  TextInputField* f = _focused;
+  if (!f) return;
+  const std::string before = f->_text;
+  f->Type(utf8);
+  if (f->_text != before) {
+    f->Refresh();
+    if (f->onValueChanged) f->onValueChanged(f->_text);
+  }
+}
+
+void TextInputField::FeedKey(Key key) {
+  TextInputField* f = _focused;
+  if (!f) return;
+  if (key == Key::Backspace) {
+    if (f->_text.empty()) return;
+    size_t cut = f->_text.size() - 1;
+    while (cut > 0 && ((unsigned char)f->_text[cut] & 0xC0) == 0x80) --cut;  // whole UTF-8 character
+    f->_text.erase(cut);
+    f->Refresh();
+    if (f->onValueChanged) f->onValueChanged(f->_text);
+  } else {
+    f->DeactivateInputField();
+  }
+}
+
+void TextInputField::Start() {
+  _renderer = gameObject().GetComponent<TextRenderer>();
+  if (_renderer) {
+    _renderer->richText = false;  // typed '<' is text, not a tag
+    _textColor = _renderer->color;
+  }
+  Refresh();
+}
+
+void TextInputField::Update() {
+  if (!_renderer) return;
+  if (Input::GetMouseButtonDown(0) && Camera::main()) {
+    const Vector3 local = transform().InverseTransformPoint(Camera::main()->ScreenToWorldPoint(Input::mousePosition()));
+    const bool inside = std::fabs(local.x) <= _renderer->rectSize.x / 2 && std::fabs(local.y) <= _renderer->rectSize.y / 2;
+    if (inside && !isFocused()) ActivateInputField();
+    else if (!inside && isFocused()) DeactivateInputField();
+  }
+  if (isFocused()) Refresh();  // caret blink
+}
+
+void TextInputField::OnDisable() { DeactivateInputField(); }
+
+void TextInputField::Refresh() {
+  if (!_renderer) return;
+  const bool caret = isFocused() && std::fmod(Time::unscaledTime(), 1.0) < 0.5;
+  if (_text.empty() && !isFocused()) {
+    _renderer->text = placeholder;
+    _renderer->color = placeholderColor;
+  } else {
+    _renderer->text = _text + (caret ? "|" : "");
+    _renderer->color = _textColor;
+  }
+}
+
+}  // namespace Engine
