@@ -136,7 +136,7 @@ std::string ReadText(sqlite3_stmt* stmt, int column) {
 
 }  // namespace
 
-bool Preferences::Open(const std::string& dataDir) {
+bool Preferences::Open(const std::string& dataDir, Access) {
   Close();
   const std::string path = (std::filesystem::path(dataDir) / "prefs.db").string();
   const PreferencesFile::Opened opened = PreferencesFile::OpenFile(path);
@@ -164,6 +164,8 @@ void Preferences::Close() {
 
 bool Preferences::IsOpen() { return S().db != nullptr; }
 bool Preferences::InMemory() { return S().inMemory; }
+bool Preferences::Saving() { return !S().inMemory; }
+std::string Preferences::NotSavingReason() { return S().inMemory ? "preferences are kept in memory only" : ""; }
 std::string Preferences::FilePath() { return S().path; }
 
 void Preferences::SetInt(const std::string& key, int value) {
@@ -252,16 +254,17 @@ void Preferences::BeginBatch() {
   ++s.depth;
 }
 
-void Preferences::CommitBatch() {
+bool Preferences::CommitBatch() {
   State& s = Db();
   assert(s.depth > 0 && "Preferences::CommitBatch without an open batch");
-  if (s.depth == 0) return;
+  if (s.depth == 0) return false;
   if (s.release.Run("committing a batch")) {
     --s.depth;
-    return;
+    return true;
   }
   // A commit that failed leaves the transaction open; drop it rather than commit it later.
   RollbackBatch();
+  return false;
 }
 
 void Preferences::RollbackBatch() {

@@ -40,9 +40,12 @@ class Preferences {
     std::string ValueText() const;
   };
 
+  // ReadOnly never writes the file (tools that only read, a store the player cannot write):
+  // every value is read, and changes stay in memory.
+  enum class Access { ReadWrite, ReadOnly };
   // Opens (creating when needed) dataDir/prefs.db; dataDir is created when missing. Closes a
   // store already open. Returns false when the store ended up in memory only.
-  static bool Open(const std::string& dataDir);
+  static bool Open(const std::string& dataDir, Access access = Access::ReadWrite);
   // A store that lives in memory only (tools, tests).
   static void OpenInMemory();
   // Rolls back a batch still open (with a warning) and closes the file.
@@ -50,6 +53,10 @@ class Preferences {
   static bool IsOpen();
   // True when values are not kept on disk (in-memory store or fallback).
   static bool InMemory();
+  // False while changes are not reaching the file (full disk, read-only folder, lock held,
+  // in-memory store); NotSavingReason() then says why, for the player and the log.
+  static bool Saving();
+  static std::string NotSavingReason();
   // The database file in use; empty when in memory.
   static std::string FilePath();
 
@@ -73,8 +80,11 @@ class Preferences {
   // Several writes as one: nothing of a batch is visible in the file until its outermost
   // CommitBatch. Nested batches fold into the outer one. RollbackBatch drops the writes of the
   // innermost open batch only. Commit or rollback without an open batch is a programmer error.
+  // CommitBatch returns false when the outermost batch could not reach the file: nothing of it
+  // landed there (the last committed state stays the file's), its values stay in memory and are
+  // written again with the next save that can reach the file.
   static void BeginBatch();
-  static void CommitBatch();
+  static bool CommitBatch();
   static void RollbackBatch();
   static int BatchDepth();
 
@@ -87,10 +97,10 @@ class Preferences {
     ~Batch() {
       if (!_done) RollbackBatch();
     }
-    void Commit() {
-      if (_done) return;
+    bool Commit() {
+      if (_done) return true;
       _done = true;
-      CommitBatch();
+      return CommitBatch();
     }
 
    private:
