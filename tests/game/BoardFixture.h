@@ -1,6 +1,6 @@
 #pragma once
-// A headless scene with a board and the components a drop talks to; Drop() does what the
-// piece manager does around the board's side of a drop.
+// A headless scene with a board and the components a drop talks to. It sets boards up; drops
+// go through the tray and the pointer (TrayFixture.h).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -66,16 +66,6 @@ class BoardTest : public ::testing::Test {
   void FillColumn(int x, std::vector<int> exceptY = {}) {
     for (int y = 0; y < grid->Height(); ++y)
       if (std::find(exceptY.begin(), exceptY.end(), y) == exceptY.end()) grid->SetIndexActive(V{x, y}, true);
-  }
-
-  // The piece manager's drop: points per cell, the placed piece, the preview, the board's side.
-  void Drop(const std::string& piece, V centre, const std::vector<int>& shields = {}) {
-    BlockPieceData data(piece);
-    score->AddScore(data.GetScore());
-    score->PlacePiece();
-    auto footprint = data.GetAllOverlappingIndices(centre);
-    ASSERT_TRUE(grid->UpdateGridPlacement(footprint)) << piece << " does not fit";
-    grid->PlacePiece(footprint, centre, {}, shields, Engine::Vector2(0, -5));
   }
 
   int Active() const { return grid->ActiveMask().Count(); }

@@ -1,14 +1,17 @@
 #pragma once
 // Whole launches of the game over one preferences file in a temporary directory: board, tray,
-// score, game over and the state save wired as the scene does it. Launch() builds a fresh
-// scene (a new process, as far as the game can tell); Kill() drops it without any save.
+// score, game over, the pointer and the state save wired as the scene does it. Launch() builds
+// a fresh scene (a new process, as far as the game can tell); Kill() drops it without any
+// save. DropSlot() plays a drop through the pointer.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/input/Input.h"
 #include "engine/platform/AppInfo.h"
+#include "engine/render/Camera.h"
 #include "engine/scene/GameObject.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Preferences.h"
@@ -30,6 +33,7 @@
 #include "game/ThreadSafeRandom.h"
 #include "game/ZUBUniques/ZUBUniques.h"
 #include "support/TempDir.h"
+#include "TrayPointer.h"
 #include "zub-helpers/Saving/DesktopSaveBridge.h"
 #include "zub-helpers/Saving/ZUBSave.h"
 #include "zub-sdk/Helpers/ZUBAnalytics.h"
@@ -56,6 +60,7 @@ class GameTest : public ::testing::Test {
     Preferences::Close();
     ScorePeriods::SetClock({});
     ThreadSafeRandom::SetRunSeed(std::nullopt);
+    Engine::Input::Reset();
     Engine::Log::SetSink({});
   }
 
@@ -66,15 +71,37 @@ class GameTest : public ::testing::Test {
 
   // One launch: the scene as the game builds it, under the test tag string `tag`.
   void Launch(const std::string& tag = ",gs02,", int designerSize = 9, int slots = 3, unsigned seed = 5) {
+    Assemble(tag, designerSize, slots, seed);
+    // Wired before it wakes, as the scene does it: it loads when activated.
+    auto& saveObject = scene->CreateGameObject("State Save", nullptr, false);
+    save = &saveObject.AddComponent<StateSaveManager>();
+    Wire(*save);
+    saveObject.SetActive(true);
+    scene->Step(1.0f / 60);
+  }
+  // A launch whose state save has woken and been wired but not loaded yet (the program's
+  // scene calls LoadState once it is assembled); no frame has run.
+  void LaunchWithoutLoading(const std::string& tag = ",gs02,") {
+    Assemble(tag, 9, 3, 5);
+    save = &scene->CreateGameObject("State Save").AddComponent<StateSaveManager>();
+    Wire(*save);
+  }
+  // Everything but the state save, in the scene's order, with a camera and the pointer.
+  void Assemble(const std::string& tag, int designerSize, int slots, unsigned seed) {
     Kill();
     Engine::Time::Reset();
+    Engine::Input::Reset();
     Engine::Random::InitState(seed);
     ThreadSafeRandom::SetRunSeed(seed);
     scene = std::make_unique<Engine::Scene>();
     ZUB::Helpers::ZUBAnalytics::Shared().Data.zubTestTag = tag;
     settings = std::make_unique<BlockPuzzle::Grid::GridDisplaySettings>();
     settings->width = settings->height = designerSize;
+    auto& cam = scene->CreateGameObject("Main Camera");
+    cam.transform().SetLocalPosition({0, -1.5f, -10});
+    cam.AddComponent<Engine::Camera>().orthographicSize = 8;
     auto& game = scene->CreateGameObject("Game");
+    game.AddComponent<InputManager>();
     game.AddComponent<ZUBUniques>();
     auto& offer = game.AddComponent<OfferManager>();
     score = &game.AddComponent<ScoreManager>();
@@ -102,14 +129,11 @@ class GameTest : public ::testing::Test {
     gameOver->grid = grid;
     gameOver->pieceManager = manager;
     gameOver->score = score;
-    // Wired before it wakes, as the scene does it: it loads when activated.
-    auto& saveObject = scene->CreateGameObject("State Save", nullptr, false);
-    save = &saveObject.AddComponent<StateSaveManager>();
-    save->gridManager = grid;
-    save->blockPieceManager = manager;
-    save->scoreManager = score;
-    saveObject.SetActive(true);
-    scene->Step(1.0f / 60);
+  }
+  void Wire(StateSaveManager& stateSave) {
+    stateSave.gridManager = grid;
+    stateSave.blockPieceManager = manager;
+    stateSave.scoreManager = score;
   }
   // Ends the launch without any save (a killed process).
   void Kill() {
@@ -131,24 +155,16 @@ class GameTest : public ::testing::Test {
     for (int i = 0; i < n; ++i) scene->Step(1.0f / 60);
   }
 
-  // What a drop does, without the pointer: the piece manager's points and placed piece, the
-  // board's side, the slot used, the refill and the tray check, then the save.
+  // The player drops `slot` through the pointer at the first cell (column by column) where
+  // it fits; false when it fits nowhere or the release did not place it.
   bool DropSlot(int slot) {
     BlockPiece& piece = *manager->pieces[slot];
     if (piece.IsUsed()) return false;
     for (int x = 0; x < grid->Width(); ++x)
       for (int y = 0; y < grid->Height(); ++y) {
-        const auto& footprint = piece.GetOccupiedIndices({x, y});
-        if (!grid->IsPlacementAvailable(footprint)) continue;
-        score->AddScore(piece.GetPieceScore());
-        score->PlacePiece();
-        std::vector<V> cells = footprint;
-        grid->UpdateGridPlacement(cells);
-        grid->PlacePiece(cells, {x, y}, {}, piece.GetShields(), Engine::Vector2(0, -5));
-        piece.SetUsed(true);
-        manager->ReloadPieces();
-        save->SaveState();
-        return true;
+        if (!grid->IsPlacementAvailable(piece.GetOccupiedIndices({x, y}))) continue;
+        const int placed = ScoreManager::CurrentPiecesPlaced();
+        return pointer.DragTo(*manager, slot, {x, y}) && ScoreManager::CurrentPiecesPlaced() == placed + 1;
       }
     return false;
   }
@@ -181,6 +197,7 @@ class GameTest : public ::testing::Test {
     return n;
   }
 
+  TrayPointer pointer{[this] { Frames(1); }};
   TempDir dir;
   std::vector<std::string> warnings, infos, events;
   LocalDateTime now;

@@ -2,11 +2,37 @@
 #include <gtest/gtest.h>
 
 #include "BoardFixture.h"
+#include "TrayFixture.h"
 #include "engine/render/Texture.h"
 #include "game/Grid/GridBlockDisplay.h"
 
 using TestSupport::BoardTest;
 using Engine::Vector2;
+
+namespace {
+
+// Drops through the tray and the pointer; every slot offers a single cell unless a test
+// offers another shape, so the tray check never ends the game by accident.
+class DropTest : public TestSupport::TrayTest {
+ protected:
+  void Begin(const std::string& tag, int boardSize = 9) {
+    BuildTray(tag, boardSize);
+    SetTray({"000010000"});
+  }
+  // Twelve clearing drops of one cell on an 8x8 board; the points of the twelfth.
+  int TwelfthDropPoints() {
+    int before = 0;
+    for (int i = 1; i <= 12; ++i) {
+      FillRow(0, {0});
+      before = ScoreManager::CurrentScore();
+      Drop("000010000", V{0, 0});
+    }
+    EXPECT_EQ(grid->Streak(), 12);
+    return ScoreManager::CurrentScore() - before;
+  }
+};
+
+}  // namespace
 
 TEST_F(BoardTest, LinesAreFoundRowsColumnsHousesInOrder) {
   Build(",gs02,");
@@ -50,8 +76,8 @@ TEST_F(BoardTest, HousesNeverCountOnEightByEight) {
   EXPECT_EQ(involved, 0);
 }
 
-TEST_F(BoardTest, OneRowDropScores21WithoutPopUps) {
-  Build(",gs01,");
+TEST_F(DropTest, OneRowDropScores21WithoutPopUps) {
+  Begin(",gs01,");
   FillRow(0, {5, 6, 7});
   Drop("000111000", V{6, 0});  // the middle row lands on y = 0
   EXPECT_EQ(ScoreManager::CurrentScore(), 21);
@@ -61,14 +87,14 @@ TEST_F(BoardTest, OneRowDropScores21WithoutPopUps) {
   EXPECT_EQ(ScoreManager::CurrentMatches(), 1);
   EXPECT_EQ(ScoreManager::CurrentPiecesPlaced(), 1);
   EXPECT_EQ(Active(), 0);
-  EXPECT_EQ(save->SaveCount(), 0);  // the piece manager's release saves, not the board's drop
+  EXPECT_EQ(save->SaveCount(), 1);  // the release asks for one save, after the whole drop
   EXPECT_EQ(grid->LastPlacedPosition(), GridCalculations::PositionAt(6, 0));
   EXPECT_EQ(ZUBUniques::Shared()->Data.cCurrentCellsFilled, 0);
   EXPECT_EQ(ZUBUniques::Shared()->Data.cCurrentCellsOpen, 64);
 }
 
-TEST_F(BoardTest, SecondClearingDropShowsComboAndStreak) {
-  Build(",gs01,");
+TEST_F(DropTest, SecondClearingDropShowsComboAndStreak) {
+  Begin(",gs01,");
   FillRow(0, {7});
   Drop("000010000", V{7, 0});
   ASSERT_EQ(ScoreManager::CurrentScore(), 19);
@@ -86,8 +112,8 @@ TEST_F(BoardTest, SecondClearingDropShowsComboAndStreak) {
   EXPECT_EQ(ScoreManager::CurrentMatches(), 3);
 }
 
-TEST_F(BoardTest, DropWithoutClearEndsTheStreakWithoutSv02) {
-  Build(",gs01,sv01,");
+TEST_F(DropTest, DropWithoutClearEndsTheStreakWithoutSv02) {
+  Begin(",gs01,sv01,");
   FillRow(0, {7});
   Drop("000010000", V{7, 0});
   ASSERT_EQ(grid->Streak(), 1);
@@ -96,28 +122,35 @@ TEST_F(BoardTest, DropWithoutClearEndsTheStreakWithoutSv02) {
   EXPECT_EQ(ScoreManager::CurrentScore(), 19 + 1);
 }
 
-TEST_F(BoardTest, Sv02StreakLastsWhileEveryTrayClears) {
-  Build(",gs01,sv02,");
+TEST_F(DropTest, Sv02StreakLastsWhileEveryTrayClears) {
+  Begin(",gs01,sv02,");
   ASSERT_TRUE(grid->LongStreakContinue());
+  // First tray: one clearing drop, two that clear nothing; the refill keeps the streak.
   FillRow(0, {7});
-  Drop("000010000", V{7, 0});
-  Drop("000010000", V{3, 3});  // no clear: the streak stays
-  EXPECT_EQ(grid->Streak(), 1);
-  grid->TryClearStreak();      // a clearing drop happened since the last refill
-  EXPECT_EQ(grid->Streak(), 1);
+  Drop("000010000", V{7, 0}, "", 0);
+  Drop("000010000", V{3, 3}, "", 1);
+  EXPECT_EQ(grid->Streak(), 1) << "a drop without a clear keeps the streak";
+  Drop("000010000", V{5, 5}, "", 2);
+  EXPECT_EQ(grid->Streak(), 1) << "the tray had a clearing drop";
   EXPECT_FALSE(grid->ContinueStreak());
+  // Second tray: the streak grows and multiplies.
   FillRow(1, {7});
-  Drop("000010000", V{7, 1});
+  Drop("000010000", V{7, 1}, "", 0);
   EXPECT_EQ(grid->Streak(), 2);
-  EXPECT_EQ(ScoreManager::CurrentScore(), 19 + 1 + 1 + 2 * 18);
-  grid->TryClearStreak();
-  Drop("000010000", V{4, 4});
-  grid->TryClearStreak();  // a whole tray without a clear
+  EXPECT_EQ(ScoreManager::CurrentScore(), 19 + 1 + 1 + 1 + 2 * 18);
+  Drop("000010000", V{4, 4}, "", 1);
+  Drop("000010000", V{4, 5}, "", 2);
+  EXPECT_EQ(grid->Streak(), 2);
+  // Third tray: no clear at all ends it at the refill.
+  Drop("000010000", V{2, 4}, "", 0);
+  Drop("000010000", V{2, 5}, "", 1);
+  EXPECT_EQ(grid->Streak(), 2) << "the streak ends only when the whole tray is used";
+  Drop("000010000", V{2, 6}, "", 2);
   EXPECT_EQ(grid->Streak(), 0);
 }
 
-TEST_F(BoardTest, ResetEndsTheStreak) {
-  Build(",gs01,sv02,");
+TEST_F(DropTest, ResetEndsTheStreak) {
+  Begin(",gs01,sv02,");
   FillRow(0, {7});
   Drop("000010000", V{7, 0});
   grid->ResetGrid();
@@ -125,42 +158,22 @@ TEST_F(BoardTest, ResetEndsTheStreak) {
   EXPECT_FALSE(grid->ContinueStreak());
 }
 
-namespace {
-
-// Twelve clearing drops of one cell; the points of the twelfth.
-int TwelfthDropPoints(BlockPuzzle::Grid::GridManager& grid) {
-  int before = 0;
-  for (int i = 1; i <= 12; ++i) {
-    for (int x = 1; x < 8; ++x) grid.SetIndexActive(Engine::Vector2Int{x, 0}, true);
-    before = ScoreManager::CurrentScore();
-    BlockPieceData single("000010000");
-    ScoreManager::Main->AddScore(1);
-    auto footprint = single.GetAllOverlappingIndices({0, 0});
-    EXPECT_TRUE(grid.UpdateGridPlacement(footprint));
-    grid.PlacePiece(footprint, {0, 0}, {}, {}, {});
-  }
-  EXPECT_EQ(grid.Streak(), 12);
-  return ScoreManager::CurrentScore() - before;
-}
-
-}  // namespace
-
-TEST_F(BoardTest, OfferModeCapsTheMultiplierAtTen) {
-  Build(",gs01,cc30,");
+TEST_F(DropTest, OfferModeCapsTheMultiplierAtTen) {
+  Begin(",gs01,cc30,");
   ASSERT_TRUE(OfferManager::IsOfferMode());
-  EXPECT_EQ(TwelfthDropPoints(*grid), 1 + 10 * 18);
+  EXPECT_EQ(TwelfthDropPoints(), 1 + 10 * 18);
   // Offer mode hands every gain to the offer manager too.
   EXPECT_EQ(offer->PointCountSinceAd(), ScoreManager::CurrentScore());
 }
 
-TEST_F(BoardTest, OutsideOfferModeTheStreakMultipliesFully) {
-  Build(",gs01,cc10,");
+TEST_F(DropTest, OutsideOfferModeTheStreakMultipliesFully) {
+  Begin(",gs01,cc10,");
   ASSERT_FALSE(OfferManager::IsOfferMode());
-  EXPECT_EQ(TwelfthDropPoints(*grid), 1 + 12 * 18);
+  EXPECT_EQ(TwelfthDropPoints(), 1 + 12 * 18);
 }
 
-TEST_F(BoardTest, ThreeByThreeCompletesTenLinesOnNineByNine) {
-  Build(",gs02,");
+TEST_F(DropTest, ThreeByThreeCompletesTenLinesOnNineByNine) {
+  Begin(",gs02,");
   // Houses 0, 1, 3, 4, rows 2-4 and columns 2-4, except where the piece lands (2..4, 2..4).
   for (int x = 0; x < 9; ++x)
     for (int y = 0; y < 9; ++y) {
@@ -177,8 +190,8 @@ TEST_F(BoardTest, ThreeByThreeCompletesTenLinesOnNineByNine) {
   EXPECT_EQ(Active(), 0);
 }
 
-TEST_F(BoardTest, LinesBeyondTheTableAreClearedAndScored) {
-  Build(",gs02,");
+TEST_F(DropTest, LinesBeyondTheTableAreClearedAndScored) {
+  Begin(",gs02,");
   // Rows and columns 3-5 outside the centre house, kept full by shields from earlier clears:
   // houses 1, 3, 5 and 7 are full before the drop.
   for (int x = 0; x < 9; ++x)
@@ -196,11 +209,11 @@ TEST_F(BoardTest, LinesBeyondTheTableAreClearedAndScored) {
   EXPECT_EQ(Active(), 0);
 }
 
-TEST_F(BoardTest, ShieldSurvivesOneClearAndFallsOnTheSecondVisit) {
-  Build(",gs01,");
+TEST_F(DropTest, ShieldSurvivesOneClearAndFallsOnTheSecondVisit) {
+  Begin(",gs01,");
   // One shield, one line: the block stays with none left.
   FillRow(0, {7});
-  Drop("000010000", V{7, 0}, {1});
+  Drop("000010000", V{7, 0}, "000010000");
   EXPECT_TRUE(grid->GetGridBlockAt(7, 0)->IsActive());
   EXPECT_EQ(grid->GetGridBlockAt(7, 0)->Shields(), 0);
   EXPECT_EQ(Active(), 1);
@@ -208,21 +221,21 @@ TEST_F(BoardTest, ShieldSurvivesOneClearAndFallsOnTheSecondVisit) {
   // One shield on a row and a column: the second visit removes it.
   FillRow(3, {3});
   FillColumn(3, {3});
-  Drop("000010000", V{3, 3}, {1});
+  Drop("000010000", V{3, 3}, "000010000");
   EXPECT_FALSE(grid->GetGridBlockAt(3, 3)->IsActive());
   EXPECT_EQ(grid->GetGridBlockAt(3, 3)->Shields(), 0);
   EXPECT_EQ(Active(), 0);
   // Two shields on two lines: it survives both visits.
   FillRow(5, {2});
   FillColumn(2, {5});
-  Drop("000010000", V{2, 5}, {2});
+  Drop("000010000", V{2, 5}, "000020000");
   EXPECT_TRUE(grid->GetGridBlockAt(2, 5)->IsActive());
   EXPECT_EQ(grid->GetGridBlockAt(2, 5)->Shields(), 0);
   EXPECT_EQ(Active(), 1);
 }
 
-TEST_F(BoardTest, ShieldedLineStaysFullAndClearsAgain) {
-  Build(",gs01,");
+TEST_F(DropTest, ShieldedLineStaysFullAndClearsAgain) {
+  Begin(",gs01,");
   FillRow(0, {7});
   for (int x = 0; x < 7; ++x) grid->SetIndexShields(V{x, 0}, 1);
   Drop("000010000", V{7, 0});

@@ -1,9 +1,11 @@
 #pragma once
 // The board fixture plus a piece manager with its tray slots, the game-over component, the
 // pointer and a camera: what the tray, the spawn strategy and the input routine talk to.
+// Drops go through the pointer and the piece manager's own release.
 #include <memory>
 
 #include "BoardFixture.h"
+#include "TrayPointer.h"
 #include "engine/platform/AppInfo.h"
 #include "engine/render/Camera.h"
 #include "engine/input/Input.h"
@@ -47,8 +49,11 @@ class TrayTest : public BoardTest {
     cam.transform().SetLocalPosition({0, -1.5f, -10});
     camera = &cam.AddComponent<Engine::Camera>();
     camera->orthographicSize = 8;
-    auto& input = scene.CreateGameObject("Input");
-    input.AddComponent<InputManager>();
+    // Its designer switch is read when it wakes, as in the scene.
+    auto& inputObject = scene.CreateGameObject("Input", nullptr, false);
+    inputObject.AddComponent<InputManager>()._isPC = input == PointerKind::Mouse;
+    inputObject.SetActive(true);
+    pointer.Use(input);
     auto& managerObject = scene.CreateGameObject("Pieces");
     manager = &managerObject.AddComponent<BlockPieceManager>();
     manager->grid = grid;
@@ -84,49 +89,32 @@ class TrayTest : public BoardTest {
         if (std::find(holes.begin(), holes.end(), V{x, y}) == holes.end()) grid->SetIndexActive(V{x, y}, true);
   }
 
-  // --- the pointer, fed as the backends do, one frame per call
-  Engine::Vector2 Screen(Engine::Vector2 world) const { return camera->WorldToScreenPoint(Engine::Vector3(world)); }
-  void Press(Engine::Vector2 world) {
-    Engine::Input::BeginFrame();
-    Engine::Input::FeedMouseButton(true, Screen(world));
-    scene.Step(1.0f / 60);
-  }
-  void Move(Engine::Vector2 world) {
-    Engine::Input::BeginFrame();
-    Engine::Input::FeedMouseMove(Screen(world));
-    scene.Step(1.0f / 60);
-  }
-  void Release() {
-    Engine::Input::BeginFrame();
-    Engine::Input::FeedMouseButton(false, Engine::Vector2(Engine::Input::mousePosition()));
-    scene.Step(1.0f / 60);
-  }
-  void Idle(int frames) {
-    for (int i = 0; i < frames; ++i) {
-      Engine::Input::BeginFrame();
-      scene.Step(1.0f / 60);
-    }
-  }
-  Engine::Vector2 SlotPosition(int slot) const { return manager->pieces[slot]->transform().position(); }
+  // --- the pointer, one frame per call (see TrayPointer)
+  void Press(Engine::Vector2 world, int finger = 0) { pointer.Press(world, finger); }
+  void Move(Engine::Vector2 world, int finger = 0) { pointer.Move(world, finger); }
+  void Release(int finger = 0) { pointer.Release(finger); }
+  void Idle(int frames) { pointer.Idle(frames); }
+  Engine::Vector2 SlotPosition(int slot) const { return TrayPointer::SlotPoint(*manager->pieces[slot]); }
+  // Picks up `slot`, holds it over `cell` and releases; whether it was over `cell` then.
+  bool DragTo(int slot, V cell) { return pointer.DragTo(*manager, slot, cell); }
 
-  // Picks up `slot`, moves until its centre cell is `cell` (the lift motion finished) and
-  // releases. Returns whether the held piece got there.
-  bool DragTo(int slot, V cell) {
-    Engine::Vector2 pointer = SlotPosition(slot);
-    Press(pointer);
-    if (manager->Selection() != manager->pieces[slot]) return false;
-    Idle(30);
-    for (int i = 0; i < 6 && manager->CurrentSelectedIndex() != cell; ++i) {
-      Engine::Vector2 target = GridCalculations::PositionAt(cell) - grid->displaySettings->center;
-      Engine::Vector2 now = manager->Selection()->GetCenter() + manager->pieceCenterOffset;
-      pointer = pointer + (target - now);
-      Move(pointer);
-    }
-    const bool there = manager->CurrentSelectedIndex() == cell;
-    Release();
-    return there;
+  // A drop through the pointer: `piece` (with one shield digit per mask cell, or none) is
+  // offered in `slot` and dragged onto `centre`; the release must place it.
+  void Drop(const std::string& piece, V centre, const std::string& shields = "", int slot = 0) {
+    BlockPiece& offered = *manager->pieces[slot];
+    offered.SetPieces(BlockPieceData(piece), false);
+    if (!shields.empty()) offered.SetShieldData(shields);
+    offered.SetUsed(false);
+    offered.SetUnusable(false);
+    const int placed = ScoreManager::CurrentPiecesPlaced();
+    ASSERT_TRUE(DragTo(slot, centre)) << piece << " was not held over (" << centre.x << ", " << centre.y << ")";
+    ASSERT_EQ(ScoreManager::CurrentPiecesPlaced(), placed + 1)
+        << piece << " was not placed at (" << centre.x << ", " << centre.y << ")";
   }
 
+  // Set before BuildTray: how the scene's pointer reads the player.
+  PointerKind input = PointerKind::Mouse;
+  TrayPointer pointer{[this] { scene.Step(1.0f / 60); }};
   Engine::Camera* camera = nullptr;
   BlockPieceManager* manager = nullptr;
   GameOverManager* gameOver = nullptr;
