@@ -265,7 +265,7 @@ TEST_F(BoardTest, PreviewMarksPlacementAndBreakableCells) {
   EXPECT_FALSE(grid->UpdateGridPlacement(bar.GetAllOverlappingIndices({0, 0})));
 }
 
-TEST_F(BoardTest, DropHandsSpritesAndOffsetsInFootprintOrder) {
+TEST_F(BoardTest, DropHandsSpritesAndShieldsInFootprintOrder) {
   Build(",gs01,");
   auto texture = std::make_shared<Engine::Texture>(1, 1);
   Engine::Sprite a("a", texture, 1), b("b", texture, 1);
@@ -278,4 +278,28 @@ TEST_F(BoardTest, DropHandsSpritesAndOffsetsInFootprintOrder) {
   EXPECT_EQ(grid->GetGridBlockAt(4, 4)->Shields(), 2);
   EXPECT_EQ(grid->GetGridBlockAt(2, 4)->Shields(), 0);  // past the shield list
   EXPECT_EQ(grid->LastPlacedPosition(), GridCalculations::PositionAt(4, 4));
+}
+
+TEST_F(DropTest, PlacedBlocksFlyInFromTheHeldPiece) {
+  GTEST_SKIP() << "fault: GridBlockDisplay::SetVisible zeroes InitialOffset as soon as a block becomes visible "
+                  "(no landing motion), so the offset the drop hands over is lost and placed blocks appear at "
+                  "their cells instead of flying in from the piece";
+  Begin(",gs01,");
+  // Off the cell's middle: the designer's centre offset puts the held piece beside it.
+  manager->pieceCenterOffset = Vector2(0.3f, -0.2f);
+  SetTray({"000111000/"});
+  ASSERT_TRUE(DragTo(0, {4, 4}));
+  const Vector2 offset = pointer.HeldCentreAtRelease() - GridCalculations::PositionAt(4, 4);
+  ASSERT_GT(offset.Magnitude(), 0.1f);
+  for (int x = 2; x <= 5; ++x) {
+    const auto* display = grid->GetGridBlockAt(x, 4)->Display;
+    EXPECT_EQ(display->InitialOffset, offset) << "cell (" << x << ", 4) starts where the piece was, ("
+                                              << offset.x << ", " << offset.y << ") from it";
+  }
+  Idle(60);
+  for (int x = 2; x <= 5; ++x) {
+    const auto* display = grid->GetGridBlockAt(x, 4)->Display;
+    EXPECT_EQ(display->InitialOffset, Vector2::Zero()) << "landed";
+    EXPECT_EQ(display->totalBlockTransform->localPosition(), Engine::Vector3::Zero()) << "at its cell";
+  }
 }

@@ -1,6 +1,8 @@
 // Score, beaten bests, period roll-over, statistics and their storage.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "engine/scene/GameObject.h"
@@ -8,6 +10,7 @@
 #include "engine/platform/Preferences.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Time.h"
+#include "game/Grid/JsonAsset.h"
 #include "game/ScoreManager.h"
 #include "game/ScorePeriods.h"
 #include "support/TempDir.h"
@@ -240,33 +243,77 @@ TEST_F(ScoreTest, StaticReadsWithoutAScoreComponent) {
   EXPECT_EQ(ScoreManager::CurrentScore(), 77);  // unsaved points are gone with the component
 }
 
+constexpr float kCountUpFrame = 1.0f / 60;
+
+// What the count-up shows in each of its frames from `from` to `to`: the designer's curve
+// over the designer's duration, rounded half to even, ending on `to`.
+std::vector<int> CountUpFrames(const nlohmann::json& designer, int from, int to) {
+  const float duration = designer.at("changeScoreDuration").get<float>();
+  const auto curve = Engine::AnimationCurve::FromJson(designer.at("changeScoreCurve"));
+  std::vector<int> shown;
+  for (float t = 0; t < 1; t += kCountUpFrame / duration) {
+    const double k = std::clamp(static_cast<double>(curve.Evaluate(t)), 0.0, 1.0);
+    shown.push_back(static_cast<int>(std::nearbyint(from + (to - from) * k)));
+  }
+  shown.push_back(to);
+  return shown;
+}
+
 TEST_F(ScoreTest, CountUpShowsTheScoreAsTextAndPulses) {
+  const nlohmann::json designer = BlockPuzzle::Grid::JsonAsset::LoadFile(
+      std::string(BLOCKPUZZLE_SOURCE_ASSETS) + "/score/ScoreManager.json", "ScoreManager");
   ScoreManager& s = Launch();
-  s.changeScoreDuration = 0.5f;
+  s.ApplyDesignerValues(designer);
+  struct Pulse {
+    int frame, shown;
+    bool operator==(const Pulse&) const = default;
+  };
+  int frame = 0;  // frames since the first score change
   std::vector<std::string> texts;
-  int pulses = 0, refreshes = 0;
+  std::vector<Pulse> pulses;
+  int refreshes = 0;
   s.currentScoreDisplay = [&](const std::string& t) { texts.push_back(t); };
-  s.scoreDisplayPuffer = [&] { ++pulses; };
+  s.scoreDisplayPuffer = [&] { pulses.push_back({frame, s.DisplayedCurrentScore()}); };
   s.highScoreDisplay = [&] { ++refreshes; };
-  scene->Step(1.0f / 60);
+  scene->Step(kCountUpFrame);
+
+  // 30 points, and 10 more while the first count is a third of the way up.
+  constexpr int kRetargetFrame = 5;
   s.AddScore(30);
   EXPECT_EQ(refreshes, 1);
-  ASSERT_FALSE(texts.empty());
-  EXPECT_EQ(texts.front(), ".0.");  // the count-up starts from what was shown
-  for (int i = 0; i < 20; ++i) scene->Step(1.0f / 60);
-  const int midway = s.DisplayedCurrentScore();
-  EXPECT_GT(midway, 0);
-  EXPECT_LT(midway, 30);
-  s.AddScore(10);  // retargets from the value shown
-  for (int i = 0; i < 40; ++i) scene->Step(1.0f / 60);
-  EXPECT_EQ(s.DisplayedCurrentScore(), 40);
-  EXPECT_EQ(s.ScoreText(), ".40.");
+  for (; frame < kRetargetFrame;) {
+    ++frame;
+    scene->Step(kCountUpFrame);
+  }
+  s.AddScore(10);
+  EXPECT_EQ(refreshes, 2);
+  for (int i = 0; i < 60; ++i) {
+    ++frame;
+    scene->Step(kCountUpFrame);
+  }
+
+  // The second count starts from the value the first one showed in its last frame.
+  std::vector<int> first = CountUpFrames(designer, 0, 30);
+  first.resize(kRetargetFrame + 1);
+  ASSERT_GT(first.back(), 0);
+  ASSERT_LT(first.back(), 30);
+  const std::vector<int> second = CountUpFrames(designer, first.back(), 40);
+  std::vector<std::string> expectedTexts;
+  std::vector<Pulse> expectedPulses;
+  int last = 0;
+  auto show = [&](int at, int value) {
+    expectedTexts.push_back(ScoreCountUp::Text(value));
+    if (value != last) expectedPulses.push_back({at, value});
+    last = value;
+  };
+  for (int k = 0; k < static_cast<int>(first.size()); ++k) show(k, first[k]);
+  for (int k = 0; k < static_cast<int>(second.size()); ++k) show(kRetargetFrame + k, second[k]);
+  EXPECT_EQ(texts, expectedTexts);
+  EXPECT_EQ(pulses, expectedPulses) << "one pulse in each frame whose value changed, with that value";
+  EXPECT_EQ(texts.front(), ".0.") << "the count starts from what was shown";
   EXPECT_EQ(texts.back(), ".40.");
-  EXPECT_GT(pulses, 5);
-  EXPECT_LE(pulses, 40);  // one per change of the shown value, never more
-  const size_t shown = texts.size();
-  scene->Step(1.0f / 60);
-  EXPECT_EQ(texts.size(), shown);  // the routine has ended
+  EXPECT_EQ(s.ScoreText(), ".40.");
+  EXPECT_EQ(s.DisplayedCurrentScore(), 40);
 }
 
 TEST_F(ScoreTest, CountersSaturateInsteadOfWrapping) {

@@ -198,18 +198,15 @@ TEST_F(SpawnTest, NormalModeRefillsOnlyAFullyUsedTrayAndEndsAStreakWithoutAClear
   BuildTray(",gs02,sv02,");
   SetTray({"000010000"});
   FillRow(0, {4});
-  Drop("000010000", {4, 0});  // clears row 0: streak 1
+  Drop("000010000", {4, 0}, "", 0);  // clears row 0: streak 1
   ASSERT_EQ(grid->Streak(), 1);
-  manager->pieces[0]->SetUsed(true);
-  manager->ReloadPieces();
+  Drop("000010000", {2, 2}, "", 1);
   EXPECT_TRUE(manager->pieces[0]->IsUsed()) << "nothing refilled while a slot is unused";
-  manager->pieces[1]->SetUsed(true);
-  manager->pieces[2]->SetUsed(true);
-  manager->ReloadPieces();
-  for (BlockPiece* p : manager->pieces) EXPECT_FALSE(p->IsUsed());
+  EXPECT_TRUE(manager->pieces[1]->IsUsed());
+  Drop("000010000", {6, 6}, "", 2);
+  for (BlockPiece* p : manager->pieces) EXPECT_FALSE(p->IsUsed()) << "the last drop refills the whole tray";
   EXPECT_EQ(grid->Streak(), 1) << "a clearing drop since the last refill keeps the streak";
-  for (BlockPiece* p : manager->pieces) p->SetUsed(true);
-  manager->ReloadPieces();
+  for (int slot = 0; slot < 3; ++slot) Drop("000010000", {slot + 3, 7}, "", slot);
   EXPECT_EQ(grid->Streak(), 0) << "a whole tray without a clear ends it";
 }
 
@@ -219,13 +216,11 @@ TEST_F(SpawnTest, ImmediateModeRefillsEachSlotAtOnceAndNeverEndsTheStreak) {
   SetTray({"000010000"});
   FillRow(0, {4});
   Drop("000010000", {4, 0});
-  for (int round = 0; round < 3; ++round) {
-    manager->pieces[1]->SetUsed(true);
-    manager->ReloadPieces();
-    EXPECT_FALSE(manager->pieces[1]->IsUsed());
-    for (BlockPiece* p : manager->pieces) p->SetUsed(true);
-    manager->ReloadPieces();
-    for (BlockPiece* p : manager->pieces) EXPECT_FALSE(p->IsUsed());
+  // Nine drops on the diagonal: no line is completed, each slot is refilled as it is used.
+  for (int i = 0; i < 9; ++i) {
+    const int slot = i % 3;
+    Drop("000010000", {i, (i + 1) % 9}, "", slot);
+    EXPECT_FALSE(manager->pieces[slot]->IsUsed()) << "drop " << i;
   }
   EXPECT_EQ(grid->Streak(), 1);
 }
@@ -237,9 +232,9 @@ TEST_F(SpawnTest, ShieldsOnlyAbove500PointsWithGf03AndNeverAfterAContinue) {
   EXPECT_FALSE(manager->UseShields());
   score->SetScore(501);
   EXPECT_TRUE(manager->UseShields());
-  for (BlockPiece* p : manager->pieces) p->SetUsed(true);
-  manager->ReloadPieces();
-  EXPECT_EQ(manager->pieces[0]->GetShieldString(), "333333333");
+  SetTray({"000010000"});
+  for (int slot = 0; slot < 3; ++slot) Drop("000010000", {slot * 3, 4}, "", slot);
+  for (BlockPiece* p : manager->pieces) EXPECT_EQ(p->GetShieldString(), "333333333") << "the refill rolls shields";
   manager->ContinueGame(true);
   for (BlockPiece* p : manager->pieces) EXPECT_EQ(p->GetShieldString(), "000000000");
 }

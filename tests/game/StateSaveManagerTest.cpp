@@ -228,25 +228,33 @@ TEST_F(GameTest, BoardSizeChangeByTestTagStartsANewGame) {
 }
 
 TEST_F(GameTest, SaveIsRefusedBeforeLoadingAndFocusLostSaves) {
-  // An unwired state save loads nothing and refuses to save.
   Launch();
-  auto& extra = scene->CreateGameObject("Unwired").AddComponent<StateSaveManager>();
-  EXPECT_FALSE(extra.HasLoaded());
-  Preferences::DeleteKey("GridA");
-  extra.SaveState();
-  EXPECT_FALSE(Preferences::HasKey("GridA"));
-  EXPECT_EQ(extra.SaveCount(), 1);
+  ASSERT_TRUE(DropSlot(0));
+  const std::string stored = StoredGame(), board = BoardCells(), tray = TrayStrings();
+  const int points = ScoreManager::CurrentScore();
+  Quit();
 
-  // Focus lost writes the state; focus gained writes nothing.
-  Kill();
-  Launch();
-  grid->SetIndexActive(V{2, 2}, true);
+  // Woken and wired, not loaded yet: a save now would write an empty board and no score over
+  // the stored game.
+  LaunchWithoutLoading();
+  ASSERT_FALSE(save->HasLoaded());
+  save->SaveState();
+  scene->SendApplicationFocus(false);
+  EXPECT_EQ(StoredGame(), stored);
+  save->LoadState();
+  EXPECT_TRUE(save->Restored());
+  EXPECT_EQ(BoardCells(), board);
+  EXPECT_EQ(TrayStrings(), tray);
+
+  // Loaded: focus gained writes nothing, focus lost writes the state.
+  ASSERT_FALSE(grid->GetGridBlockAt(3, 8)->IsActive());
+  grid->SetIndexActive(V{3, 8}, true);
   score->AddScore(5);
   scene->SendApplicationFocus(true);
-  EXPECT_EQ(Preferences::GetInt("CurrentScore"), 0);
+  EXPECT_EQ(Preferences::GetInt("CurrentScore"), points);
   scene->SendApplicationFocus(false);
-  EXPECT_EQ(Preferences::GetInt("CurrentScore"), 5);
-  EXPECT_EQ(Preferences::GetString("GridA")[2 * 9 + 2], '1');
+  EXPECT_EQ(Preferences::GetInt("CurrentScore"), points + 5);
+  EXPECT_EQ(Preferences::GetString("GridA")[3 * 9 + 8], '1');
 }
 
 }  // namespace

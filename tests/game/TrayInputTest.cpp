@@ -2,12 +2,17 @@
 // is saved after a drop.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "GameFixture.h"
 #include "TrayFixture.h"
 #include "engine/platform/Preferences.h"
 
 namespace {
 
+using TestSupport::GameTest;
 using TestSupport::TrayTest;
+using Engine::Preferences;
 using V = Engine::Vector2Int;
 
 class TrayInputTest : public TrayTest {
@@ -88,17 +93,6 @@ TEST_F(TrayInputTest, PickingRules) {
   Release();
 }
 
-TEST_F(TrayInputTest, FirstPressOfTheAppSendsTheInteractionEventOnce) {
-  BuildTray(",gs02,");
-  const int before = BlockPieceManager::FirstInteractionEvents();
-  Press({5, 5});
-  Release();
-  Press(SlotPosition(0));
-  Release();
-  EXPECT_EQ(BlockPieceManager::FirstInteractionEvents(), before + 1);
-  EXPECT_EQ(Engine::Preferences::GetInt("cFirstGameInteraction", 0), 1);
-}
-
 TEST_F(TrayInputTest, ReleaseWithNothingHeldRunsTheTrayCheckAndCanEndTheGame) {
   BuildTray(",gs02,");
   SetTray({"111111111"});
@@ -166,6 +160,29 @@ TEST_F(TrayInputTest, SavedStateAfterADropIsTheStateAfterTheWholeRelease) {
     EXPECT_EQ(Engine::Preferences::GetString(key), manager->pieces[i]->GetPieceString()) << key;
   }
   EXPECT_EQ(Engine::Preferences::GetInt("CurrentScore", -1), 3);
+}
+
+// The event as the game sends it and its once-only marker, over two launches of the app.
+TEST_F(GameTest, FirstPressOfTheAppSendsTheInteractionEventOnce) {
+  auto sent = [this] {
+    return std::count_if(infos.begin(), infos.end(),
+                         [](const std::string& line) { return line.find("event cFirstGameInteraction") != std::string::npos; });
+  };
+  Launch();
+  Frames(5);
+  EXPECT_EQ(sent(), 0) << "nothing before the player touches the screen";
+  EXPECT_FALSE(Preferences::HasKey("cFirstGameInteraction"));
+  pointer.Press({6.5f, 5});  // beside the board, on no piece
+  EXPECT_EQ(sent(), 1) << "the first press of any kind";
+  EXPECT_EQ(Preferences::GetInt("cFirstGameInteraction", 0), 1);
+  pointer.Release();
+  ASSERT_TRUE(DropSlot(0));
+  ASSERT_TRUE(DropSlot(1));
+  EXPECT_EQ(sent(), 1) << "later presses send nothing";
+  Quit();
+  Launch();
+  ASSERT_TRUE(DropSlot(2));
+  EXPECT_EQ(sent(), 1) << "the stored marker holds across launches";
 }
 
 }  // namespace

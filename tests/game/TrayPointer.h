@@ -51,9 +51,10 @@ class TrayPointer {
   }
 
   // Presses on `slot`, holds it until its lift has ended, moves it so that the board cell
-  // under its centre is `cell`, and releases there (the release drops or cancels as the game
-  // decides). Returns whether the piece was held over `cell` when released.
-  bool DragTo(BlockPieceManager& manager, int slot, V cell, int finger = 0) {
+  // under its centre is `cell`, and releases there with `end` (the release drops or cancels as
+  // the game decides). Returns whether the piece was held over `cell` when released.
+  bool DragTo(BlockPieceManager& manager, int slot, V cell, int finger = 0,
+              Engine::TouchPhase end = Engine::TouchPhase::Ended) {
     BlockPiece& piece = *manager.pieces[slot];
     Vector2 pointer = SlotPoint(piece);
     Press(pointer, finger);
@@ -68,9 +69,12 @@ class TrayPointer {
     pointer = pointer + (target - piece.GetCenter());
     Move(pointer, finger);
     const bool there = manager.CurrentSelectedIndex() == cell;
-    Release(finger);
+    _heldCentre = piece.GetCenter();
+    Release(finger, end);
     return there;
   }
+  // The centre of the piece the last DragTo held, as it was when released.
+  Vector2 HeldCentreAtRelease() const { return _heldCentre; }
 
   // A point that the board reads as `cell` (the cell lookup does not subtract the board's
   // centre).
@@ -105,7 +109,8 @@ class TrayPointer {
 
   std::function<void()> _frame;
   PointerKind _kind = PointerKind::Mouse;
-  std::map<int, Vector2> _last;  // screen point of each finger's last event
+  std::map<int, Vector2> _last;
+  Vector2 _heldCentre;  // screen point of each finger's last event
 };
 
 }  // namespace TestSupport
