@@ -70,19 +70,18 @@ TEST_F(TouchTest, SecondFingerNeitherPicksNorMovesNorDropsWhileTheFirstHoldsAPie
   EXPECT_FALSE(grid->GetGridBlockAt(6, 6)->IsActive());
 }
 
-TEST_F(TouchTest, FingerLeftOnTheScreenPicksNothingUntilItTouchesDownAgain) {
+TEST_F(TouchTest, OnlyATouchThatBeginsAsTheFirstPicksUpAPiece) {
   BuildRowReady();
-  pointer.Press(SlotPosition(0), 0);
-  pointer.Press(SlotPosition(1), 1);
-  pointer.Release(0);  // over the tray: a cancel
-  ASSERT_FALSE(manager->InSelection());
-  Idle(30);  // the fly-back
-
-  // The remaining finger is now the first touch, but it did not begin in this frame.
-  pointer.Move(SlotPosition(2), 1);
+  pointer.Press(TrayPointer::CellPoint({6, 6}), 0);
+  pointer.Move(SlotPosition(1), 0);
   EXPECT_FALSE(manager->InSelection()) << "sliding onto a slot is not a press";
-  pointer.Release(1);
+  pointer.Press(SlotPosition(2), 1);
+  EXPECT_FALSE(manager->InSelection()) << "the second finger is not the first touch";
+  pointer.Release(0);
+  // The remaining finger is the first touch now, but it did not begin in this frame.
+  pointer.Move(SlotPosition(0), 1);
   EXPECT_FALSE(manager->InSelection());
+  pointer.Release(1);
   pointer.Press(SlotPosition(2), 1);
   EXPECT_EQ(manager->Selection(), manager->pieces[2]) << "a new touch picks up again";
   pointer.Release(1);
