@@ -216,7 +216,7 @@ TEST_F(SpawnTest, ImmediateModeRefillsEachSlotAtOnceAndNeverEndsTheStreak) {
   SetTray({"000010000"});
   FillRow(0, {4});
   Drop("000010000", {4, 0});
-  // Nine drops on the diagonal: no line is completed, each slot is refilled as it is used.
+  // Nine drops that complete no line: each slot is refilled as soon as it is used.
   for (int i = 0; i < 9; ++i) {
     const int slot = i % 3;
     Drop("000010000", {i, (i + 1) % 9}, "", slot);

@@ -32,7 +32,6 @@ class TrayPointer {
     _kind = kind;
     Engine::Input::SetSimulateTouchWithMouse(kind == PointerKind::Mouse);
   }
-  PointerKind kind() const { return _kind; }
 
   // One frame each. `finger` names the touch; the mouse has only finger 0.
   void Press(Vector2 world, int finger = 0) { Feed(finger, Engine::TouchPhase::Began, Screen(world)); }
