@@ -281,9 +281,9 @@ TEST_F(BoardTest, DropHandsSpritesAndShieldsInFootprintOrder) {
 }
 
 TEST_F(DropTest, PlacedBlocksFlyInFromTheHeldPiece) {
-  GTEST_SKIP() << "fault: GridBlockDisplay::SetVisible zeroes InitialOffset as soon as a block becomes visible "
-                  "(no landing motion), so the offset the drop hands over is lost and placed blocks appear at "
-                  "their cells instead of flying in from the piece";
+  // Take this skip out with the landing flight: until then SetVisible zeroes InitialOffset, so
+  // the offset handed over by the drop is lost and blocks appear on their cells at once.
+  GTEST_SKIP() << "placed blocks have no landing flight yet";
   Begin(",gs01,");
   // Off the cell's middle: the designer's centre offset puts the held piece beside it.
   manager->pieceCenterOffset = Vector2(0.3f, -0.2f);
