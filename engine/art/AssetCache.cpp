@@ -171,7 +171,11 @@ uint64_t HashFile(const std::string& path) {
 
 bool AssetCache::Read(GeneratedAssets& out) const {
   const std::vector<uint8_t> file = ReadWholeFile(path());
-  if (file.size() < kHeaderSize) return false;
+  if (file.empty()) return false;  // none yet (or nothing in it)
+  if (file.size() < kHeaderSize) {
+    Log::Warning("GeneratedAssets: " + path() + " is cut short; generating");
+    return false;
+  }
   Reader header(file.data(), kHeaderSize);
   char magic[sizeof kMagic];
   header.Bytes(magic, sizeof magic);

@@ -31,11 +31,6 @@ void ComponentList::Remove(WalkOrder at) {
   }
 }
 
-bool ComponentList::Contains(WalkOrder at) const {
-  const size_t i = Find(at);
-  return i < _items.size() && _items[i].at == at && _items[i].component;
-}
-
 size_t ComponentList::size() const {
   return size_t(std::count_if(_items.begin(), _items.end(), [](const Entry& e) { return e.component != nullptr; }));
 }

@@ -23,8 +23,7 @@ class ComponentList {
   void Insert(Component* c, WalkOrder at);
   // Takes `c` out; no effect when it is not listed.
   void Remove(WalkOrder at);
-  bool Contains(WalkOrder at) const;
-  size_t size() const;
+  size_t size() const;  // listed components (linear: for tests and benchmarks)
 
   // Calls keep(c) for each listed component in order; a false result drops c. keep may insert
   // and remove: what lands after the component being visited is visited in this walk, what
