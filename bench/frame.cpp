@@ -1,6 +1,8 @@
-// One frame of a scene with 1,000 updating components and 500 live routines.
+// One frame of a scene with 1,000 updating components and 500 live routines, and one idle
+// frame of the program's own game scene (about 1,100 objects, few of them with frame work).
 #include <benchmark/benchmark.h>
 
+#include "GameStart.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
@@ -43,5 +45,20 @@ void BM_SceneFrame(benchmark::State& state) {
   state.counters["routines"] = static_cast<double>(scene.routines().liveCount());
 }
 BENCHMARK(BM_SceneFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_GameSceneFrame(benchmark::State& state) {
+  Bench::TempFolder data;
+  Bench::GameStart start(data.path(), Bench::AssetSource::Generate);
+  start.scene->Step(1.0f / 60);
+  for (auto _ : state) start.scene->Step(1.0f / 60);
+  long long objects = 0, components = 0;
+  start.scene->ForEachObject([&](Engine::GameObject& o) {
+    ++objects;
+    components += static_cast<long long>(o.components().size());
+  });
+  state.counters["objects"] = static_cast<double>(objects);
+  state.counters["components"] = static_cast<double>(components);
+}
+BENCHMARK(BM_GameSceneFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -108,9 +108,4 @@ void BM_EngineSideFrameNoDrawing(benchmark::State& state) {
 }
 BENCHMARK(BM_EngineSideFrameNoDrawing)->Unit(benchmark::kMicrosecond);
 
-void BM_GenerateAllAssets(benchmark::State& state) {
-  for (auto _ : state) Engine::GeneratedAssets::Shared().Generate(BLOCKPUZZLE_SOURCE_ASSETS);
-}
-BENCHMARK(BM_GenerateAllAssets)->Unit(benchmark::kMillisecond)->Iterations(5);
-
 }  // namespace

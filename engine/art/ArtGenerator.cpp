@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "engine/art/AssetCache.h"
 #include "engine/art/GeneratedAssets.h"
 #include "engine/platform/Log.h"
 #include "engine/art/ArtParts.h"
@@ -34,11 +35,23 @@ int IntParam(const nlohmann::json& j, const char* key, int fallback) {
   return fallback;
 }
 
+namespace {
+constexpr const char* kParameterFiles[] = {"art/blocks.json", "art/board.json", "art/ui.json", "art/glyphs.json"};
+}  // namespace
+
 void ArtGenerator::GenerateAll(GeneratedAssets& out) const {
-  GenerateBlocks(ReadParameters(_dir, "art/blocks.json"), out);
-  GenerateBoards(ReadParameters(_dir, "art/board.json"), out);
-  GenerateUi(ReadParameters(_dir, "art/ui.json"), out);
-  GenerateGlyphs(ReadParameters(_dir, "art/glyphs.json"), out);
+  GenerateBlocks(ReadParameters(_dir, kParameterFiles[0]), out);
+  GenerateBoards(ReadParameters(_dir, kParameterFiles[1]), out);
+  GenerateUi(ReadParameters(_dir, kParameterFiles[2]), out);
+  GenerateGlyphs(ReadParameters(_dir, kParameterFiles[3]), out);
+}
+
+uint64_t ArtGenerator::Fingerprint() const {
+  std::string inputs;
+  for (const char* file : kParameterFiles) inputs += std::to_string(HashFile(_dir + "/" + file)) + ";";
+  inputs += std::to_string(HashFile(GlyphFontPath(ReadParameters(_dir, kParameterFiles[3])))) + ";";
+  inputs += GlyphRasteriserVersion();
+  return Hash64(inputs.data(), inputs.size());
 }
 
 }  // namespace Engine::Art

@@ -22,5 +22,8 @@ void GenerateBlocks(const nlohmann::json& params, GeneratedAssets& out);
 void GenerateBoards(const nlohmann::json& params, GeneratedAssets& out);
 void GenerateUi(const nlohmann::json& params, GeneratedAssets& out);
 void GenerateGlyphs(const nlohmann::json& params, GeneratedAssets& out);
+// The font file the glyphs are rasterised from, and the rasteriser's version ("2.20.1").
+std::string GlyphFontPath(const nlohmann::json& params);
+std::string GlyphRasteriserVersion();
 
 }  // namespace Engine::Art

@@ -6,8 +6,8 @@
 #include "engine/platform/AppInfo.h"
 #include "engine/platform/Log.h"
 #include "engine/art/ArtGenerator.h"
+#include "engine/art/AssetCache.h"
 #include "engine/art/SoundGenerator.h"
-
 
 namespace Engine {
 
@@ -16,17 +16,37 @@ GeneratedAssets& GeneratedAssets::Shared() {
   return assets;
 }
 
+namespace {
+// Bump on any change to what a generator draws or synthesizes: caches keyed by the old
+// number are then passed over.
+constexpr uint64_t kGeneratorVersion = 1;
+}  // namespace
+
 double GeneratedAssets::Generate(const std::string& assetsDir) {
   auto start = std::chrono::steady_clock::now();
   _sprites.clear();
   _clips.clear();
   _assetsDir = assetsDir;
-  Art::ArtGenerator(assetsDir).GenerateAll(*this);
-  Art::SoundGenerator(assetsDir).GenerateAll(*this);
+  const Art::ArtGenerator art(assetsDir);
+  const Art::SoundGenerator sound(assetsDir);
+  _fromCache = false;
+  if (_cacheDir.empty()) {
+    art.GenerateAll(*this);
+    sound.GenerateAll(*this);
+  } else {
+    const uint64_t parts[] = {kGeneratorVersion, art.Fingerprint(), sound.Fingerprint()};
+    const Art::AssetCache cache(_cacheDir, Art::Hash64(parts, sizeof parts));
+    _fromCache = cache.Read(*this);
+    if (!_fromCache) {
+      art.GenerateAll(*this);
+      sound.GenerateAll(*this);
+      cache.Write(*this);
+    }
+  }
   _generated = true;
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   Log::Info("GeneratedAssets: " + std::to_string(_sprites.size()) + " sprites, " + std::to_string(_clips.size()) +
-            " clips in " + std::to_string(int(seconds * 1000)) + " ms");
+            " clips in " + std::to_string(int(seconds * 1000)) + " ms" + (_fromCache ? " from the cache" : ""));
   return seconds;
 }
 

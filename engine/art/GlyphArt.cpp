@@ -13,12 +13,21 @@
 
 namespace Engine::Art {
 
+std::string GlyphFontPath(const nlohmann::json& p) {
+  return p.value("font", std::string("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"));
+}
+
+std::string GlyphRasteriserVersion() {
+  const SDL_version* v = TTF_Linked_Version();
+  return std::to_string(v->major) + "." + std::to_string(v->minor) + "." + std::to_string(v->patch);
+}
+
 void GenerateGlyphs(const nlohmann::json& p, GeneratedAssets& out) {
   if (!TTF_WasInit() && TTF_Init() != 0) {
     Log::Error(std::string("art: SDL_ttf: ") + TTF_GetError());
     return;
   }
-  const std::string fontPath = p.value("font", std::string("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"));
+  const std::string fontPath = GlyphFontPath(p);
   const int pt = IntParam(p, "pointSize", 72);
   const int outline = IntParam(p, "outline", 3);
   const float ppu = FloatParam(p, "pixelsPerUnit", 96);

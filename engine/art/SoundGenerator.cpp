@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/art/AssetCache.h"
 #include "engine/art/GeneratedAssets.h"
 #include "engine/platform/Log.h"
 #include "engine/art/ArtParts.h"
@@ -14,6 +15,7 @@ namespace Engine::Art {
 namespace {
 
 constexpr double kTwoPi = 6.283185307179586;
+constexpr const char* kParameterFile = "sound/clips.json";
 
 float Wave(const std::string& kind, double phase) {
   const double p = phase - std::floor(phase);
@@ -84,8 +86,10 @@ std::vector<float> Synthesize(const nlohmann::json& c, int rate, uint32_t seed) 
 
 }  // namespace
 
+uint64_t SoundGenerator::Fingerprint() const { return HashFile(_dir + "/" + kParameterFile); }
+
 void SoundGenerator::GenerateAll(GeneratedAssets& out) const {
-  const nlohmann::json doc = ReadParameters(_dir, "sound/clips.json");
+  const nlohmann::json doc = ReadParameters(_dir, kParameterFile);
   const int rate = std::clamp(IntParam(doc, "sampleRate", 44100), 8000, 96000);
   if (!doc.contains("clips") || !doc["clips"].is_object()) return;
   uint32_t seed = 0x9E3779B9u;

@@ -12,6 +12,9 @@
 //  - Update: every frame while live, in the order components were added, objects in
 //    creation order.
 //  - LateUpdate: every frame while live, after routines have resumed.
+//    A component that does not override Update or LateUpdate costs nothing in that phase
+//    after its first frame: the base versions tell the scene there is nothing to call. They
+//    are private so that no override can call them.
 //  - OnApplicationFocus(bool): to every awake component when the app gains or loses focus.
 //  - OnApplicationQuit: to every awake component when the app quits (after focus lost).
 //  - OnDisable: when a live component stops being live (disabled, object deactivated,
@@ -65,8 +68,6 @@ class Component {
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
-  virtual void Update() {}
-  virtual void LateUpdate() {}
   virtual void OnApplicationFocus(bool /*hasFocus*/) {}
   virtual void OnApplicationQuit() {}
   virtual void OnDisable() {}
@@ -75,6 +76,9 @@ class Component {
  private:
   friend class GameObject;
   friend class Scene;
+  virtual void Update() { _noUpdate = true; }
+  virtual void LateUpdate() { _noLateUpdate = true; }
+
   GameObject* _gameObject = nullptr;
   bool _enabled = true;
   bool _awoken = false;
@@ -82,6 +86,8 @@ class Component {
   bool _started = false;
   bool _destroyed = false;
   bool _pendingDestroy = false;
+  bool _noUpdate = false;      // the base Update ran: nothing to do each frame
+  bool _noLateUpdate = false;  // likewise for LateUpdate
   unsigned long long _serial = 0;  // order of adding, scene-wide (the Start phase's cut-off)
 };
 

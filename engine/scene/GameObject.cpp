@@ -40,6 +40,7 @@ void GameObject::RefreshLiveness() {
     bool live = activeInHierarchy() && !_destroyed && c->_enabled && c->_awoken && !c->_destroyed;
     if (live && !c->_live) {
       c->_live = true;
+      if (!c->_started) _scene._starting.Insert(c, Scene::OrderOf(*c));
       c->OnEnable();
     } else if (!live && c->_live) {
       c->_live = false;

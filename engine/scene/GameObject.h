@@ -96,6 +96,7 @@ class GameObject {
   bool _activeSelf = true;
   bool _destroyed = false;
   bool _pendingDestroy = false;
+  unsigned long long _serial = 0;  // creation order, scene-wide
   std::vector<std::unique_ptr<Component>> _components;
 };
 

@@ -66,6 +66,7 @@ void Scene::CloseRoot(GameObject& object) {
 GameObject& Scene::CreateGameObject(std::string name, Transform* parent, bool active) {
   _objects.push_back(std::make_unique<GameObject>(*this, std::move(name)));
   GameObject& object = *_objects.back();
+  object._serial = ++_objectSerial;
   object._activeSelf = active;
   if (parent) object.transform().SetParent(parent, false);
   return object;
@@ -96,6 +97,7 @@ void Scene::DestroyComponentNow(Component& c) {
   bool woke = c._awoken;
   c._destroyed = true;
   if (woke) c.OnDestroy();
+  Unlist(c);
   auto& list = owner._components;
   list.erase(std::remove_if(list.begin(), list.end(), [&](auto& p) { return p.get() == &c; }), list.end());
 }
@@ -131,6 +133,9 @@ void Scene::DestroyNow(GameObject& object) {
       }
     }
   }
+  // Here rather than above: the calls above may have added components to these objects.
+  for (GameObject* o : subtree)
+    for (auto& c : o->_components) Unlist(*c);
   object.transform().SetParent(nullptr);
   _objects.erase(std::remove_if(_objects.begin(), _objects.end(),
                                 [&](auto& p) {
@@ -197,7 +202,14 @@ void Scene::ForEachObject(const std::function<void(GameObject&)>& visit) const {
   }
 }
 
-void Scene::ForEachComponent(bool (*wanted)(const Component&), const std::function<void(Component&)>& call) {
+void Scene::Unlist(const Component& c) {
+  const WalkOrder at = OrderOf(c);
+  _starting.Remove(at);
+  _updating.Remove(at);
+  _lateUpdating.Remove(at);
+}
+
+void Scene::ForEachAwake(const std::function<void(Component&)>& call) {
   IterationGuard guard(_iterating);
   // By index over counts taken now: calls may add objects and components, which join later.
   size_t objectCount = _objects.size();
@@ -206,17 +218,39 @@ void Scene::ForEachComponent(bool (*wanted)(const Component&), const std::functi
     size_t componentCount = object->_components.size();
     for (size_t j = 0; j < componentCount && j < object->_components.size(); ++j) {
       Component* c = object->_components[j].get();
-      if (!c->_pendingDestroy && !object->_pendingDestroy && wanted(*c)) call(*c);
+      if (!c->_pendingDestroy && !object->_pendingDestroy && c->_awoken && !c->_destroyed) call(*c);
     }
   }
 }
 
-void Scene::ForEachLive(const std::function<void(Component&)>& call) {
-  ForEachComponent([](const Component& c) { return c._live; }, call);
+void Scene::StartPhase() {
+  // Components added from here on, by any phase of this frame, start in the next frame.
+  const unsigned long long cutOff = _componentSerial;
+  _starting.Walk([this, cutOff](Component& c) {
+    if (c._serial > cutOff) return true;
+    // One that is not live now is queued again when it next becomes live.
+    if (!Runs(c)) return false;
+    c._started = true;
+    const WalkOrder at = OrderOf(c);
+    _updating.Insert(&c, at);
+    _lateUpdating.Insert(&c, at);
+    c.Start();
+    return false;
+  });
 }
 
-void Scene::ForEachAwake(const std::function<void(Component&)>& call) {
-  ForEachComponent([](const Component& c) { return c._awoken && !c._destroyed; }, call);
+void Scene::UpdatePhase() {
+  _updating.Walk([](Component& c) {
+    if (Runs(c)) c.Update();
+    return !c._noUpdate;
+  });
+}
+
+void Scene::LateUpdatePhase() {
+  _lateUpdating.Walk([](Component& c) {
+    if (Runs(c)) c.LateUpdate();
+    return !c._noLateUpdate;
+  });
 }
 
 void Scene::EngineCall(const std::function<void()>& call) {
@@ -234,21 +268,10 @@ void Scene::Step(float realDeltaSeconds) {
   Time::Advance(realDeltaSeconds);
   {
     IterationGuard guard(_iterating);
-    // Components added from here on, by any phase of this frame, start in the next frame.
-    const unsigned long long startCutOff = _componentSerial;
-    ForEachLive([startCutOff](Component& c) {
-      if (!c._started && c._serial <= startCutOff) {
-        c._started = true;
-        c.Start();
-      }
-    });
-    ForEachLive([](Component& c) {
-      if (c._started) c.Update();
-    });
+    StartPhase();
+    UpdatePhase();
     _routines.ResumeDue();
-    ForEachLive([](Component& c) {
-      if (c._started) c.LateUpdate();
-    });
+    LateUpdatePhase();
   }
   FlushDestroyed();
   _inFrame = false;

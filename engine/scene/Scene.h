@@ -5,6 +5,8 @@
 //   1. Time advances (Time::Advance).
 //   2. Start phase: Start() of every live component that has not started yet.
 //   3. Update phase: Update() of every live component, objects in creation order.
+// Each phase visits only the components that have work in it (see Component.h), in the
+// order a walk over every object would reach them.
 //   4. Routines phase: suspended routines that are due resume (RoutineScheduler).
 //   5. LateUpdate phase.
 //   6. End of frame: objects and components whose Destroy was asked for are destroyed
@@ -15,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/scene/ComponentList.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/RoutineScheduler.h"
 
@@ -54,12 +57,23 @@ class Scene {
 
   RoutineScheduler& routines() { return _routines; }
   bool inFrame() const { return _inFrame; }
+  // Components the next frame's phases will visit (waiting to start, with Update work, with
+  // LateUpdate work). Until its first frame every component counts as having both kinds.
+  size_t startingCount() const { return _starting.size(); }
+  size_t updatingCount() const { return _updating.size(); }
+  size_t lateUpdatingCount() const { return _lateUpdating.size(); }
 
  private:
   friend class GameObject;
   friend class Component;
-  void ForEachComponent(bool (*wanted)(const Component&), const std::function<void(Component&)>& call);
-  void ForEachLive(const std::function<void(Component&)>& call);
+  static WalkOrder OrderOf(const Component& c) { return {c._gameObject->_serial, c._serial}; }
+  // Live, and neither it nor its object is on the way out.
+  static bool Runs(const Component& c) { return c._live && !c._pendingDestroy && !c._gameObject->_pendingDestroy; }
+  void StartPhase();
+  void UpdatePhase();
+  void LateUpdatePhase();
+  // Drops a component about to be freed from the per-phase lists.
+  void Unlist(const Component& c);
   void ForEachAwake(const std::function<void(Component&)>& call);
   void FlushDestroyed();
   // Runs an engine call (component callbacks) and destroys what it asked to destroy after it.
@@ -72,10 +86,14 @@ class Scene {
   std::vector<std::unique_ptr<GameObject>> _objects;  // creation order
   std::vector<GameObject*> _pendingObjects;
   std::vector<Component*> _pendingComponents;
+  ComponentList _starting;      // live, not started yet
+  ComponentList _updating;      // started, Update not known to be empty
+  ComponentList _lateUpdating;  // started, LateUpdate not known to be empty
   RoutineScheduler _routines;
   bool _inFrame = false;
   int _iterating = 0;  // > 0 while a phase or engine call walks the components
   unsigned long long _componentSerial = 0;  // serial of the component added last
+  unsigned long long _objectSerial = 0;     // serial of the object created last
   static inline Scene* _current = nullptr;
   Scene* _previous = nullptr;
 };

@@ -1,0 +1,70 @@
+#pragma once
+// The program's start-up as app/Program.cpp runs it, for the benchmarks: the store opened in a
+// data folder, the generated assets made (or read from the data folder's cache), the game
+// scene built, which restores a saved game or starts one.
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/GameScene.h"
+#include "engine/art/GeneratedAssets.h"
+#include "engine/platform/AppInfo.h"
+#include "engine/platform/Log.h"
+#include "engine/platform/Preferences.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Time.h"
+#include "game/Grid/GridCalculations.h"
+#include "zub-sdk/Helpers/ZUBAnalytics.h"
+
+namespace Bench {
+
+// A fresh folder under the system temp folder, removed with its contents.
+class TempFolder {
+ public:
+  TempFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "bench-data-XXXXXX").string();
+    _path = mkdtemp(pattern.data()) ? pattern : std::string(".");
+  }
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+  ~TempFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(_path, ignored);
+  }
+  const std::string& path() const { return _path; }
+
+ private:
+  std::string _path;
+};
+
+enum class AssetSource { Generate, Cache };
+
+class GameStart {
+ public:
+  GameStart(const std::string& dataDir, AssetSource source) {
+    Engine::Log::SetSink([](Engine::Log::Level, const std::string&) {});
+    Engine::Time::Reset();
+    Engine::AppInfo::SetAssetsDir(BLOCKPUZZLE_SOURCE_ASSETS);
+    Engine::Preferences::Open(dataDir);
+    auto& assets = Engine::GeneratedAssets::Shared();
+    assets.SetCacheDir(source == AssetSource::Cache ? dataDir : std::string());
+    assets.Generate(BLOCKPUZZLE_SOURCE_ASSETS);
+    ZUB::Helpers::ZUBAnalytics::Shared().Data.zubTestTag = ",gs02,";
+    game = App::BuildGameScene(*scene);
+  }
+  ~GameStart() {
+    scene.reset();
+    GridCalculations::SetDisplaySettings(nullptr);
+    Engine::GeneratedAssets::Shared().SetCacheDir({});
+    Engine::Preferences::Close();
+    Engine::Log::SetSink({});
+  }
+  GameStart(const GameStart&) = delete;
+  GameStart& operator=(const GameStart&) = delete;
+
+  std::unique_ptr<Engine::Scene> scene = std::make_unique<Engine::Scene>();
+  App::GameScene game;
+};
+
+}  // namespace Bench
