@@ -32,6 +32,7 @@ void PrepareRuntime(const Options& options) {
   Engine::AppInfo::SetAssetsDir(assets && *assets ? assets : BLOCKPUZZLE_SOURCE_ASSETS);
   Engine::AppInfo::SetDataDir(options.dataDir);
   Engine::Preferences::Open(Engine::AppInfo::dataDir().string());
+  Engine::GeneratedAssets::Shared().SetCacheDir(Engine::AppInfo::dataDir().string());
   auto seed = options.seed.value_or(
       static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count()));
   // Small seeds map to themselves; the high half of a 64-bit seed is folded in.
