@@ -285,6 +285,11 @@ Opened Repair(const std::string& path, bool readOnly, const std::string& damage)
   return Create(path);
 }
 
+bool HasSideFiles(const std::string& path) {
+  std::error_code ec;
+  return fs::exists(path + "-wal", ec) || fs::exists(path + "-shm", ec);
+}
+
 // A reading through `db` (closed here), or null's failure.
 Reading ReadAndClose(sqlite3* db, const std::string& path, const PreferencesFailure& failure) {
   if (!db) return Unavailable(failure);
@@ -297,7 +302,7 @@ Reading ReadAndClose(sqlite3* db, const std::string& path, const PreferencesFail
 Opened ReadAnotherWay(const std::string& path, bool readOnly, const PreferencesFailure& why) {
   Reading reading = Unavailable(why);
   PreferencesFailure failure;
-  if (!readOnly && OddSideFile(path).empty())
+  if (OddSideFile(path).empty())
     reading = ReadAndClose(Connect(path, SQLITE_OPEN_READONLY, path, failure), path, failure);
   if (reading.verdict == Verdict::Unavailable && !LogHoldsFrames(path))
     reading = ReadAndClose(ConnectAlone(path, failure), path, failure);
@@ -305,6 +310,20 @@ Opened ReadAnotherWay(const std::string& path, bool readOnly, const PreferencesF
   if (reading.verdict == Verdict::Unavailable) return Unread(why);
   Opened opened = FromReading(std::move(reading));
   opened.failure = why;
+  return opened;
+}
+
+// The store opened from a reading of the file through `db` (null when it was read some other way).
+Opened Settle(Reading&& reading, const std::string& path, bool readOnly, sqlite3* db) {
+  if (reading.verdict != Verdict::Good) sqlite3_close(db);
+  if (reading.verdict == Verdict::Unavailable) return ReadAnotherWay(path, readOnly, reading.failure);
+  if (reading.verdict == Verdict::Damaged) return Repair(path, readOnly, reading.damage);
+  Opened opened = FromReading(std::move(reading));
+  if (db && !readOnly && MakeWritable(db, path, opened.failure)) {
+    opened.db = db;
+    return opened;
+  }
+  sqlite3_close(db);
   return opened;
 }
 
@@ -327,19 +346,15 @@ Opened Open(const std::string& path, bool readOnly) {
     return ReadAnotherWay(path, readOnly, PreferencesFailure::Other(SQLITE_CANTOPEN, path, odd));
 
   PreferencesFailure failure;
+  // A reader of a closed file would leave a -wal and a -shm behind: read the file alone.
+  if (readOnly && !HasSideFiles(path)) {
+    Reading alone = ReadAndClose(ConnectAlone(path, failure), path, failure);
+    // A game that opened the file meanwhile may have changed it under this reading.
+    if (!HasSideFiles(path)) return Settle(std::move(alone), path, true, nullptr);
+  }
   sqlite3* db = Connect(path, readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE, path, failure);
   Reading reading = db ? Read(db, path) : Unavailable(failure);
-  if (reading.verdict != Verdict::Good) sqlite3_close(db);
-  if (reading.verdict == Verdict::Unavailable) return ReadAnotherWay(path, readOnly, reading.failure);
-  if (reading.verdict == Verdict::Damaged) return Repair(path, readOnly, reading.damage);
-
-  Opened opened = FromReading(std::move(reading));
-  if (!readOnly && MakeWritable(db, path, opened.failure)) {
-    opened.db = db;
-    return opened;
-  }
-  sqlite3_close(db);
-  return opened;
+  return Settle(std::move(reading), path, readOnly, db);
 }
 
 sqlite3* Reconnect(const std::string& path, PreferencesFailure& failure) {
