@@ -25,13 +25,14 @@ const PreferencesValues::Value* PreferencesValues::Find(const std::string& key) 
 }
 
 void PreferencesValues::Set(const std::string& key, Value value) {
-  const auto it = _values.find(key);
-  if (it != _values.end() && Same(it->second, value)) return;
+  const auto it = _values.lower_bound(key);
+  const bool found = it != _values.end() && it->first == key;
+  if (found && Same(it->second, value)) return;
   Remember(key);
-  if (it != _values.end())
+  if (found)
     it->second = std::move(value);
   else
-    _values.emplace(key, std::move(value));
+    _values.emplace_hint(it, key, std::move(value));
   _dirty.insert(key);
 }
 
@@ -88,10 +89,10 @@ void PreferencesValues::Rollback() {
 
 void PreferencesValues::Remember(const std::string& key) {
   if (_frames.empty()) return;
-  Frame& frame = _frames.back();
-  if (frame.contains(key)) return;
-  const Value* current = Find(key);
-  frame.emplace(key, Undo{current ? std::optional<Value>(*current) : std::nullopt, _dirty.contains(key)});
+  const auto [undo, first] = _frames.back().try_emplace(key);
+  if (!first) return;
+  if (const Value* current = Find(key)) undo->second.value = *current;
+  undo->second.dirty = _dirty.contains(key);
 }
 
 }  // namespace Engine
