@@ -6,7 +6,6 @@
 #include <ctime>
 #include <filesystem>
 #include <limits>
-#include <optional>
 #include <system_error>
 #include <vector>
 
@@ -84,19 +83,27 @@ std::string Text(sqlite3_stmt* stmt, int column) {
   return text ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(stmt, column))) : std::string();
 }
 
-std::optional<Value> Decode(sqlite3_stmt* stmt) {
+// False when the row holds no value of its type.
+bool Decode(sqlite3_stmt* stmt, Value& out) {
   const int type = sqlite3_column_int(stmt, 1);
   const int kind = sqlite3_column_type(stmt, 2);
   if (type == 1 && kind == SQLITE_INTEGER) {
     const sqlite3_int64 v = sqlite3_column_int64(stmt, 2);
-    if (v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max()) return Value(static_cast<int>(v));
+    if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) return false;
+    out.emplace<int>(static_cast<int>(v));
+    return true;
   }
-  // SQLite stores a NaN as NULL.
-  if (type == 2 && kind == SQLITE_NULL) return Value(std::numeric_limits<float>::quiet_NaN());
-  if (type == 2 && (kind == SQLITE_FLOAT || kind == SQLITE_INTEGER))
-    return Value(static_cast<float>(sqlite3_column_double(stmt, 2)));
-  if (type == 3 && kind == SQLITE_TEXT) return Value(Text(stmt, 2));
-  return std::nullopt;
+  if (type == 2 && (kind == SQLITE_NULL || kind == SQLITE_FLOAT || kind == SQLITE_INTEGER)) {
+    // SQLite stores a NaN as NULL.
+    out.emplace<float>(kind == SQLITE_NULL ? std::numeric_limits<float>::quiet_NaN()
+                                           : static_cast<float>(sqlite3_column_double(stmt, 2)));
+    return true;
+  }
+  if (type == 3 && kind == SQLITE_TEXT) {
+    out.emplace<std::string>(Text(stmt, 2));
+    return true;
+  }
+  return false;
 }
 
 int ReadRows(sqlite3* db, Reading& reading) {
@@ -105,8 +112,8 @@ int ReadRows(sqlite3* db, Reading& reading) {
   if (rc != SQLITE_OK) return rc;
   while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
     std::string key = Text(stmt, 0);
-    if (std::optional<Value> value = Decode(stmt)) {
-      reading.values.emplace_hint(reading.values.end(), std::move(key), std::move(*value));
+    if (Value value; Decode(stmt, value)) {
+      reading.values.emplace_hint(reading.values.end(), std::move(key), std::move(value));
       continue;
     }
     Log::Warning("Preferences: entry '" + key + "' holds an unknown value; skipped");
