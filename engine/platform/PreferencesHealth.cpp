@@ -9,17 +9,20 @@
 namespace Engine {
 namespace {
 
+std::string Folder(const std::string& path) {
+  const std::string folder = std::filesystem::path(path).parent_path().string();
+  return folder.empty() ? "." : folder;
+}
+
 bool NoSpaceLeft(const std::string& path) {
   struct statvfs disk {};
-  const std::string folder = std::filesystem::path(path).parent_path().string();
-  if (statvfs(folder.empty() ? "." : folder.c_str(), &disk) != 0) return false;
+  if (statvfs(Folder(path).c_str(), &disk) != 0) return false;
   // SQLite's first write to a full disk is often a page of its index file (an I/O error).
   return static_cast<unsigned long long>(disk.f_bavail) * disk.f_frsize < 64 * 1024;
 }
 
 bool CannotWrite(const std::string& path) {
-  const std::string folder = std::filesystem::path(path).parent_path().string();
-  if (access(folder.empty() ? "." : folder.c_str(), W_OK) != 0) return true;
+  if (access(Folder(path).c_str(), W_OK) != 0) return true;
   return access(path.c_str(), F_OK) == 0 && access(path.c_str(), W_OK) != 0;
 }
 
@@ -33,7 +36,7 @@ const char* Describe(int code) {
     case SQLITE_AUTH: return "the file or its folder cannot be written";
     case SQLITE_CANTOPEN: return "the file cannot be opened";
     case SQLITE_CORRUPT:
-    case SQLITE_NOTADB: return "the file was damaged while in use";
+    case SQLITE_NOTADB: return "the file is damaged";
     case SQLITE_IOERR: return "the disk reported an error";
     default: return "the file cannot be written";
   }
