@@ -10,7 +10,6 @@
 #include <climits>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <random>
 #include <stdexcept>
 #include <thread>
@@ -224,6 +223,30 @@ TEST_F(PreferencesTest, SaveKeepsEverythingAndTheFileStaysUsable) {
   Reopen();
   EXPECT_EQ(Preferences::GetInt("a"), 1);
   EXPECT_EQ(Preferences::GetInt("b"), 2);
+}
+
+TEST_F(PreferencesTest, RowsWithoutAUsableValueAreSkippedWithAWarningAndDeleteAllRemovesThem) {
+  Preferences::SetInt("good", 1);
+  Preferences::Close();
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(dir.file("prefs.db").c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, "INSERT INTO prefs VALUES('unknown type', 9, 'x'), ('too big', 1, 1099511627776),"
+                             "('text as int', 1, 'seven'), ('blob as string', 3, x'00ff')", nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+  logs.clear();
+
+  ASSERT_TRUE(Preferences::Open(dir.path().string()));
+  EXPECT_EQ(logs.size(), 4u);
+  for (const char* key : {"unknown type", "too big", "text as int", "blob as string"}) {
+    SCOPED_TRACE(key);
+    EXPECT_FALSE(Preferences::HasKey(key));
+    EXPECT_EQ(Preferences::GetInt(key, -1), -1);
+    EXPECT_EQ(Preferences::GetString(key, "d"), "d");
+  }
+  ASSERT_EQ(Preferences::All().size(), 1u);
+  Preferences::DeleteAll();
+  EXPECT_EQ(RowsOnDisk(), 0u);
 }
 
 // ----- durability against a killed process -----
