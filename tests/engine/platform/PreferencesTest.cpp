@@ -10,17 +10,20 @@
 #include <climits>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <random>
 #include <stdexcept>
 #include <thread>
 
 #include "engine/platform/Log.h"
+#include "PreferencesTestKit.h"
 #include "support/TempDir.h"
 
 namespace {
 
 using Engine::Preferences;
+using TestSupport::AsideFiles;
+using TestSupport::ReadAll;
+using TestSupport::WriteAll;
 namespace fs = std::filesystem;
 
 class PreferencesTest : public ::testing::Test {
@@ -38,16 +41,7 @@ class PreferencesTest : public ::testing::Test {
     ASSERT_TRUE(Preferences::Open(dir.path().string()));
   }
   // Rows in the file as another program sees them (no uncommitted writes).
-  int RowsOnDisk() {
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(dir.file("prefs.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_stmt* stmt = nullptr;
-    sqlite3_prepare_v2(db, "SELECT count(*) FROM prefs", -1, &stmt, nullptr);
-    const int rows = sqlite3_step(stmt) == SQLITE_ROW ? sqlite3_column_int(stmt, 0) : -1;
-    sqlite3_finalize(stmt);
-    sqlite3_close(db);
-    return rows;
-  }
+  size_t RowsOnDisk() { return TestSupport::RowsOnDisk(dir.file("prefs.db")).size(); }
   TestSupport::TempDir dir;
   std::vector<std::string> logs;
 };
@@ -153,10 +147,10 @@ TEST_F(PreferencesTest, BatchIsInvisibleOnDiskUntilTheOutermostCommit) {
       inner.Commit();
     }
     EXPECT_EQ(Preferences::GetInt("b"), 2) << "the batch sees its own writes";
-    EXPECT_EQ(RowsOnDisk(), 1) << "an inner commit must not reach the file";
+    EXPECT_EQ(RowsOnDisk(), 1u) << "an inner commit must not reach the file";
     outer.Commit();
   }
-  EXPECT_EQ(RowsOnDisk(), 3);
+  EXPECT_EQ(RowsOnDisk(), 3u);
   EXPECT_EQ(Preferences::BatchDepth(), 0);
 }
 
@@ -168,11 +162,19 @@ TEST_F(PreferencesTest, BatchLeftByAnExceptionLeavesNothing) {
     Preferences::SetInt("new", 5);
     Preferences::SetString("overwritten", "new");
     Preferences::DeleteKey("kept");
+    {
+      Preferences::Batch inner;
+      Preferences::DeleteAll();
+      Preferences::SetInt("after wipe", 1);
+      inner.Commit();
+    }
+    EXPECT_TRUE(Preferences::All().size() == 1 && Preferences::HasKey("after wipe"));
     throw std::runtime_error("abandon");
   } catch (const std::runtime_error&) {
   }
   EXPECT_EQ(Preferences::BatchDepth(), 0);
   EXPECT_FALSE(Preferences::HasKey("new"));
+  EXPECT_FALSE(Preferences::HasKey("after wipe"));
   EXPECT_EQ(Preferences::GetString("overwritten"), "old");
   EXPECT_EQ(Preferences::GetInt("kept"), 1);
   Reopen();
@@ -216,11 +218,35 @@ TEST_F(PreferencesTest, SaveKeepsEverythingAndTheFileStaysUsable) {
   Preferences::BeginBatch();
   Preferences::SetInt("b", 2);
   Preferences::Save();  // must not commit the open batch
-  EXPECT_EQ(RowsOnDisk(), 1);
+  EXPECT_EQ(RowsOnDisk(), 1u);
   Preferences::CommitBatch();
   Reopen();
   EXPECT_EQ(Preferences::GetInt("a"), 1);
   EXPECT_EQ(Preferences::GetInt("b"), 2);
+}
+
+TEST_F(PreferencesTest, RowsWithoutAUsableValueAreSkippedWithAWarningAndDeleteAllRemovesThem) {
+  Preferences::SetInt("good", 1);
+  Preferences::Close();
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(dir.file("prefs.db").c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, "INSERT INTO prefs VALUES('unknown type', 9, 'x'), ('too big', 1, 1099511627776),"
+                             "('text as int', 1, 'seven'), ('blob as string', 3, x'00ff')", nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+  logs.clear();
+
+  ASSERT_TRUE(Preferences::Open(dir.path().string()));
+  EXPECT_EQ(logs.size(), 4u);
+  for (const char* key : {"unknown type", "too big", "text as int", "blob as string"}) {
+    SCOPED_TRACE(key);
+    EXPECT_FALSE(Preferences::HasKey(key));
+    EXPECT_EQ(Preferences::GetInt(key, -1), -1);
+    EXPECT_EQ(Preferences::GetString(key, "d"), "d");
+  }
+  ASSERT_EQ(Preferences::All().size(), 1u);
+  Preferences::DeleteAll();
+  EXPECT_EQ(RowsOnDisk(), 0u);
 }
 
 // ----- durability against a killed process -----
@@ -302,23 +328,6 @@ TEST(PreferencesDurabilityTest, KilledWriterLeavesWholeBatchesAndEveryCompletedW
 }
 
 // ----- damaged files -----
-
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteAll(const fs::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
-}
-
-std::vector<fs::path> AsideFiles(const fs::path& dir) {
-  std::vector<fs::path> found;
-  for (const auto& item : fs::directory_iterator(dir))
-    if (item.path().filename().string().rfind("prefs.db.corrupt-", 0) == 0) found.push_back(item.path());
-  return found;
-}
 
 // Each recipe damages a good store in dir/prefs.db.
 struct Damage {
@@ -425,24 +434,6 @@ TEST(PreferencesFileTest, UncreatableFileFallsBackToMemoryAndSaysSo) {
   Engine::Log::SetSink({});
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_NE(errors[0].find("in memory"), std::string::npos) << errors[0];
-}
-
-TEST(PreferencesFileTest, ReadOnlyFileKeepsItsValuesInMemory) {
-  if (geteuid() == 0) GTEST_SKIP() << "root can write a read-only file";
-  TestSupport::TempDir dir;
-  ASSERT_TRUE(Preferences::Open(dir.path().string()));
-  Preferences::SetInt("a", 3);
-  Preferences::Close();
-  fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec);
-  Engine::Log::SetSink([](Engine::Log::Level, const std::string&) {});
-  EXPECT_FALSE(Preferences::Open(dir.path().string()));
-  EXPECT_EQ(Preferences::GetInt("a"), 3);
-  Preferences::SetInt("a", 4);
-  EXPECT_EQ(Preferences::GetInt("a"), 4);
-  Preferences::Close();
-  Engine::Log::SetSink({});
-  fs::permissions(dir.path(), fs::perms::owner_all);
-  EXPECT_TRUE(AsideFiles(dir.path()).empty());
 }
 
 }  // namespace

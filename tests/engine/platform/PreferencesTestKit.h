@@ -1,0 +1,93 @@
+#pragma once
+// Tools of the preferences tests: what a file holds as another program sees it (committed rows
+// only, read through SQLite's own unix file system so that a test's failing disk does not touch
+// it), the log lines a test produces, and a clock that moves only when told.
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/platform/Log.h"
+#include "engine/platform/PreferencesFaults.h"
+
+namespace TestSupport {
+
+// Every row of the file as key -> value text; empty when it cannot be read.
+inline std::map<std::string, std::string> RowsOnDisk(const std::filesystem::path& file) {
+  std::map<std::string, std::string> rows;
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, "unix") == SQLITE_OK) {
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db, "SELECT key, value FROM prefs", -1, &stmt, nullptr);
+    while (stmt && sqlite3_step(stmt) == SQLITE_ROW) {
+      const auto* value = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
+      rows[reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))] = value ? value : "";
+    }
+    sqlite3_finalize(stmt);
+  }
+  sqlite3_close(db);
+  return rows;
+}
+
+inline std::string ReadAll(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+inline void WriteAll(const std::filesystem::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+inline std::vector<std::filesystem::path> AsideFiles(const std::filesystem::path& dir) {
+  std::vector<std::filesystem::path> found;
+  for (const auto& item : std::filesystem::directory_iterator(dir))
+    if (item.path().filename().string().rfind("prefs.db.corrupt-", 0) == 0) found.push_back(item.path());
+  return found;
+}
+
+// Collects the log while alive.
+class LogLines {
+ public:
+  LogLines() {
+    Engine::Log::SetSink([this](Engine::Log::Level level, const std::string& line) { _lines.push_back({level, line}); });
+  }
+  ~LogLines() { Engine::Log::SetSink({}); }
+  LogLines(const LogLines&) = delete;
+  LogLines& operator=(const LogLines&) = delete;
+
+  std::vector<std::string> At(Engine::Log::Level level) const {
+    std::vector<std::string> lines;
+    for (const auto& [l, line] : _lines)
+      if (l == level) lines.push_back(line);
+    return lines;
+  }
+  std::vector<std::string> Errors() const { return At(Engine::Log::Level::Error); }
+  std::vector<std::string> Warnings() const { return At(Engine::Log::Level::Warning); }
+  void Clear() { _lines.clear(); }
+
+ private:
+  std::vector<std::pair<Engine::Log::Level, std::string>> _lines;
+};
+
+// The clock of the store's retry pauses while alive.
+class FakeClock {
+ public:
+  FakeClock() {
+    Engine::PreferencesFaults::SetClock([this] { return _now; });
+  }
+  ~FakeClock() { Engine::PreferencesFaults::SetClock({}); }
+  FakeClock(const FakeClock&) = delete;
+  FakeClock& operator=(const FakeClock&) = delete;
+  // Past any retry pause.
+  void PassPause() { _now += std::chrono::seconds(5); }
+  void Advance(std::chrono::milliseconds by) { _now += by; }
+
+ private:
+  Engine::PreferencesFaults::Clock::time_point _now{};
+};
+
+}  // namespace TestSupport
