@@ -59,6 +59,8 @@ bool Connected(State& s) {
 // caller asked for, a close). False when the file does not hold the values in memory.
 bool Sync(bool now) {
   State& s = S();
+  // A store opened in memory has no file to reach: memory is where its saves land.
+  if (s.path.empty()) s.values.MarkClean();
   if (s.values.Dirty().empty()) return true;
   if (!s.health.MayWrite() || (!now && !s.health.DueForRetry()) || !Connected(s)) return false;
   if (const PreferencesFailure failure = s.writer.Write(s.values.All(), s.values.Dirty())) {

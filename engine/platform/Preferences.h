@@ -100,10 +100,10 @@ class Preferences {
   // CommitBatch. Nested batches fold into the outer one. RollbackBatch drops the writes of the
   // innermost open batch only. Commit or rollback without an open batch is a programmer error.
   // CommitBatch returns false when the outermost batch did not reach the file (a failure above,
-  // read-only access, an in-memory store): nothing of it landed there (the last complete save
+  // read-only access, a store in memory after its file failed): nothing of it landed there (the last complete save
   // stays the file's), its values stay in memory as written and go to the file, whole, with the
-  // next write or commit that reaches it. True when it reached the file or changed nothing, and
-  // for an inner batch.
+  // next write or commit that reaches it. True when it reached the file or changed nothing, for
+  // an inner batch, and for a store opened with OpenInMemory (memory is its medium).
   static void BeginBatch();
   static bool CommitBatch();
   static void RollbackBatch();

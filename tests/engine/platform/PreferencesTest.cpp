@@ -154,6 +154,23 @@ TEST_F(PreferencesTest, BatchIsInvisibleOnDiskUntilTheOutermostCommit) {
   EXPECT_EQ(Preferences::BatchDepth(), 0);
 }
 
+TEST(PreferencesInMemoryTest, CommitsSucceedAndRollbacksUndo) {
+  Preferences::OpenInMemory();
+  Preferences::SetInt("kept", 1);
+  {
+    Preferences::Batch batch;
+    Preferences::SetInt("a", 2);
+    EXPECT_TRUE(batch.Commit()) << "memory is where an in-memory store's saves land";
+  }
+  {
+    Preferences::Batch dropped;
+    Preferences::SetInt("a", 3);
+  }
+  EXPECT_EQ(Preferences::GetInt("a"), 2);
+  EXPECT_EQ(Preferences::GetInt("kept"), 1);
+  Preferences::Close();
+}
+
 TEST_F(PreferencesTest, BatchLeftByAnExceptionLeavesNothing) {
   Preferences::SetInt("kept", 1);
   Preferences::SetString("overwritten", "old");
