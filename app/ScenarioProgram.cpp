@@ -4,6 +4,7 @@
 
 #include "app/Autoplay.h"
 #include "app/PrefsTool.h"
+#include "app/SaveStatus.h"
 #include "app/ScenarioRunner.h"
 #include "engine/backends/HeadlessBackend.h"
 #include "engine/scene/Scene.h"
@@ -35,6 +36,7 @@ int RunScenario(const Options& options) {
   {
     Engine::Scene scene;
     ApplyTestTags(options);
+    scene.CreateGameObject("Save Status").AddComponent<SaveStatusWatch>();
     ScenarioRunner runner(backend, scene);
     std::string error;
     if (int status = runner.Run(script, error); status != 0) {
@@ -47,7 +49,8 @@ int RunScenario(const Options& options) {
       backend.SetDrawing(true);
       backend.Present(scene);
     }
-    runner.Quit();
+    runner.Close();
+    SaveStatus::Check();
     if (options.dumpState) std::printf("%s\n", runner.DumpState().dump().c_str());
   }
   if (!options.screenshot.empty() && !backend.SaveScreenshot(options.screenshot)) return 1;

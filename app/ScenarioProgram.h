@@ -1,7 +1,7 @@
 #pragma once
 // The program's headless tool modes: scenario scripts (--script, --dump-state), the bot
 // (--autoplay) and the preferences subcommands ("prefs ..."). Run() hands over to these
-// after the runtime (folders, preferences, seeds) is prepared.
+// after the runtime (folders, seeds) is prepared and the data folder is open for the mode.
 #include "app/Options.h"
 
 namespace App {
@@ -9,7 +9,8 @@ namespace App {
 // Whether the options ask for a tool mode rather than play.
 bool WantsScenario(const Options& options);
 bool WantsPrefsTool(const Options& options);
-// Exit statuses: 0, 1 for a failed screenshot, 2 for a bad script or command.
+// Exit statuses: 0; 1 for a failed screenshot or a change that could not be saved; 2 for a bad
+// script, command or import file.
 int RunScenario(const Options& options);
 int RunPrefs(const Options& options);
 // The run's test tag string (--tags) into the analytics record; call with a scene open.
