@@ -94,6 +94,8 @@ int Play(const Options& options) {
 }  // namespace
 
 int Run(const Options& options) {
+  ScenarioScript script;
+  if (const int status = LoadScript(options, script); status != 0) return status;
   PrepareRuntime(options);
   DataFolder data;
   std::string error;
@@ -104,7 +106,7 @@ int Run(const Options& options) {
   if (WantsPrefsTool(options)) return RunPrefs(options);
   SaveStatus::Check();
   Engine::GeneratedAssets::Shared().Generate(Engine::AppInfo::assetsDir().string());
-  return WantsScenario(options) ? RunScenario(options) : Play(options);
+  return WantsScenario(options) ? RunScenario(options, script) : Play(options);
 }
 
 }  // namespace App

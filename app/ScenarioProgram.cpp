@@ -19,15 +19,15 @@ void ApplyTestTags(const Options& options) {
   if (options.tagsGiven) ZUB::Helpers::ZUBAnalytics::Shared().Data.zubTestTag = options.tags;
 }
 
-int RunScenario(const Options& options) {
-  ScenarioScript script;
-  if (!options.script.empty()) {
-    script = ScenarioScript::Load(options.script);
-    if (!script.error.empty()) {
-      std::fprintf(stderr, "blockpuzzle: %s\n", script.error.c_str());
-      return 2;
-    }
-  }
+int LoadScript(const Options& options, ScenarioScript& script) {
+  if (options.script.empty()) return 0;
+  script = ScenarioScript::Load(options.script);
+  if (script.error.empty()) return 0;
+  std::fprintf(stderr, "blockpuzzle: %s\n", script.error.c_str());
+  return 2;
+}
+
+int RunScenario(const Options& options, const ScenarioScript& script) {
   const int width = options.windowWidth > 0 ? options.windowWidth : 540;
   const int height = options.windowHeight > 0 ? options.windowHeight : 960;
   Engine::HeadlessBackend backend(width, height);

@@ -97,6 +97,22 @@ void SaveLog::Append(const nlohmann::ordered_json& line) {
     Engine::Log::Warning("[SaveLog] - a line could not be written");
 }
 
+namespace {
+
+enum class LineKind { Record, Torn, Unreadable };
+
+// A record cut short is valid JSON up to its end: the parser fails only there.
+LineKind Classify(const std::string& line, nlohmann::json& record) {
+  try {
+    record = nlohmann::json::parse(line);
+    return LineKind::Record;
+  } catch (const nlohmann::json::parse_error& e) {
+    return e.byte > line.size() ? LineKind::Torn : LineKind::Unreadable;
+  }
+}
+
+}  // namespace
+
 SaveLog::Records SaveLog::Read(const std::string& path, size_t& offset, bool writerGone) {
   Records records;
   std::ifstream in(path, std::ios::binary);
@@ -107,19 +123,18 @@ SaveLog::Records SaveLog::Read(const std::string& path, size_t& offset, bool wri
     const bool complete = !in.eof();
     if (!complete && !writerGone) break;  // still being written: the next read takes it
     offset += line.size() + (complete ? 1 : 0);
-    if (line.empty()) continue;  // where a record after a torn one starts
-    if (!complete) {
+    if (line.empty()) continue;
+    nlohmann::json record;
+    const LineKind kind = complete ? Classify(line, record) : LineKind::Torn;
+    if (kind == LineKind::Record) {
+      records.lines.push_back(std::move(record));
+    } else if (kind == LineKind::Torn) {
       ++records.torn;
-      Engine::Log::Warning("[SaveLog] - a torn last record of " + std::to_string(line.size()) + " bytes skipped");
-      continue;
-    }
-    nlohmann::json record = nlohmann::json::parse(line, nullptr, false);
-    if (record.is_discarded()) {
+      Engine::Log::Warning("[SaveLog] - a record cut short by a killed writer (" + std::to_string(line.size()) + " bytes) skipped");
+    } else {
       ++records.unreadable;
       Engine::Log::Warning("[SaveLog] - a line of " + std::to_string(line.size()) + " bytes that is no JSON skipped");
-      continue;
     }
-    records.lines.push_back(std::move(record));
   }
   return records;
 }

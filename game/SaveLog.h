@@ -41,12 +41,13 @@ class SaveLog {
 
   struct Records {
     std::vector<nlohmann::json> lines;
-    int torn = 0;        // last records cut short by a killed writer, skipped
-    int unreadable = 0;  // complete lines that are no JSON, skipped
+    int torn = 0;        // records cut short by a killed writer, skipped
+    int unreadable = 0;  // other lines that are no JSON, skipped
   };
   // The records of the log at `path` from byte `offset` on; `offset` moves past what was read.
   // A last line without its newline is a record still being written and is left for the next
-  // read, unless `writerGone` (no process appends any more): then it is torn. Skipped lines are
-  // logged as warnings; nothing throws. A missing file reads as no records.
+  // read, unless `writerGone` (no process appends any more): then it is torn. A line that is
+  // valid JSON up to its end and no further is torn too (a later launch wrote after it). Skipped
+  // lines are logged as warnings; nothing throws. A missing file reads as no records.
   static Records Read(const std::string& path, size_t& offset, bool writerGone);
 };

@@ -2,48 +2,26 @@
 // their parsers.
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
 #include "app/PrefsTool.h"
+#include "ProgramRun.h"
 #include "app/ScenarioScript.h"
 #include "support/TempDir.h"
 
 namespace {
 
-struct Result {
-  int status = -1;
-  std::string out, err;
-};
-
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using Result = AppTest::ProgramRun;
 
 class ProgramTest : public ::testing::Test {
  protected:
   // Runs blockpuzzle with `args` on this test's data directory.
   Result Run(const std::string& args) { return RunIn(dir.file("data"), args); }
   Result RunIn(const std::string& dataDir, const std::string& args) {
-    const std::string errFile = dir.file("stderr.txt");
-    const std::string command = std::string(BLOCKPUZZLE_BINARY) + " --data-dir " + dataDir + " " + args + " 2>" + errFile;
-    Result r;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return r;
-    std::array<char, 4096> buffer{};
-    while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) r.out.append(buffer.data(), n);
-    const int raw = pclose(pipe);
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    r.err = Slurp(errFile);
-    return r;
+    return AppTest::Run(dir.path().string(), AppTest::Words("--data-dir " + dataDir + " " + args));
   }
   std::string Write(const std::string& name, const std::string& text) {
     std::ofstream(dir.file(name)) << text;
