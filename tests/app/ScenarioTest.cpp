@@ -2,14 +2,18 @@
 // their parsers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "app/PrefsTool.h"
 #include "ProgramRun.h"
 #include "app/ScenarioScript.h"
+#include "game/SaveLog.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -211,3 +215,38 @@ TEST(PrefsImportTest, AcceptsTheDumpFormOnly) {
 }
 
 }  // namespace
+
+// The app's last save on its own: whichever way a run ends, the store holds the board and tray
+// after the last drop, and the last save committed is the one the app's ending made.
+TEST_F(ProgramTest, TheEndOfARunSavesTheStateAfterTheLastDrop) {
+  struct Ending {
+    const char* script;  // after the drops
+    int savesAfterDrop;  // a quit saves; so does a focus loss, and a close loses focus first
+  };
+  const Ending endings[] = {{"quit\n", 1}, {"focus lost\nquit\n", 2}, {"", 2}, {"focus lost\n", 2}};
+  for (const Ending& e : endings) {
+    const std::string data = dir.file("data-" + std::to_string(&e - endings));
+    const std::string log = dir.file("saves.log");
+    std::filesystem::remove(log);
+    const std::string script = Write("end.txt", std::string("frames 5\ndrag 0 4 4\ndrag 1 1 7\n") + e.script);
+    Result r = AppTest::Run(dir.path().string(), AppTest::Words("--data-dir " + data + " --seed 3 --tags ,gs02, --script " + script),
+                            {"BLOCKPUZZLE_SAVE_LOG=" + log});
+    ASSERT_EQ(r.status, 0) << e.script << r.err;
+    size_t offset = 0;
+    const std::vector<nlohmann::json> records = SaveLog::Read(log, offset, true).lines;
+    // The second drop's save is the first record that counts two pieces placed.
+    const auto lastDrop = std::find_if(records.begin(), records.end(), [](const nlohmann::json& l) {
+      return !l.contains("restored") && l.value("piecesPlaced", 0) == 2;
+    });
+    ASSERT_NE(lastDrop, records.end()) << e.script << ": no save of the second drop";
+    EXPECT_EQ(records.end() - lastDrop - 1, e.savesAfterDrop) << e.script;
+    const nlohmann::json& after = *lastDrop;
+    auto prefs = nlohmann::json::parse(RunIn(data, "prefs dump").out);
+    EXPECT_EQ(prefs["SaveLogId"]["value"], records.back()["id"]) << e.script << ": the ending's save did not commit";
+    EXPECT_EQ(prefs["GridA"]["value"].get<std::string>() + prefs["GridB"]["value"].get<std::string>(),
+              after["board"]["cells"])
+        << e.script;
+    for (int slot = 0; slot < 3; ++slot)
+      EXPECT_EQ(prefs["Piece" + std::to_string(slot)]["value"], after["tray"][slot]["piece"]) << e.script << " slot " << slot;
+  }
+}
