@@ -1,6 +1,10 @@
 #include "app/Options.h"
 
 #include <charconv>
+#include <set>
+
+#include "app/PrefsTool.h"
+#include "engine/backends/HeadlessBackend.h"
 
 namespace App {
 namespace {
@@ -9,7 +13,14 @@ struct Reader {
   const std::vector<std::string>& args;
   size_t i = 0;
   std::string error;
+  std::set<std::string> seen;
 
+  // False (with the error) when the flag was given before: which one would win is a guess.
+  bool First(const std::string& flag) {
+    if (seen.insert(flag).second) return true;
+    error = flag + " is given twice";
+    return false;
+  }
   bool Value(const std::string& flag, std::string& out) {
     if (i + 1 >= args.size()) {
       error = flag + " needs a value";
@@ -17,6 +28,12 @@ struct Reader {
     }
     out = args[++i];
     return true;
+  }
+  // A value that names a file or folder: an empty word would fall back to a default silently.
+  bool Path(const std::string& flag, std::string& out) {
+    if (!Value(flag, out)) return false;
+    if (out.empty()) error = flag + " needs a path, not an empty word";
+    return error.empty();
   }
   template <typename T>
   bool Number(const std::string& flag, T& out, T min) {
@@ -31,13 +48,63 @@ struct Reader {
   }
 };
 
-bool ParseSize(const std::string& text, int& w, int& h) {
-  size_t x = text.find('x');
-  if (x == std::string::npos) return false;
-  auto a = std::from_chars(text.data(), text.data() + x, w);
-  auto b = std::from_chars(text.data() + x + 1, text.data() + text.size(), h);
-  return a.ec == std::errc() && b.ec == std::errc() && a.ptr == text.data() + x &&
-         b.ptr == text.data() + text.size() && w > 0 && h > 0;
+std::string ParseSize(const std::string& text, int& w, int& h) {
+  const std::string form = "--window takes WIDTHxHEIGHT, such as 540x960, not '" + text + "'";
+  const size_t x = text.find('x');
+  if (x == std::string::npos) return form;
+  long long wide = 0, high = 0;
+  auto a = std::from_chars(text.data(), text.data() + x, wide);
+  auto b = std::from_chars(text.data() + x + 1, text.data() + text.size(), high);
+  if (a.ec != std::errc() || b.ec != std::errc() || a.ptr != text.data() + x || b.ptr != text.data() + text.size() ||
+      wide <= 0 || high <= 0)
+    return form;
+  if (!Engine::HeadlessBackend::SizeAllowed(wide, high))
+    return "--window " + text + " is too large: at most " + std::to_string(Engine::HeadlessBackend::kMaxSide) +
+           " pixels a side and " + std::to_string(Engine::HeadlessBackend::kMaxPixels) + " pixels in all";
+  w = static_cast<int>(wide);
+  h = static_cast<int>(high);
+  return "";
+}
+
+// One option; false when `a` is not an option this program knows.
+bool ReadOption(const std::string& a, Reader& r, Options& o) {
+  if (a == "--help" || a == "-h") return o.help = true;
+  if (a == "--headless") return o.headless = true;
+  if (a == "--verbose") return o.verbose = true;
+  if (a == "--dump-state") return o.dumpState = true;
+  if (a == "--autoplay") return o.autoplay = true;
+  if (a == "--frames") return r.Number(a, o.frames, 0LL), true;
+  if (a == "--data-dir") return r.Path(a, o.dataDir), true;
+  if (a == "--screenshot") return r.Path(a, o.screenshot), true;
+  if (a == "--script") return r.Path(a, o.script), true;
+  if (a == "--tags") return o.tagsGiven = r.Value(a, o.tags), true;
+  if (a == "--games") return r.Number(a, o.games, 1), true;
+  if (a == "--seed") {
+    unsigned long long seed = 0;
+    if (r.Number(a, seed, 0ULL)) o.seed = seed;
+    return true;
+  }
+  if (a == "--window") {
+    std::string size;
+    if (r.Value(a, size)) r.error = ParseSize(size, o.windowWidth, o.windowHeight);
+    return true;
+  }
+  return false;
+}
+
+// Options that the chosen mode would ignore, and words that are no command.
+std::string Conflicts(const Options& o, const std::set<std::string>& seen) {
+  if (!o.rest.empty() && o.rest[0] != "prefs") return "unknown word '" + o.rest[0] + "'";
+  if (!o.rest.empty()) {
+    for (const char* flag : {"--headless", "--frames", "--screenshot", "--window", "--script", "--dump-state",
+                             "--autoplay", "--games"})
+      if (seen.count(flag)) return std::string("'prefs' does not play, so it takes no ") + flag;
+    return PrefsWordsProblem({o.rest.begin() + 1, o.rest.end()});
+  }
+  if (seen.count("--games") && !o.autoplay) return "--games needs --autoplay";
+  if (seen.count("--frames") && (!o.script.empty() || o.dumpState || o.autoplay))
+    return "--frames applies to play only; --script, --dump-state and --autoplay run to their own end";
+  return "";
 }
 
 }  // namespace
@@ -45,60 +112,39 @@ bool ParseSize(const std::string& text, int& w, int& h) {
 ParseResult Parse(const std::vector<std::string>& args) {
   ParseResult result;
   Options& o = result.options;
-  Reader r{args, 0, {}};
+  Reader r{args, 0, {}, {}};
   for (; r.i < args.size() && r.error.empty(); ++r.i) {
     const std::string& a = args[r.i];
-    if (a == "--help" || a == "-h") {
-      o.help = true;
-    } else if (a == "--headless") {
-      o.headless = true;
-    } else if (a == "--verbose") {
-      o.verbose = true;
-    } else if (a == "--frames") {
-      r.Number(a, o.frames, 0LL);
-    } else if (a == "--data-dir") {
-      r.Value(a, o.dataDir);
-    } else if (a == "--screenshot") {
-      r.Value(a, o.screenshot);
-    } else if (a == "--tags") {
-      o.tagsGiven = r.Value(a, o.tags);
-    } else if (a == "--seed") {
-      unsigned long long seed = 0;
-      if (r.Number(a, seed, 0ULL)) o.seed = seed;
-    } else if (a == "--script") {
-      r.Value(a, o.script);
-    } else if (a == "--dump-state") {
-      o.dumpState = true;
-    } else if (a == "--autoplay") {
-      o.autoplay = true;
-    } else if (a == "--games") {
-      r.Number(a, o.games, 1);
-    } else if (a == "--window") {
-      std::string size;
-      if (r.Value(a, size) && !ParseSize(size, o.windowWidth, o.windowHeight))
-        r.error = "--window takes WIDTHxHEIGHT, such as 540x960, not '" + size + "'";
-    } else if (!a.empty() && a[0] == '-' && (o.rest.empty() || a.rfind("--", 0) == 0)) {
-      // After a subcommand word a single-dash word is a value ("prefs set K int -5").
-      r.error = "unknown option '" + a + "' (see --help)";
-    } else {
+    const bool option = a.rfind("--", 0) == 0 || a == "-h";
+    if (option && !r.First(a == "-h" ? "--help" : a)) break;
+    if (ReadOption(a, r, o)) continue;
+    // After a subcommand word a single-dash word is a value ("prefs set K int -5").
+    if (option || (!a.empty() && a[0] == '-' && o.rest.empty()))
+      r.error = "unknown option '" + a + "'";
+    else
       o.rest.push_back(a);
-    }
   }
-  result.error = r.error;
+  result.error = r.error.empty() && !o.help ? Conflicts(o, r.seen) : r.error;
   return result;
 }
 
-std::string HelpText() {
+std::string UsageText() {
   return R"(usage: blockpuzzle [options]
        blockpuzzle [--data-dir DIR] prefs dump | prefs set KEY int|float|string VALUE | prefs import FILE.json
+)";
+}
 
-Plays the block puzzle in a window. With --headless it runs without a display.
+std::string HelpText() {
+  return UsageText() + R"(
+Plays the block puzzle in a window. With --headless it runs without a display. One copy of the
+game runs on a data folder at a time; "prefs dump" may read it while the game runs.
 
 options:
   --headless            no window: fixed 1/60 s steps, software drawing
   --frames N            stop after N frames (headless default: 600)
   --screenshot FILE     write the last frame as a PNG (with --headless)
-  --window WxH          window or headless screen size in pixels (default 540x960)
+  --window WxH          window or headless screen size in pixels (default 540x960; at most
+                        8192 a side and 8192x4096 in all)
   --data-dir DIR        keep the player's data in DIR (default: $XDG_DATA_HOME/blockpuzzle)
   --tags STRING         test tag string for this run, such as ",gs01,"
   --seed N              seed every random generator the game uses
@@ -109,6 +155,9 @@ options:
   --games N             games for --autoplay (default 1)
   --verbose             print the engine's info log lines
   -h, --help            this text
+
+exit status: 0 done; 1 the data folder is in use by another copy, or a change or screenshot
+could not be saved; 2 a bad command line, script or import file
 )";
 }
 

@@ -26,10 +26,15 @@ struct Options {
 
 struct ParseResult {
   Options options;
-  std::string error;  // non-empty: the command line is wrong; say it and exit 2
+  std::string error;  // non-empty: the command line is wrong; say it with the usage and exit 2
 };
 
+// Refuses unknown options and words, an option given twice, empty paths, a --window past
+// the screen bound, and options the chosen mode would ignore (--games without --autoplay,
+// --frames with a tool mode, play options with "prefs", a malformed prefs command).
 ParseResult Parse(const std::vector<std::string>& args);
+// The two usage lines, printed with every command-line error.
+std::string UsageText();
 std::string HelpText();
 
 }  // namespace App

@@ -5,13 +5,15 @@
 #include <cstdlib>
 #include <memory>
 
+#include "app/DataFolder.h"
 #include "app/GameScene.h"
+#include "app/PrefsTool.h"
+#include "app/SaveStatus.h"
 #include "app/ScenarioProgram.h"
 #include "engine/platform/AppInfo.h"
 #include "engine/art/GeneratedAssets.h"
 #include "engine/backends/HeadlessBackend.h"
 #include "engine/platform/Log.h"
-#include "engine/platform/Preferences.h"
 #include "engine/Random.h"
 #include "engine/scene/Scene.h"
 #include "engine/backends/SdlBackend.h"
@@ -24,15 +26,13 @@
 namespace App {
 namespace {
 
-// Identity, folders, the preferences store and the random seed, before any scene exists.
+// Identity, folders and the random seed, before any scene exists.
 void PrepareRuntime(const Options& options) {
   Engine::Log::SetVerbose(options.verbose);
   Engine::AppInfo::SetIdentity(BLOCKPUZZLE_VERSION, BLOCKPUZZLE_VERSION_CODE, "com.studio.blockpuzzle");
   const char* assets = std::getenv("BLOCKPUZZLE_ASSETS");
   Engine::AppInfo::SetAssetsDir(assets && *assets ? assets : BLOCKPUZZLE_SOURCE_ASSETS);
   Engine::AppInfo::SetDataDir(options.dataDir);
-  Engine::Preferences::Open(Engine::AppInfo::dataDir().string());
-  Engine::GeneratedAssets::Shared().SetCacheDir(Engine::AppInfo::dataDir().string());
   auto seed = options.seed.value_or(
       static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count()));
   // Small seeds map to themselves; the high half of a 64-bit seed is folded in.
@@ -51,22 +51,19 @@ void PrintHeadlessSummary(long long frames, const GameScene& game, const Options
                 game.gameOver && game.gameOver->IsOver ? " (game over)" : "");
   std::printf("  best score %d over %d games; data in %s\n", ScoreManager::BestScore(), ScoreManager::GamesPlayed(),
               Engine::AppInfo::dataDir().string().c_str());
+  if (const std::string saving = SaveStatus::Summary(); !saving.empty()) std::printf("  %s\n", saving.c_str());
   if (!options.screenshot.empty()) std::printf("  screenshot: %s\n", options.screenshot.c_str());
 }
 
-}  // namespace
+DataUse UseOf(const Options& options) {
+  if (!WantsPrefsTool(options)) return DataUse::Play;
+  return PrefsCommandChanges({options.rest.begin() + 1, options.rest.end()}) ? DataUse::Change : DataUse::Read;
+}
 
-int Run(const Options& options) {
-  PrepareRuntime(options);
-  if (WantsPrefsTool(options) || WantsScenario(options)) {
-    if (!WantsPrefsTool(options)) Engine::GeneratedAssets::Shared().Generate(Engine::AppInfo::assetsDir().string());
-    const int status = WantsPrefsTool(options) ? RunPrefs(options) : RunScenario(options);
-    Engine::Preferences::Close();
-    return status;
-  }
-  int width = options.windowWidth > 0 ? options.windowWidth : 540;
-  int height = options.windowHeight > 0 ? options.windowHeight : 960;
-  Engine::GeneratedAssets::Shared().Generate(Engine::AppInfo::assetsDir().string());
+// The game in a window, or headless with a summary at the end.
+int Play(const Options& options) {
+  const int width = options.windowWidth > 0 ? options.windowWidth : 540;
+  const int height = options.windowHeight > 0 ? options.windowHeight : 960;
   std::unique_ptr<Engine::Backend> backend;
   {
     Engine::Scene scene;
@@ -77,21 +74,40 @@ int Run(const Options& options) {
           Engine::SdlBackendSettings{options.windowWidth, options.windowHeight, "Block Puzzle"});
       if (!window->ok()) {
         std::fprintf(stderr, "blockpuzzle: no window could be opened; try --headless\n");
-        Engine::Preferences::Close();
         return 1;
       }
       window->SetCaptureFrames(!options.screenshot.empty());
       backend = std::move(window);
     }
     ApplyTestTags(options);
+    scene.CreateGameObject("Save Status").AddComponent<SaveStatusWatch>();
     GameScene game = BuildGameScene(scene);
     long long frames = options.frames >= 0 || !options.headless ? options.frames : 600;
     const long long ran = Engine::RunFrames(*backend, scene, frames);
+    SaveStatus::Check();
     if (options.headless) PrintHeadlessSummary(ran, game, options);
   }
-  Engine::Preferences::Close();
   if (!options.screenshot.empty() && !backend->SaveScreenshot(options.screenshot)) return 1;
   return 0;
+}
+
+}  // namespace
+
+int Run(const Options& options) {
+  ScenarioScript script;
+  if (const int status = LoadScript(options, script); status != 0) return status;
+  PrepareRuntime(options);
+  DataFolder data;
+  std::string error;
+  if (!data.Open(Engine::AppInfo::dataDir().string(), UseOf(options), error)) {
+    std::fprintf(stderr, "blockpuzzle: %s\n", error.c_str());
+    return 1;
+  }
+  if (WantsPrefsTool(options)) return RunPrefs(options);
+  SaveStatus::Check();
+  Engine::GeneratedAssets::Shared().SetCacheDir(Engine::AppInfo::dataDir().string());
+  Engine::GeneratedAssets::Shared().Generate(Engine::AppInfo::assetsDir().string());
+  return WantsScenario(options) ? RunScenario(options, script) : Play(options);
 }
 
 }  // namespace App

@@ -4,6 +4,7 @@
 
 #include "app/Autoplay.h"
 #include "app/PrefsTool.h"
+#include "app/SaveStatus.h"
 #include "app/ScenarioRunner.h"
 #include "engine/backends/HeadlessBackend.h"
 #include "engine/scene/Scene.h"
@@ -18,15 +19,15 @@ void ApplyTestTags(const Options& options) {
   if (options.tagsGiven) ZUB::Helpers::ZUBAnalytics::Shared().Data.zubTestTag = options.tags;
 }
 
-int RunScenario(const Options& options) {
-  ScenarioScript script;
-  if (!options.script.empty()) {
-    script = ScenarioScript::Load(options.script);
-    if (!script.error.empty()) {
-      std::fprintf(stderr, "blockpuzzle: %s\n", script.error.c_str());
-      return 2;
-    }
-  }
+int LoadScript(const Options& options, ScenarioScript& script) {
+  if (options.script.empty()) return 0;
+  script = ScenarioScript::Load(options.script);
+  if (script.error.empty()) return 0;
+  std::fprintf(stderr, "blockpuzzle: %s\n", script.error.c_str());
+  return 2;
+}
+
+int RunScenario(const Options& options, const ScenarioScript& script) {
   const int width = options.windowWidth > 0 ? options.windowWidth : 540;
   const int height = options.windowHeight > 0 ? options.windowHeight : 960;
   Engine::HeadlessBackend backend(width, height);
@@ -35,6 +36,7 @@ int RunScenario(const Options& options) {
   {
     Engine::Scene scene;
     ApplyTestTags(options);
+    scene.CreateGameObject("Save Status").AddComponent<SaveStatusWatch>();
     ScenarioRunner runner(backend, scene);
     std::string error;
     if (int status = runner.Run(script, error); status != 0) {
@@ -47,7 +49,8 @@ int RunScenario(const Options& options) {
       backend.SetDrawing(true);
       backend.Present(scene);
     }
-    runner.Quit();
+    runner.Close();
+    SaveStatus::Check();
     if (options.dumpState) std::printf("%s\n", runner.DumpState().dump().c_str());
   }
   if (!options.screenshot.empty() && !backend.SaveScreenshot(options.screenshot)) return 1;

@@ -1,16 +1,21 @@
 #pragma once
 // The program's headless tool modes: scenario scripts (--script, --dump-state), the bot
 // (--autoplay) and the preferences subcommands ("prefs ..."). Run() hands over to these
-// after the runtime (folders, preferences, seeds) is prepared.
+// after the runtime (folders, seeds) is prepared and the data folder is open for the mode.
 #include "app/Options.h"
+#include "app/ScenarioScript.h"
 
 namespace App {
 
 // Whether the options ask for a tool mode rather than play.
 bool WantsScenario(const Options& options);
 bool WantsPrefsTool(const Options& options);
-// Exit statuses: 0, 1 for a failed screenshot, 2 for a bad script or command.
-int RunScenario(const Options& options);
+// Exit statuses: 0; 1 for a failed screenshot or a change that could not be saved; 2 for a bad
+// script, command or import file.
+// The --script file (none: no commands); 2 with the message on stderr when it is bad. Called
+// before the data folder is opened, so a bad script changes nothing.
+int LoadScript(const Options& options, ScenarioScript& script);
+int RunScenario(const Options& options, const ScenarioScript& script);
 int RunPrefs(const Options& options);
 // The run's test tag string (--tags) into the analytics record; call with a scene open.
 void ApplyTestTags(const Options& options);

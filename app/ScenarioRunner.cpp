@@ -73,13 +73,21 @@ bool ScenarioRunner::Drag(int slot, Engine::Vector2Int cell, std::string& note) 
   return there;
 }
 
-void ScenarioRunner::Focus(bool hasFocus) { _scene.SendApplicationFocus(hasFocus); }
+void ScenarioRunner::Focus(bool hasFocus) {
+  _hasFocus = hasFocus;
+  _scene.SendApplicationFocus(hasFocus);
+}
 
 void ScenarioRunner::Quit() {
   if (_quit) return;
   _quit = true;
-  _scene.SendApplicationFocus(false);
   _scene.SendApplicationQuit();
+}
+
+void ScenarioRunner::Close() {
+  // As the frame loop closes: an app already in the background loses no focus a second time.
+  if (!_quit && _hasFocus) Focus(false);
+  Quit();
 }
 
 int ScenarioRunner::Run(const ScenarioScript& script, std::string& error) {

@@ -30,11 +30,15 @@ class ScenarioRunner {
   // releases. False (with `note` saying why) when the slot was not picked up or the piece
   // could not be brought over the cell; the pointer is released either way.
   bool Drag(int slot, Engine::Vector2Int cell, std::string& note);
-  // Focus changes and the closing of the app, as the platform sends them.
+  // Focus changes, as the platform sends them.
   void Focus(bool hasFocus);
+  // The app quits at once, without losing focus first; once per run.
   void Quit();
+  // The app closes as the frame loop closes it: focus lost (unless lost already), then quit.
+  // Nothing when it has quit already.
+  void Close();
 
-  // Runs the commands in order (up to a quit; the caller closes the app with Quit()).
+  // Runs the commands in order (up to a quit; the caller closes the app with Close()).
   // Returns 0, or 2 with `error` naming the line of a command
   // that cannot run (a slot the tray does not have).
   int Run(const ScenarioScript& script, std::string& error);
@@ -55,6 +59,7 @@ class ScenarioRunner {
   GameScene _game;
   Engine::Vector2 _pointer;
   bool _quit = false;
+  bool _hasFocus = true;
   double _releaseSeconds = 0;
 };
 

@@ -2,8 +2,9 @@
 
 #include <charconv>
 #include <cmath>
-#include <fstream>
 #include <sstream>
+
+#include "app/TextFile.h"
 
 namespace App {
 namespace {
@@ -92,15 +93,13 @@ ScenarioScript ScenarioScript::Parse(const std::string& text) {
 }
 
 ScenarioScript ScenarioScript::Load(const std::string& path) {
-  std::ifstream in(path);
-  if (!in) {
+  std::string text, error;
+  if (!ReadTextFile(path, text, error)) {
     ScenarioScript script;
-    script.error = "cannot read the script " + path;
+    script.error = "the script: " + error;
     return script;
   }
-  std::stringstream text;
-  text << in.rdbuf();
-  ScenarioScript script = Parse(text.str());
+  ScenarioScript script = Parse(text);
   if (!script.error.empty()) script.error = path + ": " + script.error;
   return script;
 }

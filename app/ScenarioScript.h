@@ -7,7 +7,8 @@
 //   release            release the pointer where it is
 //   frames N           let N frames pass
 //   focus lost | focus gained
-//   quit               end the run (as a closing app does)
+//   quit               the app quits at once, keeping its focus (a script that runs out of
+//                      commands closes as the frame loop does: focus lost, then quit)
 // Blank lines and lines starting with '#' are ignored. Parsing stops at the first bad line.
 #include <string>
 #include <vector>
@@ -29,7 +30,7 @@ struct ScenarioScript {
   std::string error;  // "line N: ..." when the script is malformed
 
   static ScenarioScript Parse(const std::string& text);
-  // The file's commands; an error naming the file when it cannot be read.
+  // The file's commands; an error naming the file when it is a folder or cannot be read.
   static ScenarioScript Load(const std::string& path);
 };
 

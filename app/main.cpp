@@ -10,7 +10,7 @@ int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   App::ParseResult parsed = App::Parse(args);
   if (!parsed.error.empty()) {
-    std::fprintf(stderr, "blockpuzzle: %s\n", parsed.error.c_str());
+    std::fprintf(stderr, "blockpuzzle: %s\n%s(--help lists the options)\n", parsed.error.c_str(), App::UsageText().c_str());
     return 2;
   }
   if (parsed.options.help) {

@@ -1,9 +1,11 @@
 #include "game/SaveLog.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <fstream>
 
 #include <nlohmann/json.hpp>
 
@@ -15,20 +17,34 @@
 
 namespace {
 
-int LogFile() {
-  static const int fd = [] {
+// True when the file's last byte is not a newline: a killed writer left a torn record.
+bool EndsTorn(int fd) {
+  struct stat info {};
+  char last = '\n';
+  return ::fstat(fd, &info) == 0 && info.st_size > 0 && ::pread(fd, &last, 1, info.st_size - 1) == 1 && last != '\n';
+}
+
+struct LogFile {
+  int fd = -1;
+  bool startOnNewLine = false;  // the first record ends a torn one left by a killed process
+};
+
+LogFile& TheLog() {
+  static LogFile log = [] {
+    LogFile opened;
     const char* path = std::getenv("BLOCKPUZZLE_SAVE_LOG");
-    if (!path || !*path) return -1;
-    const int opened = ::open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-    if (opened < 0) Engine::Log::Warning(std::string("[SaveLog] - cannot open ") + path);
+    if (!path || !*path) return opened;
+    opened.fd = ::open(path, O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (opened.fd < 0) Engine::Log::Warning(std::string("[SaveLog] - cannot open ") + path);
+    if (opened.fd >= 0) opened.startOnNewLine = EndsTorn(opened.fd);
     return opened;
   }();
-  return fd;
+  return log;
 }
 
 }  // namespace
 
-bool SaveLog::Enabled() { return LogFile() >= 0; }
+bool SaveLog::Enabled() { return TheLog().fd >= 0; }
 
 std::string SaveLog::NextId() {
   static long long counter = 0;
@@ -70,10 +86,55 @@ nlohmann::ordered_json SaveLog::Snapshot(const BlockPuzzle::Grid::GridManager& g
 }
 
 void SaveLog::Append(const nlohmann::ordered_json& line) {
-  const int fd = LogFile();
-  if (fd < 0) return;
-  const std::string text = line.dump() + "\n";
-  // One write of a short line on an O_APPEND file: never interleaved, never half-written by a kill.
-  if (::write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size()))
+  LogFile& log = TheLog();
+  if (log.fd < 0) return;
+  // Stored text (the save id) may hold any bytes; an exception here would end the game.
+  std::string text = line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+  if (log.startOnNewLine) text.insert(0, 1, '\n');
+  log.startOnNewLine = false;
+  // One write on an O_APPEND file: records of several processes never interleave.
+  if (::write(log.fd, text.data(), text.size()) != static_cast<ssize_t>(text.size()))
     Engine::Log::Warning("[SaveLog] - a line could not be written");
+}
+
+namespace {
+
+enum class LineKind { Record, Torn, Unreadable };
+
+// A record cut short is valid JSON up to its end: the parser fails only there.
+LineKind Classify(const std::string& line, nlohmann::json& record) {
+  try {
+    record = nlohmann::json::parse(line);
+    return LineKind::Record;
+  } catch (const nlohmann::json::parse_error& e) {
+    return e.byte > line.size() ? LineKind::Torn : LineKind::Unreadable;
+  }
+}
+
+}  // namespace
+
+SaveLog::Records SaveLog::Read(const std::string& path, size_t& offset, bool writerGone) {
+  Records records;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return records;
+  in.seekg(static_cast<std::streamoff>(offset));
+  std::string line;
+  while (std::getline(in, line)) {
+    const bool complete = !in.eof();
+    if (!complete && !writerGone) break;  // still being written: the next read takes it
+    offset += line.size() + (complete ? 1 : 0);
+    if (line.empty()) continue;
+    nlohmann::json record;
+    const LineKind kind = complete ? Classify(line, record) : LineKind::Torn;
+    if (kind == LineKind::Record) {
+      records.lines.push_back(std::move(record));
+    } else if (kind == LineKind::Torn) {
+      ++records.torn;
+      Engine::Log::Warning("[SaveLog] - a record cut short by a killed writer (" + std::to_string(line.size()) + " bytes) skipped");
+    } else {
+      ++records.unreadable;
+      Engine::Log::Warning("[SaveLog] - a line of " + std::to_string(line.size()) + " bytes that is no JSON skipped");
+    }
+  }
+  return records;
 }

@@ -12,9 +12,15 @@
 // "totalScore", "totalMatches", "totalPieces", "bestScore", "bestMatches"}; the launch line
 // adds "restored" (true when a saved game was restored).
 // Off (and free) without the variable. Depends on: the board, the tray, the score.
+//
+// Each line is written with one append of the whole record, so records of several processes
+// never interleave. A process killed during the append may still leave a record cut short (a
+// torn last line, without its newline): the next process to open the log starts its first
+// record on a new line, and Read() skips the torn one and says so.
 #include <string>
+#include <vector>
 
-#include <nlohmann/json_fwd.hpp>
+#include <nlohmann/json.hpp>
 
 class BlockPieceManager;
 class ScoreManager;
@@ -30,5 +36,18 @@ class SaveLog {
   static nlohmann::ordered_json Snapshot(const BlockPuzzle::Grid::GridManager& grid, const BlockPieceManager& tray,
                                          const ScoreManager& score);
   // Appends the line with one write (it reaches the kernel at once, so a killed process keeps it).
+  // Text that is not valid UTF-8 is written with U+FFFD in place of each bad byte.
   static void Append(const nlohmann::ordered_json& line);
+
+  struct Records {
+    std::vector<nlohmann::json> lines;
+    int torn = 0;        // records cut short by a killed writer, skipped
+    int unreadable = 0;  // other lines that are no JSON, skipped
+  };
+  // The records of the log at `path` from byte `offset` on; `offset` moves past what was read.
+  // A last line without its newline is a record still being written and is left for the next
+  // read, unless `writerGone` (no process appends any more): then it is torn. A line that is
+  // valid JSON up to its end and no further is torn too (a later launch wrote after it). Skipped
+  // lines are logged as warnings; nothing throws. A missing file reads as no records.
+  static Records Read(const std::string& path, size_t& offset, bool writerGone);
 };

@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/input/Input.h"
 #include "engine/platform/Log.h"
@@ -13,8 +14,28 @@
 #include "engine/scene/Time.h"
 
 namespace Engine {
+namespace {
 
-HeadlessBackend::HeadlessBackend(int width, int height) : _width(std::max(1, width)), _height(std::max(1, height)) {
+Vector2Int Bounded(int width, int height) {
+  long long w = std::max(1, width), h = std::max(1, height);
+  if (HeadlessBackend::SizeAllowed(w, h)) return {static_cast<int>(w), static_cast<int>(h)};
+  const double scale = std::min({double(HeadlessBackend::kMaxSide) / double(w), double(HeadlessBackend::kMaxSide) / double(h),
+                                 std::sqrt(double(HeadlessBackend::kMaxPixels) / (double(w) * double(h)))});
+  w = std::max(1LL, static_cast<long long>(double(w) * scale));
+  h = std::max(1LL, static_cast<long long>(double(h) * scale));
+  // The square root may round up by a pixel.
+  while (!HeadlessBackend::SizeAllowed(w, h)) (w > h ? w : h) -= 1;
+  Log::Error("HeadlessBackend: a " + std::to_string(width) + "x" + std::to_string(height) + " screen is too large; drawing " +
+             std::to_string(w) + "x" + std::to_string(h));
+  return {static_cast<int>(w), static_cast<int>(h)};
+}
+
+}  // namespace
+
+HeadlessBackend::HeadlessBackend(int width, int height) {
+  const Vector2Int size = Bounded(width, height);
+  _width = size.x;
+  _height = size.y;
   Screen::SetSize(_width, _height);
   _surface = SDL_CreateRGBSurfaceWithFormat(0, _width, _height, 32, SDL_PIXELFORMAT_RGBA32);
   if (_surface) _renderer = SDL_CreateSoftwareRenderer(_surface);

@@ -17,6 +17,16 @@ namespace Engine {
 
 class HeadlessBackend : public Backend {
  public:
+  // The largest screen drawn: each side, and the area (an 8K frame). Past these the software
+  // renderer's surface and text glyphs outgrow memory and time.
+  static constexpr int kMaxSide = 8192;
+  static constexpr long long kMaxPixels = 8192LL * 4096;
+  static bool SizeAllowed(long long width, long long height) {
+    return width >= 1 && height >= 1 && width <= kMaxSide && height <= kMaxSide && width * height <= kMaxPixels;
+  }
+
+  // A size outside SizeAllowed is brought within it (each side at least 1, then scaled down
+  // keeping its shape) and logged as an error.
   HeadlessBackend(int width, int height);
   ~HeadlessBackend() override;
   HeadlessBackend(const HeadlessBackend&) = delete;

@@ -18,18 +18,26 @@ int OpenDir(const std::string& dir) { return ::open(dir.c_str(), O_RDONLY | O_DI
 }  // namespace
 
 std::optional<DataDirLock> DataDirLock::Acquire(const std::string& dir, std::string& error) {
+  bool heldElsewhere = false;
+  return Acquire(dir, error, heldElsewhere);
+}
+
+std::optional<DataDirLock> DataDirLock::Acquire(const std::string& dir, std::string& error, bool& heldElsewhere) {
+  heldElsewhere = false;
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
   const int fd = OpenDir(dir);
   if (fd < 0) {
-    error = "cannot open the data folder " + dir + ": " + std::strerror(errno);
+    const int why = errno;  // before the message's allocations
+    error = "cannot open the data folder " + dir + ": " + std::strerror(why);
     return std::nullopt;
   }
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     const int why = errno;
     ::close(fd);
-    error = why == EWOULDBLOCK ? "another copy of the game is running on the data folder " + dir
-                               : "cannot lock the data folder " + dir + ": " + std::strerror(why);
+    heldElsewhere = why == EWOULDBLOCK;
+    error = heldElsewhere ? "another copy of the game is running on the data folder " + dir
+                          : "cannot lock the data folder " + dir + ": " + std::strerror(why);
     return std::nullopt;
   }
   return DataDirLock(fd);

@@ -13,6 +13,9 @@ class DataDirLock {
   // Creates the folder when missing and takes its lock. Returns nothing, with `error` saying
   // why, when another process holds it or the folder cannot be opened.
   static std::optional<DataDirLock> Acquire(const std::string& dir, std::string& error);
+  // As above; `heldElsewhere` tells a refusal because another holder has the lock apart from a
+  // folder that cannot be opened or locked at all.
+  static std::optional<DataDirLock> Acquire(const std::string& dir, std::string& error, bool& heldElsewhere);
   // True when the folder's lock is held right now, by another process or through another
   // DataDirLock of this one (false for a missing folder).
   static bool IsHeld(const std::string& dir);

@@ -2,47 +2,31 @@
 // file that is no database at all. It must start, play and say what it could not read.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "ProgramRun.h"
 #include "support/TempDir.h"
 
 namespace {
 
-struct ProgramRun {
-  int status = -1;
-  std::string out, err;
-};
-
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using AppTest::ProgramRun;
 
 class CorruptData : public ::testing::Test {
  protected:
   // The program on the test's data directory; `args` are appended.
-  ProgramRun Program(const std::string& args) {
-    const std::string out = dir.file("out.txt"), err = dir.file("err.txt");
-    const std::string command = std::string(BLOCKPUZZLE_BINARY) + " --data-dir '" + Data() + "' --seed 7 --tags ,gs02, " +
-                                args + " > '" + out + "' 2> '" + err + "' < /dev/null";
-    ProgramRun r;
-    r.status = std::system(command.c_str());
-    r.out = Slurp(out);
-    r.err = Slurp(err);
-    return r;
+  ProgramRun Program(std::vector<std::string> args) {
+    args.insert(args.begin(), {"--data-dir", Data(), "--seed", "7", "--tags", ",gs02,"});
+    return AppTest::Run(dir.path().string(), args);
   }
   // A few drops (the first always fits an empty board), then the state.
   ProgramRun Play() {
     std::ofstream(dir.file("play.txt")) << "frames 5\ndrag 0 4 4\ndrag 1 1 7\ndrag 2 7 1\nframes 5\n";
-    return Program("--script '" + dir.file("play.txt") + "' --dump-state");
+    return Program({"--script", dir.file("play.txt"), "--dump-state"});
   }
   static nlohmann::json State(const ProgramRun& r) {
     const size_t start = r.out.rfind("{\"board\"");
@@ -73,7 +57,7 @@ TEST_F(CorruptData, GarbageInEveryKindOfStoredValue) {
       {"Piece1Shields", {{"type", "string"}, {"value", "??"}}},
   };
   std::ofstream(dir.file("garbage.json")) << garbage.dump();
-  const ProgramRun import = Program("prefs import '" + dir.file("garbage.json") + "'");
+  const ProgramRun import = Program({"prefs", "import", dir.file("garbage.json")});
   ASSERT_EQ(import.status, 0) << import.out << import.err;
 
   const ProgramRun damaged = Play();
@@ -114,7 +98,7 @@ TEST_F(CorruptData, DamagedPreferencesFile) {
   };
   for (const Case& c : cases) {
     std::filesystem::remove_all(Data());
-    const ProgramRun first = Program("--script /dev/null --dump-state");
+    const ProgramRun first = Program({"--script", "/dev/null", "--dump-state"});
     ASSERT_EQ(first.status, 0) << c.what << first.err;
     // Fold the log into the file so the damage hits the data itself.
     for (const char* extra : {"prefs.db-wal", "prefs.db-shm"}) std::filesystem::remove(Data() + "/" + extra);
@@ -133,7 +117,7 @@ TEST_F(CorruptData, DamagedPreferencesFile) {
     EXPECT_GT(state.value("piecesPlaced", 0), 0) << c.what;
 
     // The new file works: the game just played resumes.
-    const ProgramRun again = Program("--script /dev/null --dump-state");
+    const ProgramRun again = Program({"--script", "/dev/null", "--dump-state"});
     ASSERT_EQ(again.status, 0) << c.what << again.err;
     EXPECT_EQ(State(again).value("board", nlohmann::json()), state.value("board", nlohmann::json())) << c.what;
     EXPECT_EQ(State(again).value("score", -1), state.value("score", -2)) << c.what;

@@ -2,48 +2,30 @@
 // their parsers.
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "app/PrefsTool.h"
+#include "ProgramRun.h"
 #include "app/ScenarioScript.h"
+#include "game/SaveLog.h"
 #include "support/TempDir.h"
 
 namespace {
 
-struct Result {
-  int status = -1;
-  std::string out, err;
-};
-
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using Result = AppTest::ProgramRun;
 
 class ProgramTest : public ::testing::Test {
  protected:
   // Runs blockpuzzle with `args` on this test's data directory.
   Result Run(const std::string& args) { return RunIn(dir.file("data"), args); }
   Result RunIn(const std::string& dataDir, const std::string& args) {
-    const std::string errFile = dir.file("stderr.txt");
-    const std::string command = std::string(BLOCKPUZZLE_BINARY) + " --data-dir " + dataDir + " " + args + " 2>" + errFile;
-    Result r;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return r;
-    std::array<char, 4096> buffer{};
-    while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe)) r.out.append(buffer.data(), n);
-    const int raw = pclose(pipe);
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    r.err = Slurp(errFile);
-    return r;
+    return AppTest::Run(dir.path().string(), AppTest::Words("--data-dir " + dataDir + " " + args));
   }
   std::string Write(const std::string& name, const std::string& text) {
     std::ofstream(dir.file(name)) << text;
@@ -233,3 +215,38 @@ TEST(PrefsImportTest, AcceptsTheDumpFormOnly) {
 }
 
 }  // namespace
+
+// The app's last save on its own: whichever way a run ends, the store holds the board and tray
+// after the last drop, and the last save committed is the one the app's ending made.
+TEST_F(ProgramTest, TheEndOfARunSavesTheStateAfterTheLastDrop) {
+  struct Ending {
+    const char* script;  // after the drops
+    int savesAfterDrop;  // a quit saves; so does a focus loss, and a close loses focus first
+  };
+  const Ending endings[] = {{"quit\n", 1}, {"focus lost\nquit\n", 2}, {"", 2}, {"focus lost\n", 2}};
+  for (const Ending& e : endings) {
+    const std::string data = dir.file("data-" + std::to_string(&e - endings));
+    const std::string log = dir.file("saves.log");
+    std::filesystem::remove(log);
+    const std::string script = Write("end.txt", std::string("frames 5\ndrag 0 4 4\ndrag 1 1 7\n") + e.script);
+    Result r = AppTest::Run(dir.path().string(), AppTest::Words("--data-dir " + data + " --seed 3 --tags ,gs02, --script " + script),
+                            {"BLOCKPUZZLE_SAVE_LOG=" + log});
+    ASSERT_EQ(r.status, 0) << e.script << r.err;
+    size_t offset = 0;
+    const std::vector<nlohmann::json> records = SaveLog::Read(log, offset, true).lines;
+    // The second drop's save is the first record that counts two pieces placed.
+    const auto lastDrop = std::find_if(records.begin(), records.end(), [](const nlohmann::json& l) {
+      return !l.contains("restored") && l.value("piecesPlaced", 0) == 2;
+    });
+    ASSERT_NE(lastDrop, records.end()) << e.script << ": no save of the second drop";
+    EXPECT_EQ(records.end() - lastDrop - 1, e.savesAfterDrop) << e.script;
+    const nlohmann::json& after = *lastDrop;
+    auto prefs = nlohmann::json::parse(RunIn(data, "prefs dump").out);
+    EXPECT_EQ(prefs["SaveLogId"]["value"], records.back()["id"]) << e.script << ": the ending's save did not commit";
+    EXPECT_EQ(prefs["GridA"]["value"].get<std::string>() + prefs["GridB"]["value"].get<std::string>(),
+              after["board"]["cells"])
+        << e.script;
+    for (int slot = 0; slot < 3; ++slot)
+      EXPECT_EQ(prefs["Piece" + std::to_string(slot)]["value"], after["tray"][slot]["piece"]) << e.script << " slot " << slot;
+  }
+}

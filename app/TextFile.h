@@ -1,0 +1,11 @@
+#pragma once
+// Reading a whole text file the user named (scripts, import files).
+#include <string>
+
+namespace App {
+
+// The file's bytes into `text`; false with `error` naming the path when it is a folder or cannot
+// be read.
+bool ReadTextFile(const std::string& path, std::string& text, std::string& error);
+
+}  // namespace App

@@ -1,0 +1,119 @@
+#include "ProgramRun.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+
+extern char** environ;
+
+namespace AppTest {
+namespace {
+
+std::vector<std::string> Environment(const std::vector<std::string>& extra) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) {
+    const std::string var = *e;
+    bool replaced = false;
+    for (const std::string& x : extra) replaced |= var.compare(0, x.find('=') + 1, x, 0, x.find('=') + 1) == 0;
+    if (!replaced) env.push_back(var);
+  }
+  env.insert(env.end(), extra.begin(), extra.end());
+  return env;
+}
+
+std::vector<char*> Pointers(std::vector<std::string>& strings) {
+  std::vector<char*> pointers;
+  for (std::string& s : strings) pointers.push_back(s.data());
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
+// In the forked child: only async-signal-safe calls until exec.
+[[noreturn]] void Exec(pid_t parent, char** argv, char** envp, const char* out, const char* err) {
+  ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+  if (::getppid() != parent) ::_exit(127);  // the test ended before the signal was armed
+  const int in = ::open("/dev/null", O_RDONLY);
+  const int o = ::open(out, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  const int e = ::open(err, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (in < 0 || o < 0 || e < 0 || ::dup2(in, 0) < 0 || ::dup2(o, 1) < 0 || ::dup2(e, 2) < 0) ::_exit(127);
+  ::execve(argv[0], argv, envp);
+  ::_exit(127);
+}
+
+}  // namespace
+
+Child::Child(const std::vector<std::string>& args, const std::string& outPath, const std::string& errPath,
+             const std::vector<std::string>& env) {
+  std::vector<std::string> argvStrings = {BLOCKPUZZLE_BINARY};
+  argvStrings.insert(argvStrings.end(), args.begin(), args.end());
+  std::vector<std::string> envStrings = Environment(env);
+  std::vector<char*> argv = Pointers(argvStrings), envp = Pointers(envStrings);
+  const pid_t parent = ::getpid();
+  _pid = ::fork();
+  if (_pid == 0) Exec(parent, argv.data(), envp.data(), outPath.c_str(), errPath.c_str());
+}
+
+Child::~Child() {
+  if (_pid > 0) Kill();
+}
+
+int Child::Wait() {
+  if (_pid <= 0) return _status;
+  int raw = 0;
+  while (::waitpid(_pid, &raw, 0) < 0 && errno == EINTR) {
+  }
+  Ended(raw);
+  return _status;
+}
+
+bool Child::Running() {
+  if (_pid <= 0) return false;
+  int raw = 0;
+  if (::waitpid(_pid, &raw, WNOHANG) != _pid) return true;
+  Ended(raw);
+  return false;
+}
+
+void Child::Ended(int raw) {
+  _pid = -1;
+  _status = WIFEXITED(raw) ? WEXITSTATUS(raw) : WIFSIGNALED(raw) ? 128 + WTERMSIG(raw) : -1;
+}
+
+int Child::Kill() {
+  if (_pid > 0) ::kill(_pid, SIGKILL);
+  return Wait();
+}
+
+ProgramRun Run(const std::string& scratch, const std::vector<std::string>& args, const std::vector<std::string>& env) {
+  const std::string out = scratch + "/program.out", err = scratch + "/program.err";
+  ProgramRun run;
+  {
+    Child child(args, out, err, env);
+    run.status = child.Wait();
+  }
+  run.out = Slurp(out);
+  run.err = Slurp(err);
+  return run;
+}
+
+std::vector<std::string> Words(const std::string& line) {
+  std::istringstream in(line);
+  std::vector<std::string> words;
+  for (std::string w; in >> w;) words.push_back(w);
+  return words;
+}
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+}  // namespace AppTest
