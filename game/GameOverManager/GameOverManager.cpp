@@ -7,6 +7,7 @@
 #include "engine/scene/Transform.h"
 #include "game/BlockPieceManager.h"
 #include "game/Grid/GridManager.h"
+#include "game/SaturatingCount.h"
 #include "game/InputManager.h"
 #include "game/ScoreManager.h"
 #include "game/StateSaveManager.h"
@@ -54,7 +55,7 @@ void GameOverManager::StartGameOver(int scoreValue, int matches, int bestScore, 
 }
 
 void GameOverManager::StartNewGame() {
-  if (ScoreManager::Main) ScoreManager::Main->gamesPlayed += 1;
+  if (ScoreManager* s = ScoreManager::Main) s->gamesPlayed = SaturatingAdd(s->gamesPlayed, 1);
 }
 
 void GameOverManager::HideGameOver() {
