@@ -1,10 +1,14 @@
 // Cell, flat-index and world-position conversions.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include <nlohmann/json.hpp>
 
 #include "game/Grid/GridCalculations.h"
 #include "game/Grid/JsonAsset.h"
+#include "game/Pieces/BlockPieceData.h"
 
 using BlockPuzzle::Grid::GridDisplaySettings;
 using Engine::Vector2;
@@ -41,6 +45,30 @@ TEST_F(GridCalculationsTest, IndexAtPositionRoundsHalvesToEven) {
   EXPECT_EQ(GridCalculations::IndexAtPosition({0, 0}), (Vector2Int{4, 4}));
   EXPECT_EQ(GridCalculations::IndexAtPosition({0.25f, -0.25f}), (Vector2Int{4, 4}));  // 4.5 -> 4, 3.5 -> 4
   EXPECT_EQ(GridCalculations::IndexAtPosition({-2.0f, 2.0f}), (Vector2Int{0, 8}));
+}
+
+TEST_F(GridCalculationsTest, FarPositionsGiveCellsOffTheBoardWhoseFootprintStaysInRange) {
+  Use(9);
+  const float inf = std::numeric_limits<float>::infinity();
+  struct Case {
+    const char* what;
+    float x, y;
+  };
+  const Case cases[] = {
+      {"int limits", 2147483647.0f, -2147483648.0f}, {"float limits", 3.0e38f, -3.0e38f},
+      {"infinities", inf, -inf},                     {"not a number", std::nanf(""), 12.0f},
+  };
+  for (const Case& c : cases) {
+    const Vector2Int cell = GridCalculations::IndexAtPosition({c.x, c.y});
+    for (int v : {cell.x, cell.y}) {
+      EXPECT_TRUE(v < 0 || v >= 9) << c.what << ": " << v << " lies on the board";
+      // A bar's footprint reaches two cells beyond the centre each way.
+      EXPECT_GT(v, std::numeric_limits<int>::min() + 2) << c.what;
+      EXPECT_LT(v, std::numeric_limits<int>::max() - 2) << c.what;
+    }
+    for (Vector2Int f : BlockPieceData("010010010////").GetAllOverlappingIndices(cell))
+      EXPECT_FALSE(f.x >= 0 && f.x < 9 && f.y >= 0 && f.y < 9) << c.what;
+  }
 }
 
 TEST_F(GridCalculationsTest, IndexAtPositionIgnoresTheCentre) {
