@@ -85,8 +85,9 @@ void StateSaveManager::LoadInitialState() {
   // One batch, so a kill during the start of a new game leaves the previous state whole.
   std::optional<Preferences::Batch> batch;
   if (Preferences::IsOpen()) batch.emplace();
-  blockPieceManager->InitializeNewPieces();
+  // The score first: the new tray's shield roll must not see the last game's score.
   scoreManager->ResetCurrentScore();
+  blockPieceManager->InitializeNewPieces();
   if (GameOverManager::Main) GameOverManager::Main->StartNewGame();
   SaveState();
   if (batch) batch->Commit();

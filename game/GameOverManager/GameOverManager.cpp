@@ -75,8 +75,9 @@ void GameOverManager::ResetGame() {
   StartNewGame();
   HideGameOver();
   if (grid) grid->ResetGrid();
-  if (pieceManager) pieceManager->ResetPieceDraw();
+  // The score first: the new tray's shield roll must not see the last game's score.
   if (score) score->ResetCurrentScore();
+  if (pieceManager) pieceManager->ResetPieceDraw();
   if (StateSaveManager::Main) StateSaveManager::Main->SaveState();
   if (batch) batch->Commit();
 }
