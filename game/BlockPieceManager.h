@@ -109,6 +109,8 @@ class BlockPieceManager : public Engine::Component, public PieceDataPool::FitTes
   void Deselect();
   // Marks slots that are used or fit nowhere unusable; when all are, the game is over.
   void CheckForPiecePlacements();
+  // Ends a drag without a drop: the held piece flies back as after a release off the board.
+  void CancelSelection();
 
   // --- saving (the preferences: "Piece<i>" and "Piece<i>Shields")
   void SaveCurrentPieces() const;
@@ -122,6 +124,8 @@ class BlockPieceManager : public Engine::Component, public PieceDataPool::FitTes
 
  protected:
   void Update() override;
+  // Losing focus cancels a drag: its release may never arrive.
+  void OnApplicationFocus(bool hasFocus) override;
 
  private:
   void SendFirstInteraction();

@@ -25,6 +25,16 @@ void BlockPieceManager::Update() {
   if (InputManager::GetUp()) Deselect();
 }
 
+void BlockPieceManager::OnApplicationFocus(bool hasFocus) {
+  // Left held, the piece would follow the next press, even one on another slot.
+  if (!hasFocus && _inSelection) CancelSelection();
+}
+
+void BlockPieceManager::CancelSelection() {
+  _validGridPlacement = false;
+  Deselect();
+}
+
 void BlockPieceManager::SendFirstInteraction() {
   // Once per install: the marker lives in the preferences until the analytics service's own
   // once-only sending takes this over.
