@@ -143,7 +143,7 @@ float GridManager::PercentFilled() const {
 }
 
 void GridManager::Start() {
-  Engine::Log::Info("Current moves: " + std::to_string(ScoreManager::CurrentPiecesPlaced()));
+  Engine::Log::Info("[GridManager] - Current moves: " + std::to_string(ScoreManager::CurrentPiecesPlaced()));
   _longStreakContinue = Has(TestTag(), ",sv02,");
 }
 
