@@ -4,8 +4,10 @@
 // When created it publishes itself (and its score component) as Main and loads: it builds the
 // board and prepares the tray, loads the scores, then restores the saved board and tray, or
 // begins a new game when no tray was ever saved, when the last game ended on its game-over
-// screen ("IsGameOver" = 1), or when the saved board or tray does not fit this board and tray
-// (another board size, damaged text; logged). A new game keeps every statistic and best.
+// screen ("IsGameOver" = 1), or when the saved board or tray cannot be this board and tray
+// (another board size, a cut text, a slot that holds no piece string; logged). Damaged text
+// that still says what the game was is read leniently (see SavedGameCheck). A new game keeps
+// every statistic and best.
 //
 // SaveState writes the board, the tray and the score keys as one preferences batch, so a
 // killed process resumes exactly as after the last completed save. It is refused until the

@@ -190,10 +190,14 @@ class LaunchedGameTest : public ::testing::Test {
       for (int y = 0; y < grid->Height(); ++y) s += grid->GetGridBlockAt(x, y)->IsActive() ? '1' : '0';
     return s;
   }
+  // Shield digits of the blocks ('0' on empty cells, whose count no rule reads).
   std::string BoardShields() const {
     std::string s;
     for (int x = 0; x < grid->Width(); ++x)
-      for (int y = 0; y < grid->Height(); ++y) s += BlockPieceData::ShieldDigit(grid->GetGridBlockAt(x, y)->Shields());
+      for (int y = 0; y < grid->Height(); ++y) {
+        const auto* cell = grid->GetGridBlockAt(x, y);
+        s += cell->IsActive() ? BlockPieceData::ShieldDigit(cell->Shields()) : '0';
+      }
     return s;
   }
   std::string Tray() const {
