@@ -80,8 +80,8 @@ void BlockPieceManager::Deselect() {
   // batch at its end, so a killed process resumes either before the drop or after all of it
   // (slot used, tray refilled, tray checked), never with the dropped piece back in the tray.
   const bool placing = _validGridPlacement && _blockSelection;
-  std::optional<Engine::Preferences::Batch> batch;
-  if (placing && Engine::Preferences::IsOpen()) batch.emplace();
+  std::optional<StateSaveManager::SaveScope> scope;
+  if (placing) scope.emplace();
   if (placing) {
     PlacePiece();
     _blockSelection->SetUsed(true);
@@ -101,7 +101,7 @@ void BlockPieceManager::Deselect() {
   ReloadPieces();
   if (placing) {
     if (StateSaveManager::Main) StateSaveManager::Main->SaveState();
-    if (batch) batch->Commit();
+    scope->Commit();
   }
 }
 

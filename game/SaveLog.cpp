@@ -77,3 +77,14 @@ void SaveLog::Append(const nlohmann::ordered_json& line) {
   if (::write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size()))
     Engine::Log::Warning("[SaveLog] - a line could not be written");
 }
+
+long long SaveLog::Length() {
+  const int fd = LogFile();
+  return fd < 0 ? 0 : static_cast<long long>(::lseek(fd, 0, SEEK_END));
+}
+
+void SaveLog::TruncateTo(long long length) {
+  const int fd = LogFile();
+  if (fd >= 0 && ::ftruncate(fd, static_cast<off_t>(length)) != 0)
+    Engine::Log::Warning("[SaveLog] - the log could not be cut back");
+}

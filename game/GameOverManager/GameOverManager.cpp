@@ -68,10 +68,11 @@ void GameOverManager::HideGameOver() {
     SetShown(0);
 }
 
+void GameOverManager::SaveIsOver() const { WriteIsGameOver(IsOver ? 1 : 0); }
+
 void GameOverManager::ResetGame() {
   // The new game's writes land together, so a kill mid-way resumes the old end screen.
-  std::optional<Engine::Preferences::Batch> batch;
-  if (Engine::Preferences::IsOpen()) batch.emplace();
+  StateSaveManager::SaveScope scope;
   StartNewGame();
   HideGameOver();
   if (grid) grid->ResetGrid();
@@ -79,7 +80,7 @@ void GameOverManager::ResetGame() {
   if (score) score->ResetCurrentScore();
   if (pieceManager) pieceManager->ResetPieceDraw();
   if (StateSaveManager::Main) StateSaveManager::Main->SaveState();
-  if (batch) batch->Commit();
+  scope.Commit();
 }
 
 void GameOverManager::SetShown(float k) {
