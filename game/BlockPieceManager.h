@@ -131,6 +131,7 @@ class BlockPieceManager : public Engine::Component, public PieceDataPool::FitTes
   void SendFirstInteraction();
 
   static inline int _firstInteractionEvents = 0;
+  bool _firstInteractionKnown = false;  // the marker was read (and set) in this launch
   bool _useShields = false;
   std::vector<Engine::Vector2Int> _occupiedIndicesTemp;
   int _detCycleGm08 = 0;

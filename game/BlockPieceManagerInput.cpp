@@ -37,7 +37,9 @@ void BlockPieceManager::CancelSelection() {
 
 void BlockPieceManager::SendFirstInteraction() {
   // Once per install: the marker lives in the preferences until the analytics service's own
-  // once-only sending takes this over.
+  // once-only sending takes this over. Every press asks, so it is read once per launch.
+  if (_firstInteractionKnown) return;
+  _firstInteractionKnown = true;
   static bool sentWithoutStore = false;
   if (Engine::Preferences::IsOpen()) {
     if (Engine::Preferences::GetInt("cFirstGameInteraction", 0) == 1) return;

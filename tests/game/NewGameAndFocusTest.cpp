@@ -1,4 +1,4 @@
-// A new game's first tray, and a drag interrupted by the app losing focus.
+// A new game's first tray, a drag interrupted by the app losing focus, the first press.
 #include <gtest/gtest.h>
 
 #include "LaunchedGame.h"
@@ -58,6 +58,27 @@ TEST_F(NewGameTest, LosingFocusWhileHoldingAPieceCancelsTheDrag) {
   Idle(30);
   EXPECT_EQ(BoardCells(), board);
   EXPECT_EQ(Tray(), tray);
+}
+
+TEST_F(NewGameTest, FirstInteractionMarkerIsReadOncePerLaunch) {
+  Launch();
+  const int before = BlockPieceManager::FirstInteractionEvents();
+  Press(SlotPosition(0));
+  Release();
+  EXPECT_EQ(BlockPieceManager::FirstInteractionEvents(), before + 1);
+  EXPECT_EQ(Preferences::GetInt("cFirstGameInteraction"), 1);
+  // Later presses of this launch do not go back to the store for it.
+  Preferences::DeleteKey("cFirstGameInteraction");
+  Idle(30);
+  Press(SlotPosition(1));
+  Release();
+  EXPECT_EQ(BlockPieceManager::FirstInteractionEvents(), before + 1);
+  // A new launch reads the store again: the marker it finds there decides.
+  Preferences::SetInt("cFirstGameInteraction", 1);
+  Launch();
+  Press(SlotPosition(0));
+  Release();
+  EXPECT_EQ(BlockPieceManager::FirstInteractionEvents(), before + 1);
 }
 
 }  // namespace
