@@ -3,7 +3,6 @@
 
 #include "engine/platform/Log.h"
 #include "engine/platform/Preferences.h"
-#include "game/Grid/GridCalculations.h"
 #include "game/Grid/GridManager.h"
 #include "game/SavedGameCheck.h"
 
