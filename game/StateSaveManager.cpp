@@ -138,15 +138,14 @@ void StateSaveManager::ScopeEnded(bool landed) {
 
 StateSaveManager::SaveScope::SaveScope() {
   if (!Preferences::IsOpen()) return;
-  _outermost = _openScopes++ == 0;
+  // Inside any open batch, that batch's commit decides.
+  _outermost = Preferences::BatchDepth() == 0;
   _batch.emplace();
 }
 
 StateSaveManager::SaveScope::~SaveScope() {
-  if (!_batch) return;
-  --_openScopes;
   // Left without Commit: the batch rolls back, so nothing of it landed.
-  if (!_done && _outermost && Main) Main->ScopeEnded(false);
+  if (_batch && !_done && _outermost && Main) Main->ScopeEnded(false);
 }
 
 bool StateSaveManager::SaveScope::Commit() {

@@ -38,16 +38,17 @@ class StateSaveManager : public Engine::Component {
   static inline StateSaveManager* Main = nullptr;
 
   // Every write made while a scope is open reaches the file in the one commit of the
-  // outermost scope; a save made inside lands, is logged and is counted with that commit.
-  // Without open preferences it does nothing. A scope left without Commit rolls back.
+  // outermost batch; a save made inside lands, is logged and is counted with the commit of
+  // the outermost scope. Without open preferences it does nothing. A scope left without
+  // Commit rolls back.
   class SaveScope {
    public:
     SaveScope();
     SaveScope(const SaveScope&) = delete;
     SaveScope& operator=(const SaveScope&) = delete;
     ~SaveScope();
-    // The outermost scope: whether its writes reached the file. An inner scope: true (the
-    // outer one decides).
+    // Opened outside any batch: whether its writes reached the file. Inside one: true (the
+    // outer batch decides).
     bool Commit();
 
    private:
@@ -96,7 +97,6 @@ class StateSaveManager : public Engine::Component {
   // The outermost scope's commit (or rollback) ended the saves made in it.
   void ScopeEnded(bool landed);
 
-  static inline int _openScopes = 0;
   bool _hasLoaded = false;
   bool _restored = false;
   int _saveCount = 0;
