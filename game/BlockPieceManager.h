@@ -109,6 +109,8 @@ class BlockPieceManager : public Engine::Component, public PieceDataPool::FitTes
   void Deselect();
   // Marks slots that are used or fit nowhere unusable; when all are, the game is over.
   void CheckForPiecePlacements();
+  // Ends a drag without a drop: the held piece flies back as after a release off the board.
+  void CancelSelection();
 
   // --- saving (the preferences: "Piece<i>" and "Piece<i>Shields")
   void SaveCurrentPieces() const;
@@ -122,11 +124,14 @@ class BlockPieceManager : public Engine::Component, public PieceDataPool::FitTes
 
  protected:
   void Update() override;
+  // Losing focus cancels a drag: its release may never arrive.
+  void OnApplicationFocus(bool hasFocus) override;
 
  private:
   void SendFirstInteraction();
 
   static inline int _firstInteractionEvents = 0;
+  bool _firstInteractionKnown = false;  // the marker was read (and set) in this launch
   bool _useShields = false;
   std::vector<Engine::Vector2Int> _occupiedIndicesTemp;
   int _detCycleGm08 = 0;

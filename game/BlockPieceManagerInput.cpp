@@ -25,9 +25,21 @@ void BlockPieceManager::Update() {
   if (InputManager::GetUp()) Deselect();
 }
 
+void BlockPieceManager::OnApplicationFocus(bool hasFocus) {
+  // Left held, the piece would follow the next press, even one on another slot.
+  if (!hasFocus && _inSelection) CancelSelection();
+}
+
+void BlockPieceManager::CancelSelection() {
+  _validGridPlacement = false;
+  Deselect();
+}
+
 void BlockPieceManager::SendFirstInteraction() {
   // Once per install: the marker lives in the preferences until the analytics service's own
-  // once-only sending takes this over.
+  // once-only sending takes this over. Every press asks, so it is read once per launch.
+  if (_firstInteractionKnown) return;
+  _firstInteractionKnown = true;
   static bool sentWithoutStore = false;
   if (Engine::Preferences::IsOpen()) {
     if (Engine::Preferences::GetInt("cFirstGameInteraction", 0) == 1) return;
@@ -70,8 +82,8 @@ void BlockPieceManager::Deselect() {
   // batch at its end, so a killed process resumes either before the drop or after all of it
   // (slot used, tray refilled, tray checked), never with the dropped piece back in the tray.
   const bool placing = _validGridPlacement && _blockSelection;
-  std::optional<Engine::Preferences::Batch> batch;
-  if (placing && Engine::Preferences::IsOpen()) batch.emplace();
+  std::optional<StateSaveManager::SaveScope> scope;
+  if (placing) scope.emplace();
   if (placing) {
     PlacePiece();
     _blockSelection->SetUsed(true);
@@ -91,7 +103,7 @@ void BlockPieceManager::Deselect() {
   ReloadPieces();
   if (placing) {
     if (StateSaveManager::Main) StateSaveManager::Main->SaveState();
-    if (batch) batch->Commit();
+    scope->Commit();
   }
 }
 

@@ -6,6 +6,7 @@
 #include "game/BlockPiece.h"
 #include "game/BlockPieceManager.h"
 #include "game/SavedGameCheck.h"
+#include "game/ScoreManager.h"
 
 namespace {
 
@@ -48,13 +49,19 @@ void BlockPieceManager::LoadCurrentPieces() {
       pieces[i]->SetUsed(true);
       continue;
     }
-    if (!SavedGameCheck::ValidPieceString(text)) {
-      // Never build a shape from text a save did not write: a fresh tray instead.
+    if (!SavedGameCheck::ReadablePiece(text)) {
       Engine::Log::Warning("[BlockPieceManager] - \"" + key + "\" is not a piece; drawing a new tray");
       DrawNewTray(*this, i);
       return;
     }
-    pieces[i]->SetPieces(BlockPieceData(text), false);
+    const BlockPieceData data(text);
+    if (data.GetScore() == 0) {
+      // It would fit everywhere unseen, so the game could never end while it is in the tray.
+      Engine::Log::Warning("[BlockPieceManager] - \"" + key + "\" holds a piece without cells; dealing a new one");
+      pieces[i]->SetPieces(pieceDataPool.DrawPiece(*this, ScoreManager::CurrentScore(), true), UseShields());
+      continue;
+    }
+    pieces[i]->SetPieces(data, false);
     const std::string shieldsKey = key + "Shields";
     pieces[i]->SetShieldData(Preferences::HasKey(shieldsKey) ? SavedGameCheck::StoredText(shieldsKey) : "!");
   }

@@ -23,6 +23,7 @@ void BlockPieceManagerScoring::Prepare(int width, int height, bool useHouses) {
   _useHouses = useHouses;
   _tables.clear();
   _tables.resize(5 << 9);
+  // One bit per line in `Placement::lines` and `BoardView::near`: LineMasks::For asserts the fit.
   const auto& masks = BlockPuzzle::Grid::LineMasks::For(width, height);
   _lines.clear();
   _lines.insert(_lines.end(), masks.rows.begin(), masks.rows.end());

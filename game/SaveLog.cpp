@@ -138,3 +138,16 @@ SaveLog::Records SaveLog::Read(const std::string& path, size_t& offset, bool wri
   }
   return records;
 }
+
+long long SaveLog::Length() {
+  const int fd = TheLog().fd;
+  return fd < 0 ? 0 : static_cast<long long>(::lseek(fd, 0, SEEK_END));
+}
+
+void SaveLog::TruncateTo(long long length) {
+  LogFile& log = TheLog();
+  if (log.fd < 0) return;
+  if (::ftruncate(log.fd, static_cast<off_t>(length)) != 0) Engine::Log::Warning("[SaveLog] - the log could not be cut back");
+  // The cut may take away the newline that closed a torn record before it.
+  log.startOnNewLine = EndsTorn(log.fd);
+}

@@ -2,7 +2,8 @@
 // A write-ahead log of game-state saves for crash tests and tools: with the environment
 // variable BLOCKPUZZLE_SAVE_LOG naming a file, every game-state save appends one JSON line
 // describing the state it writes, before that save is committed, and stamps the save with a
-// unique id (the preferences key "SaveLogId", in the same batch). Each launch appends a line
+// unique id (the preferences key "SaveLogId", in the same batch). A save whose commit fails is
+// cut back out (TruncateTo), so the log holds only saves that landed. Each launch appends a line
 // {"restored": ...} with the state it loaded and the id of the save it found. A test can then
 // tell which save a restarted game resumed and compare the two states exactly.
 //
@@ -50,4 +51,8 @@ class SaveLog {
   // valid JSON up to its end and no further is torn too (a later launch wrote after it). Skipped
   // lines are logged as warnings; nothing throws. A missing file reads as no records.
   static Records Read(const std::string& path, size_t& offset, bool writerGone);
+
+  // The log's length in bytes (0 when off), and cutting it back to such a length.
+  static long long Length();
+  static void TruncateTo(long long length);
 };

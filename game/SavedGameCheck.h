@@ -1,13 +1,14 @@
 #pragma once
-// Checks of the saved board and tray before they are restored. Each returns an empty string
-// when the stored text is what a save of this board and tray writes (missing keys that the
-// restore treats as normal count as fine), or else what is wrong, for the log.
+// The saved board and tray, checked before they are restored and read as leniently as a save
+// allows. The checks return an empty string when the stored game can be restored on this
+// board and tray, or else what is wrong, for the log.
 //
-// Board: "GridA" + "GridB" must be width × height characters of '0'/'1' (a board saved under
-// another size, a cut or garbled text fails); "GridShieldsA" + "GridShieldsB", when present,
-// as many decimal digits. Tray: each "Piece<i>" up to the first missing one is "!" or a piece
-// string (nine '0'/'1' with at least one '1', then up to four '/', a bar only on the middle
-// row or column); each "Piece<i>Shields", when present, holds a '!' or nine digits.
+// Board: the flag text "GridA" + "GridB" holds one character per cell of this board (a board
+// saved under another size, or a cut text, cannot be restored), or is empty (no board text:
+// an empty board). Any character but '1' is an empty cell; a shield character that is not a
+// digit, or missing, is 0 shields. Tray: each "Piece<i>" up to the first missing one is "!"
+// or a piece string of at least nine characters; its shield string may hold anything.
+// An entry of another type than string reads as empty text (reported by `problem`).
 // Depends on: Preferences.
 #include <string>
 
@@ -15,11 +16,12 @@ namespace SavedGameCheck {
 
 std::string Board(int width, int height);
 std::string Tray(int slots);
-// One piece string / shield string, as above.
-bool ValidPieceString(const std::string& s);
-bool ValidShieldString(const std::string& s);
-// The stored string under `key`; empty when missing. `problem` is set when the key holds an
-// entry of another type.
+// A stored piece string the tray can read (at least the nine mask characters).
+bool ReadablePiece(const std::string& s);
+// The stored string under `key`; empty when missing or of another type, in which case
+// `problem` says so.
 std::string StoredText(const std::string& key, std::string* problem = nullptr);
+// The concatenation of the two halves of a board text ("GridA" + "GridB" and the shields').
+std::string BoardText(const char* first, const char* second, std::string* problem = nullptr);
 
 }  // namespace SavedGameCheck

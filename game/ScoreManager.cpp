@@ -1,24 +1,14 @@
 #include "game/ScoreManager.h"
 
 #include <algorithm>
-#include <climits>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/platform/Log.h"
 #include "engine/scene/Time.h"
 #include "game/OfferManager.h"
+#include "game/SaturatingCount.h"
 #include "game/ZUBUniques/ZUBUniques.h"
-
-namespace {
-
-// Counters that run for years must stop at the top instead of wrapping negative.
-int SaturatingAdd(int a, int b) {
-  const long long sum = static_cast<long long>(a) + b;
-  return static_cast<int>(std::clamp<long long>(sum, INT_MIN, INT_MAX));
-}
-
-}  // namespace
 
 ScoreManager::~ScoreManager() {
   if (Main == this) Main = nullptr;

@@ -9,10 +9,13 @@
 // "BestScoreDaily", "BestScoreWeekly", "BestScoreMonthly", "PreviousDateTime" (the moment of
 // the last period check) and "HighScoresBeatenThisRound" (the bests this game has beaten).
 // Stored values that cannot be read are logged and read as 0 (or the save store's default).
+// The flag record and the moment of the last check are read once per load and then kept in
+// memory; this component is their only writer.
 //
 // Without open preferences or a save store (tools, board tests) everything stays in memory.
 // Depends on: Preferences, ZUBSave, ScorePeriods, ScoreCountUp, the app profile's counters.
 #include <functional>
+#include <optional>
 #include <string>
 
 #include <nlohmann/json_fwd.hpp>
@@ -75,17 +78,21 @@ class ScoreManager : public Engine::Component {
   void ResetStatistics();
 
   // --- storage
-  // The nine preference ints, then the period roll-over and the period bests.
+  // The nine preference ints, then the period roll-over and the period bests, as one batch.
   void SaveAll();
-  // Reads everything back (writing the initial values when no statistics exist yet).
+  // Reads everything back. On a first launch (none of the nine ints nor the period bests is
+  // stored) it writes the initial values instead; when only some are missing, the others are
+  // kept and the missing ones are logged and read as 0 (a period best as the current score).
   void LoadAll();
   HighScoresBeatenThisRound highScoresBeatenThisRound() const;
   void SaveHighScoresBeatenThisRound(const HighScoresBeatenThisRound& hs);
   // The period bests from storage, each defaulting to the current score; then the roll-over.
   void LoadTimedBestScores();
   // The roll-over: each period that began since "PreviousDateTime" starts its best at the
-  // current score; then the bests and the moment are written. A clock that went back writes
-  // nothing.
+  // current score; then the bests and the moment are written in one batch. A clock that went
+  // back writes nothing. A stored moment more than two days ahead of now (a clock that was
+  // once set far ahead) is logged and counted from today's midnight, so that it cannot freeze
+  // the period bests until that date.
   void SaveTimedBestScores();
 
   // --- counters
@@ -130,6 +137,9 @@ class ScoreManager : public Engine::Component {
 
  private:
   Engine::Routine CountUp();
+  // The moment of the last period check, read from storage on first use; empty when none is
+  // stored or it cannot be trusted at `now` (logged).
+  std::optional<LocalDateTime> PreviousCheck(const LocalDateTime& now);
   void StartCountUp();
   void ShowScore(const ScoreCountUp::Step& step);
 
@@ -148,5 +158,8 @@ class ScoreManager : public Engine::Component {
   std::string _scoreText = ".0.";
   ScoreCountUp _countUp;
   Engine::RoutineHandle _scoreDisplayRoutine;
-  HighScoresBeatenThisRound _beatenInMemory;  // the record while no save store is installed
+  // Read on every score change, so kept here once read (empty: not read yet).
+  mutable std::optional<HighScoresBeatenThisRound> _beaten;
+  std::optional<LocalDateTime> _previousCheck;
+  bool _previousCheckRead = false;
 };

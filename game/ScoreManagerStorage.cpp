@@ -1,6 +1,8 @@
 // The score's storage: the nine preference ints, the period bests and their roll-over, and
 // the record of the bests beaten in this game.
 #include <algorithm>
+#include <iterator>
+#include <vector>
 
 #include "engine/platform/Log.h"
 #include "engine/platform/Preferences.h"
@@ -17,6 +19,10 @@ using ZUB::Saving::ZUBSave;
 
 constexpr const char* BEATEN_KEY = "HighScoresBeatenThisRound";
 constexpr const char* PREVIOUS_KEY = "PreviousDateTime";
+// The score's values: when none of them is stored, this is the first launch.
+constexpr const char* COUNT_KEYS[] = {"GamesPlayed",  "TotalScore",   "TotalMatches",   "PiecesPlaced",       "BestScore",
+                                      "BestMatches",  "CurrentScore", "CurrentMatches", "CurrentPiecesPlaced"};
+constexpr const char* PERIOD_KEYS[] = {"BestScoreDaily", "BestScoreWeekly", "BestScoreMonthly"};
 
 void Warn(const std::string& message) { Engine::Log::Warning("[ScoreManager] - " + message); }
 
@@ -47,6 +53,39 @@ int ReadPeriodBest(const char* key, int defaultValue) {
   return 0;
 }
 
+// The score keys that are not stored, in the order above.
+std::vector<std::string> MissingScoreKeys() {
+  std::vector<std::string> missing;
+  for (const char* key : COUNT_KEYS)
+    if (!Preferences::HasKey(key)) missing.push_back(key);
+  for (const char* key : PERIOD_KEYS)
+    if (!SaveStoreReady() || !ZUBSave::KeyExists(key)) missing.push_back(key);
+  return missing;
+}
+
+std::string Joined(const std::vector<std::string>& keys) {
+  std::string text;
+  for (const std::string& key : keys) text += (text.empty() ? "\"" : ", \"") + key + "\"";
+  return text;
+}
+
+// The stored moment of the last period check; empty when there is none or it is not usable.
+std::optional<LocalDateTime> ReadPreviousCheck(const LocalDateTime& now) {
+  if (!ZUBSave::KeyExists(PREVIOUS_KEY)) return std::nullopt;
+  const std::string text = ZUBSave::LoadJsonObject<std::string>(PREVIOUS_KEY, "");
+  const std::optional<LocalDateTime> stored = LocalDateTime::FromIso(text);
+  if (!stored) {
+    Warn("cannot read \"PreviousDateTime\" (\"" + text + "\"); counting from today's midnight");
+    return std::nullopt;
+  }
+  if (ScorePeriods::FarAhead(*stored, now)) {
+    Warn("\"PreviousDateTime\" (" + text + ") lies more than two days ahead of now (" + now.ToIso() +
+         "); counting from today's midnight");
+    return std::nullopt;
+  }
+  return stored;
+}
+
 }  // namespace
 
 int ScoreManager::SafeLoadInt(const std::string& key, int defaultValue) {
@@ -68,12 +107,14 @@ int ScoreManager::BestScoreMonthly() {
 }
 
 ScoreManager::HighScoresBeatenThisRound ScoreManager::highScoresBeatenThisRound() const {
-  if (!SaveStoreReady()) return _beatenInMemory;
-  return ZUBSave::LoadJsonObject(BEATEN_KEY, HighScoresBeatenThisRound{});
+  if (!_beaten)
+    _beaten = SaveStoreReady() ? ZUBSave::LoadJsonObject(BEATEN_KEY, HighScoresBeatenThisRound{})
+                               : HighScoresBeatenThisRound{};
+  return *_beaten;
 }
 
 void ScoreManager::SaveHighScoresBeatenThisRound(const HighScoresBeatenThisRound& hs) {
-  _beatenInMemory = hs;
+  _beaten = hs;
   if (SaveStoreReady()) ZUBSave::SaveJsonObject(BEATEN_KEY, hs);
 }
 
@@ -100,10 +141,15 @@ void ScoreManager::LoadAll() {
   // The period bests live in the save store; a program whose start-up has not made it yet
   // (no lifecycle component) gets it here rather than losing them. Later calls return at once.
   if (!ZUBSave::Bridge) ZUBSave::InitializeBridge();
-  if (!Preferences::HasKey("GamesPlayed")) {
+  _beaten.reset();
+  _previousCheckRead = false;
+  const std::vector<std::string> missing = MissingScoreKeys();
+  if (missing.size() == std::size(COUNT_KEYS) + std::size(PERIOD_KEYS)) {
     SaveAll();
     return;
   }
+  // One lost key (a damaged row, an import without it) must not wipe every other statistic.
+  if (!missing.empty()) Warn("no stored " + Joined(missing) + "; reading them as new and keeping the others");
   gamesPlayed = ReadCount("GamesPlayed");
   _totalScore = ReadCount("TotalScore");
   _totalMatches = ReadCount("TotalMatches");
@@ -129,25 +175,30 @@ void ScoreManager::LoadTimedBestScores() {
   SaveTimedBestScores();
 }
 
+std::optional<LocalDateTime> ScoreManager::PreviousCheck(const LocalDateTime& now) {
+  if (!_previousCheckRead) {
+    _previousCheck = ReadPreviousCheck(now);
+    _previousCheckRead = true;
+  }
+  return _previousCheck;
+}
+
 void ScoreManager::SaveTimedBestScores() {
   if (!SaveStoreReady()) return;
   const LocalDateTime now = ScorePeriods::Now();
-  LocalDateTime previous = now.Midnight();
-  if (ZUBSave::KeyExists(PREVIOUS_KEY)) {
-    const std::string text = ZUBSave::LoadJsonObject<std::string>(PREVIOUS_KEY, "");
-    if (const std::optional<LocalDateTime> stored = LocalDateTime::FromIso(text))
-      previous = *stored;
-    else
-      Warn("cannot read \"PreviousDateTime\" (\"" + text + "\"); counting from today's midnight");
-  }
-  const ScorePeriods::Rollover r = ScorePeriods::Compare(previous, now);
+  const std::optional<LocalDateTime> stored = PreviousCheck(now);
+  const ScorePeriods::Rollover r = ScorePeriods::Compare(stored.value_or(now.Midnight()), now);
   // A clock set back freezes the stored period bests until real time passes the stored moment.
   if (r.clockWentBack) return;
   if (r.newDay) _bestScoreDaily = _currentScore;
   if (r.newWeek) _bestScoreWeekly = _currentScore;
   if (r.newMonth) _bestScoreMonthly = _currentScore;
+  // The bests and the moment they belong to land together or not at all.
+  Preferences::Batch batch;
   ZUBSave::SaveInt("BestScoreDaily", _bestScoreDaily);
   ZUBSave::SaveInt("BestScoreWeekly", _bestScoreWeekly);
   ZUBSave::SaveInt("BestScoreMonthly", _bestScoreMonthly);
   ZUBSave::SaveJsonObject(PREVIOUS_KEY, now.ToIso());
+  batch.Commit();
+  _previousCheck = now;
 }

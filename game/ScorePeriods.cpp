@@ -163,15 +163,26 @@ int ScorePeriods::GetDayCount(const LocalDateTime& d) {
 
 int ScorePeriods::YearLength(int year) { return year % 4 == 0 ? 366 : 365; }
 
+namespace {
+// How far `later` is after `earlier`: as instants when both offsets are known, else as wall clocks.
+int64_t TicksBetween(const LocalDateTime& earlier, const LocalDateTime& later) {
+  const bool instants = earlier.offsetKnown && later.offsetKnown;
+  return instants ? later.UtcTicks() - earlier.UtcTicks() : later.WallTicks() - earlier.WallTicks();
+}
+}  // namespace
+
 ScorePeriods::Rollover ScorePeriods::Compare(const LocalDateTime& previous, const LocalDateTime& now) {
   Rollover r;
-  const bool instants = previous.offsetKnown && now.offsetKnown;
-  r.clockWentBack = instants ? now.UtcTicks() < previous.UtcTicks() : now.WallTicks() < previous.WallTicks();
+  r.clockWentBack = TicksBetween(previous, now) < 0;
   if (r.clockWentBack) return r;
   r.newDay = DifferentDay(previous, now);
   r.newWeek = DifferentWeek(previous, now);
   r.newMonth = DifferentMonth(previous, now);
   return r;
+}
+
+bool ScorePeriods::FarAhead(const LocalDateTime& moment, const LocalDateTime& now) {
+  return TicksBetween(now, moment) > 2 * SECONDS_PER_DAY * TICKS_PER_SECOND;
 }
 
 LocalDateTime ScorePeriods::Now() {

@@ -68,6 +68,10 @@ class ScorePeriods {
   // The check from the last stored moment to now. The clock went back when now is earlier as
   // an instant (both offsets known) or, otherwise, as a wall-clock value.
   static Rollover Compare(const LocalDateTime& previous, const LocalDateTime& now);
+  // `moment` lies more than two days after `now` (compared as Compare does): no clock set back
+  // by mistake or a time-zone change explains that, so a stored moment this far ahead is not
+  // to be trusted.
+  static bool FarAhead(const LocalDateTime& moment, const LocalDateTime& now);
 
   // The current local moment: the system clock, or the clock set for tests and tools.
   static LocalDateTime Now();

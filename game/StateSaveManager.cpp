@@ -83,31 +83,78 @@ void StateSaveManager::LogLaunch() const {
 
 void StateSaveManager::LoadInitialState() {
   // One batch, so a kill during the start of a new game leaves the previous state whole.
-  std::optional<Preferences::Batch> batch;
-  if (Preferences::IsOpen()) batch.emplace();
-  blockPieceManager->InitializeNewPieces();
+  SaveScope scope;
+  // The score first: the new tray's shield roll must not see the last game's score.
   scoreManager->ResetCurrentScore();
+  blockPieceManager->InitializeNewPieces();
   if (GameOverManager::Main) GameOverManager::Main->StartNewGame();
   SaveState();
-  if (batch) batch->Commit();
+  scope.Commit();
 }
 
-void StateSaveManager::SaveState() {
+bool StateSaveManager::SaveState() {
   ++_saveCount;
-  if (!_hasLoaded || !Wired() || !Preferences::IsOpen()) return;
-  Preferences::Batch batch;
+  if (!_hasLoaded || !Wired() || !Preferences::IsOpen()) return false;
+  SaveScope scope;
+  _saveInScope = true;
+  if (_rewriteAll) RewriteUnchanged();
   gridManager->SaveGridState();
   blockPieceManager->SaveCurrentPieces();
   scoreManager->SaveAll();
-  if (SaveLog::Enabled()) {
-    // Logged before the commit: whatever a killed process kept is a logged save.
-    const std::string id = SaveLog::NextId();
-    Preferences::SetString("SaveLogId", id);
-    nlohmann::ordered_json line = {{"id", id}, {"inRelease", blockPieceManager->InSelection()}};
-    line.update(SaveLog::Snapshot(*gridManager, *blockPieceManager, *scoreManager));
-    SaveLog::Append(line);
+  LogSave();
+  return scope.Commit();
+}
+
+void StateSaveManager::LogSave() {
+  if (!SaveLog::Enabled()) return;
+  // Logged before the commit, so whatever a killed process kept is a logged save; a commit
+  // that fails cuts its lines back out.
+  if (!_logMark) _logMark = SaveLog::Length();
+  const std::string id = SaveLog::NextId();
+  Preferences::SetString("SaveLogId", id);
+  nlohmann::ordered_json line = {{"id", id}, {"inRelease", blockPieceManager->InSelection()}};
+  line.update(SaveLog::Snapshot(*gridManager, *blockPieceManager, *scoreManager));
+  SaveLog::Append(line);
+}
+
+void StateSaveManager::RewriteUnchanged() {
+  scoreManager->SaveHighScoresBeatenThisRound(scoreManager->highScoresBeatenThisRound());
+  if (GameOverManager::Main) GameOverManager::Main->SaveIsOver();
+}
+
+void StateSaveManager::ScopeEnded(bool landed) {
+  if (!_saveInScope) return;
+  _saveInScope = false;
+  _lastSaveLanded = landed;
+  _rewriteAll = !landed;
+  if (!landed) {
+    if (_logMark) SaveLog::TruncateTo(*_logMark);
+    const std::string reason = Preferences::NotSavingReason();
+    Warn("the game state did not reach the storage" + (reason.empty() ? "" : " (" + reason + ")") +
+         "; the next save writes it whole");
   }
-  batch.Commit();
+  _logMark.reset();
+}
+
+StateSaveManager::SaveScope::SaveScope() {
+  if (!Preferences::IsOpen()) return;
+  // Inside any open batch, that batch's commit decides.
+  _outermost = Preferences::BatchDepth() == 0;
+  _batch.emplace();
+}
+
+StateSaveManager::SaveScope::~SaveScope() {
+  // Left without Commit: the batch rolls back, so nothing of it landed.
+  if (_batch && !_done && _outermost && Main) Main->ScopeEnded(false);
+}
+
+bool StateSaveManager::SaveScope::Commit() {
+  if (!_batch || _done) return true;
+  _done = true;
+  const bool landed = _batch->Commit();
+  if (!_outermost) return true;
+  if (Main) Main->ScopeEnded(landed);
+  return landed;
 }
 
 void StateSaveManager::SaveAndFlush() {

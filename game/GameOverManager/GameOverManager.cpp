@@ -8,6 +8,7 @@
 #include "game/BlockPieceManager.h"
 #include "game/Grid/GridManager.h"
 #include "game/InputManager.h"
+#include "game/SaturatingCount.h"
 #include "game/ScoreManager.h"
 #include "game/StateSaveManager.h"
 #include "zub-helpers/Haptics.h"
@@ -54,7 +55,7 @@ void GameOverManager::StartGameOver(int scoreValue, int matches, int bestScore, 
 }
 
 void GameOverManager::StartNewGame() {
-  if (ScoreManager::Main) ScoreManager::Main->gamesPlayed += 1;
+  if (ScoreManager* s = ScoreManager::Main) s->gamesPlayed = SaturatingAdd(s->gamesPlayed, 1);
 }
 
 void GameOverManager::HideGameOver() {
@@ -67,17 +68,19 @@ void GameOverManager::HideGameOver() {
     SetShown(0);
 }
 
+void GameOverManager::SaveIsOver() const { WriteIsGameOver(IsOver ? 1 : 0); }
+
 void GameOverManager::ResetGame() {
   // The new game's writes land together, so a kill mid-way resumes the old end screen.
-  std::optional<Engine::Preferences::Batch> batch;
-  if (Engine::Preferences::IsOpen()) batch.emplace();
+  StateSaveManager::SaveScope scope;
   StartNewGame();
   HideGameOver();
   if (grid) grid->ResetGrid();
-  if (pieceManager) pieceManager->ResetPieceDraw();
+  // The score first: the new tray's shield roll must not see the last game's score.
   if (score) score->ResetCurrentScore();
+  if (pieceManager) pieceManager->ResetPieceDraw();
   if (StateSaveManager::Main) StateSaveManager::Main->SaveState();
-  if (batch) batch->Commit();
+  scope.Commit();
 }
 
 void GameOverManager::SetShown(float k) {

@@ -23,7 +23,7 @@ BoardBits Shift(BoardBits bits, int by) { return by >= 0 ? bits >> by : bits << 
 }  // namespace
 
 const LineMasks& LineMasks::For(int width, int height) {
-  assert(width > 0 && height > 0 && width * height <= 128 && "LineMasks: the board must fit 128 bits");
+  assert(Fits(width, height) && "LineMasks: the board must have at most 128 cells and 32 lines");
   // Main thread only, like the board; two sizes exist in play.
   static std::map<std::pair<int, int>, std::unique_ptr<LineMasks>> cache;
   auto& slot = cache[{width, height}];

@@ -50,12 +50,26 @@ class BoardMask {
 // then (when asked for) the nine houses, the 3×3 squares whose lower-left cells are
 // (3·hx, 3·hy) for h = hx + 3·hy.
 struct LineMasks {
+  // What the bit sets over a board's lines (one bit per line) and over its cells hold.
+  static constexpr int MAX_LINES = 32;
+  static constexpr int MAX_CELLS = 128;
+  // The lines a board of this size has: rows, columns, and the nine houses once both sides
+  // reach 9.
+  static constexpr int LineCount(int width, int height) {
+    return width + height + (width >= 9 && height >= 9 ? 9 : 0);
+  }
+  // Whether a board of this size fits both bit sets.
+  static constexpr bool Fits(int width, int height) {
+    return width > 0 && height > 0 && width * height <= MAX_CELLS && LineCount(width, height) <= MAX_LINES;
+  }
+
   int width = 0;
   int height = 0;
   BoardBits all = 0;
   std::vector<BoardBits> rows, columns, houses;
 
   // Built once per size and kept; houses only where they fit (3×3 squares inside the board).
+  // The size must fit (asserted).
   static const LineMasks& For(int width, int height);
 };
 

@@ -1,6 +1,8 @@
 #include "game/Grid/GridCalculations.h"
 
+#include <algorithm>
 #include <cassert>
+#include <cmath>
 
 using Engine::Vector2;
 using Engine::Vector2Int;
@@ -21,10 +23,17 @@ Vector2 GridCalculations::PositionAt(int indexX, int indexY, int gridWidth, int 
   return {(indexX - (gridWidth - 1) / 2.0f) * blockSize, (indexY - (gridHeight - 1) / 2.0f) * blockSize};
 }
 
+namespace {
+// Far beyond any board, yet far enough from the int limits that a footprint around the cell
+// (two cells each way) and the callers' arithmetic cannot overflow. NaN lands there too.
+constexpr float kFarCell = 1'000'000.0f;
+int CellIndex(float v) { return Engine::Mathf::RoundToInt(std::isnan(v) ? kFarCell : std::clamp(v, -kFarCell, kFarCell)); }
+}  // namespace
+
 Vector2Int GridCalculations::IndexAtPosition(Vector2 worldPosition) {
   const Settings& s = Resolve(nullptr);
-  return {Engine::Mathf::RoundToInt(worldPosition.x / s.blockSize + (s.width - 1) / 2.0f),
-          Engine::Mathf::RoundToInt(worldPosition.y / s.blockSize + (s.height - 1) / 2.0f)};
+  return {CellIndex(worldPosition.x / s.blockSize + (s.width - 1) / 2.0f),
+          CellIndex(worldPosition.y / s.blockSize + (s.height - 1) / 2.0f)};
 }
 
 int GridCalculations::Vector2IndexToIndex(int x, int y, const Settings* settings) {

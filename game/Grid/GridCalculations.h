@@ -22,7 +22,8 @@ class GridCalculations {
   // The same around the origin for any grid.
   static Engine::Vector2 PositionAt(int indexX, int indexY, int gridWidth, int gridHeight, float blockSize);
   // The cell under a position, rounding halves to the even index. The centre is not
-  // subtracted; positions beyond the edge give cells outside the board.
+  // subtracted; positions beyond the edge give cells outside the board, each coordinate at
+  // most 1,000,000 cells away (a pointer near the float or int limits, or NaN, lands there).
   static Engine::Vector2Int IndexAtPosition(Engine::Vector2 worldPosition);
 
   static int Vector2IndexToIndex(int x, int y, const Settings* settings = nullptr);

@@ -17,7 +17,8 @@ struct GridDisplaySettings {
   float blockSize = 1.0f;  // world distance between neighbouring cell centres
 
   // {"width": 9, "height": 9, "center": [0, 0], "blockSize": 1}; members that are absent or
-  // malformed keep their defaults (malformed ones are logged).
+  // malformed keep their defaults (malformed ones are logged). A size the board cannot hold
+  // (more than 128 cells or 32 lines, or no cell) is refused with an error and 9x9 is used.
   static GridDisplaySettings FromJson(const nlohmann::json& j);
   // Reads the asset (a path inside the assets folder); the defaults (logged) when it is
   // missing or not JSON.

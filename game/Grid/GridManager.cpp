@@ -65,7 +65,7 @@ void GridManager::Initialize() {
 
 void GridManager::InitializeGrid() {
   const int w = Width(), h = Height();
-  assert(w > 0 && h > 0 && w * h <= 128 && "GridManager: the board must have 1 to 128 cells");
+  assert(LineMasks::Fits(w, h) && "GridManager: the board must have 1 to 128 cells and at most 32 lines");
   _blocks.assign(static_cast<size_t>(w * h), nullptr);
   _active = BoardMask(w, h);
   _potential = BoardMask(w, h);
@@ -143,7 +143,7 @@ float GridManager::PercentFilled() const {
 }
 
 void GridManager::Start() {
-  Engine::Log::Info("Current moves: " + std::to_string(ScoreManager::CurrentPiecesPlaced()));
+  Engine::Log::Info("[GridManager] - Current moves: " + std::to_string(ScoreManager::CurrentPiecesPlaced()));
   _longStreakContinue = Has(TestTag(), ",sv02,");
 }
 

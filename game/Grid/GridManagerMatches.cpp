@@ -1,12 +1,14 @@
 // GridManager: line search, clearing, streak and the board side of a drop.
 #include <algorithm>
 #include <cassert>
+#include <climits>
 
 #include "engine/platform/Log.h"
 #include "game/ComboDisplay.h"
 #include "game/Grid/GridCalculations.h"
 #include "game/Grid/GridManager.h"
 #include "game/OfferManager.h"
+#include "game/SaturatingCount.h"
 #include "game/ScoreManager.h"
 #include "game/StreakDisplay.h"
 #include "zub-helpers/SoundGroup.h"
@@ -99,7 +101,7 @@ void GridManager::BreakAllMatches() {
   } else {
     if (lines > 1 && comboDisplay)
       comboDisplay->DisplayCombo(lines, _lastPlacedPosition + Vector2(0, 2), _streak < 3 || lines > 2);
-    ++_streak;
+    _streak = SaturatingAdd(_streak, 1);
     if (_streak > 1 && streakDisplay) streakDisplay->DisplayStreak(_streak, _lastPlacedPosition - Vector2(0, 2), true);
     _continueStreak = true;
     if (makeMatchSound) makeMatchSound->PlayNext();
@@ -107,7 +109,7 @@ void GridManager::BreakAllMatches() {
   int m = std::max(_streak, 1);
   if (OfferManager::IsOfferMode()) m = std::min(m, 10);
   if (ScoreManager* score = ScoreManager::Main) {
-    if (lines > 0) score->AddScore(lines * m * 18);
+    if (lines > 0) score->AddScore(static_cast<int>(std::min<long long>(18LL * lines * m, INT_MAX)));
     score->AddMatches(lines);
   }
   // A cell on several lines is visited once per line: each visit uses up a shield, and a

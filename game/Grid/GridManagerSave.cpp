@@ -3,7 +3,6 @@
 
 #include "engine/platform/Log.h"
 #include "engine/platform/Preferences.h"
-#include "game/Grid/GridCalculations.h"
 #include "game/Grid/GridManager.h"
 #include "game/SavedGameCheck.h"
 
@@ -40,13 +39,15 @@ bool GridManager::LoadGridState() {
     Engine::Log::Warning("[GridManager] - the saved board cannot be read (" + problem + "); the board stays empty");
     return false;
   }
-  const std::string flags = SavedGameCheck::StoredText("GridA") + SavedGameCheck::StoredText("GridB");
-  const bool hasShields = Preferences::HasKey("GridShieldsA");
+  std::string problem;
+  const std::string flags = SavedGameCheck::BoardText("GridA", "GridB", &problem);
   const std::string shields =
-      hasShields ? SavedGameCheck::StoredText("GridShieldsA") + SavedGameCheck::StoredText("GridShieldsB") : "";
+      Preferences::HasKey("GridShieldsA") ? SavedGameCheck::BoardText("GridShieldsA", "GridShieldsB", &problem) : "";
+  if (!problem.empty()) Engine::Log::Warning("[GridManager] - " + problem + "; read as empty text");
+  // The save's own order (column by column), so that every position is a cell of this board.
+  const int h = Height();
   for (int i = 0; i < static_cast<int>(flags.size()); ++i) {
-    const Engine::Vector2Int index = GridCalculations::IndexToVector2Index(i, displaySettings);
-    if (!InBounds(index.x, index.y)) continue;
+    const Engine::Vector2Int index{i / h, i % h};
     const char digit = i < static_cast<int>(shields.size()) ? shields[i] : '0';
     SetIndexShields(index, digit >= '0' && digit <= '9' ? digit - '0' : 0);
     if (flags[i] == '1') SetIndexActive(index, true);

@@ -13,14 +13,13 @@ BlockPieceData::BlockPieceData(bool prefill) {
 
 BlockPieceData::BlockPieceData(const std::string& loadString) {
   for (int i = 0; i < 9; ++i) ActiveBlocks3x3[i] = i < static_cast<int>(loadString.size()) && loadString[i] == '1';
-  int outer = static_cast<int>(loadString.size()) - 9;
-  // A saved string shorter than nine or with more than four slashes cannot come from ToString.
-  if (outer < 0 || outer > 4) {
+  const int outer = static_cast<int>(loadString.size()) - 9;
+  // A saved string shorter than nine or with more than four marks cannot come from ToString.
+  // More than four marks name no bar: the footprint of such a count is the mask alone.
+  if (outer < 0 || outer > 4)
     Engine::Log::Warning("[BlockPieceData] - piece string '" + loadString + "' has " +
-                         std::to_string(loadString.size()) + " characters");
-    outer = std::clamp(outer, 0, 4);
-  }
-  OuterBlocks = outer;
+                         std::to_string(loadString.size()) + " characters; reading its mask alone");
+  OuterBlocks = outer >= 0 && outer <= 4 ? outer : 0;
 }
 
 BlockPieceData::BlockPieceData(const Matrix3x3& matrixFill) {

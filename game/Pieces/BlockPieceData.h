@@ -25,7 +25,8 @@ class BlockPieceData {
   // With `prefill` every mask cell is set.
   explicit BlockPieceData(bool prefill = true);
   // Mask cell i is set exactly when character i is '1'; every character after the ninth is
-  // one outer block, whatever it is (lengths beyond 13 are capped at 4 with a log line).
+  // one outer block, whatever it is. More than four of them name no bar: the mask alone is
+  // read (logged), as the footprint treats such a count.
   explicit BlockPieceData(const std::string& loadString);
   explicit BlockPieceData(const char* loadString) : BlockPieceData(std::string(loadString)) {}
   // Mask cell x + 3y is set exactly when matrixFill[x][y] is 1.

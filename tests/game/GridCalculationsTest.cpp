@@ -1,10 +1,17 @@
 // Cell, flat-index and world-position conversions.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
 #include <nlohmann/json.hpp>
 
+#include "engine/platform/Log.h"
 #include "game/Grid/GridCalculations.h"
 #include "game/Grid/JsonAsset.h"
+#include "game/Pieces/BlockPieceData.h"
 
 using BlockPuzzle::Grid::GridDisplaySettings;
 using Engine::Vector2;
@@ -41,6 +48,30 @@ TEST_F(GridCalculationsTest, IndexAtPositionRoundsHalvesToEven) {
   EXPECT_EQ(GridCalculations::IndexAtPosition({0, 0}), (Vector2Int{4, 4}));
   EXPECT_EQ(GridCalculations::IndexAtPosition({0.25f, -0.25f}), (Vector2Int{4, 4}));  // 4.5 -> 4, 3.5 -> 4
   EXPECT_EQ(GridCalculations::IndexAtPosition({-2.0f, 2.0f}), (Vector2Int{0, 8}));
+}
+
+TEST_F(GridCalculationsTest, FarPositionsGiveCellsOffTheBoardWhoseFootprintStaysInRange) {
+  Use(9);
+  const float inf = std::numeric_limits<float>::infinity();
+  struct Case {
+    const char* what;
+    float x, y;
+  };
+  const Case cases[] = {
+      {"int limits", 2147483647.0f, -2147483648.0f}, {"float limits", 3.0e38f, -3.0e38f},
+      {"infinities", inf, -inf},                     {"not a number", std::nanf(""), 12.0f},
+  };
+  for (const Case& c : cases) {
+    const Vector2Int cell = GridCalculations::IndexAtPosition({c.x, c.y});
+    for (int v : {cell.x, cell.y}) {
+      EXPECT_TRUE(v < 0 || v >= 9) << c.what << ": " << v << " lies on the board";
+      // A bar's footprint reaches two cells beyond the centre each way.
+      EXPECT_GT(v, std::numeric_limits<int>::min() + 2) << c.what;
+      EXPECT_LT(v, std::numeric_limits<int>::max() - 2) << c.what;
+    }
+    for (Vector2Int f : BlockPieceData("010010010////").GetAllOverlappingIndices(cell))
+      EXPECT_FALSE(f.x >= 0 && f.x < 9 && f.y >= 0 && f.y < 9) << c.what;
+  }
 }
 
 TEST_F(GridCalculationsTest, IndexAtPositionIgnoresTheCentre) {
@@ -84,10 +115,32 @@ TEST(GridDisplaySettings, FromJson) {
   EXPECT_EQ(s.width, 8);
   EXPECT_EQ(s.center, (Vector2{0.5f, -1}));
   EXPECT_EQ(s.blockSize, 1.0f);
-  auto tooBig = GridDisplaySettings::FromJson(nlohmann::json::parse(R"({"width": 20, "height": 20})"));
-  EXPECT_EQ(tooBig.width, 9);
   auto missing = GridDisplaySettings::Load("/nonexistent/GridDisplaySettings.json");
   EXPECT_EQ(missing.width, 9);
+}
+
+TEST(GridDisplaySettings, SizesTheBoardCannotHoldAreRefusedWhenRead) {
+  struct Case {
+    int width, height;
+    bool usable;  // at most 128 cells and 32 lines (houses count once both sides reach 9)
+  };
+  const Case cases[] = {{8, 8, true},   {9, 9, true},   {16, 8, true},  {14, 9, true},  {30, 4, false},
+                        {4, 30, false}, {15, 9, false}, {20, 20, false}, {0, 5, false}, {-3, 9, false}};
+  for (const Case& c : cases) {
+    std::vector<std::string> errors;
+    Engine::Log::SetSink([&](Engine::Log::Level level, const std::string& line) {
+      if (level == Engine::Log::Level::Error) errors.push_back(line);
+    });
+    const auto s = GridDisplaySettings::FromJson({{"width", c.width}, {"height", c.height}});
+    Engine::Log::SetSink({});
+    const std::string size = std::to_string(c.width) + "x" + std::to_string(c.height);
+    EXPECT_EQ(s.width, c.usable ? c.width : 9) << size;
+    EXPECT_EQ(s.height, c.usable ? c.height : 9) << size;
+    ASSERT_EQ(errors.size(), c.usable ? 0u : 1u) << size;
+    if (!c.usable) {
+      EXPECT_NE(errors[0].find(size), std::string::npos) << errors[0];
+    }
+  }
 }
 
 TEST(GridDisplaySettings, ShippedAssetLoads) {

@@ -74,9 +74,10 @@ TEST(BlockPieceData, ReadingIsLenient) {
   BlockPieceData piece("1x1?1.1-1ab");
   EXPECT_EQ(piece.ToString(), "101010101//");
   EXPECT_EQ(piece.OuterBlocks, 2);
-  // Broken saves do not produce impossible pieces.
+  // Broken saves do not produce impossible pieces: more marks than a bar has leave the mask.
   EXPECT_EQ(BlockPieceData("11").ToString(), "110000000");
-  EXPECT_EQ(BlockPieceData("000111000//////").OuterBlocks, 4);
+  EXPECT_EQ(BlockPieceData("000111000//////").ToString(), "000111000");
+  EXPECT_EQ(BlockPieceData("111111111/////").GetScore(), 9);
 }
 
 TEST(BlockPieceData, IsPieceAtCoversMaskAndBar) {

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <map>
 #include <memory>
 
 #include "engine/scene/GameObject.h"
@@ -10,6 +12,7 @@
 #include "engine/platform/Preferences.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Time.h"
+#include "game/GameOverManager/GameOverManager.h"
 #include "game/Grid/JsonAsset.h"
 #include "game/ScoreManager.h"
 #include "game/ScorePeriods.h"
@@ -22,6 +25,37 @@ namespace {
 using Engine::Preferences;
 using ZUB::Saving::ZUBSave;
 using Beaten = ScoreManager::HighScoresBeatenThisRound;
+
+// The desktop bridge, noting for every key how often it was read and the batch depth of each
+// write.
+class RecordingBridge final : public ZUB::Saving::SaveBridge {
+ public:
+  std::map<std::string, int> loads;
+  std::map<std::string, std::vector<int>> writeDepths;
+
+  void Initialize() override {}
+  void SaveString(const std::string& k, const std::string& v) override { Wrote(k), _store.SaveString(k, v); }
+  std::string LoadString(const std::string& k) override { return Read(k), _store.LoadString(k); }
+  void SaveBool(const std::string& k, bool v) override { Wrote(k), _store.SaveBool(k, v); }
+  bool LoadBool(const std::string& k) override { return Read(k), _store.LoadBool(k); }
+  void SaveInt(const std::string& k, int32_t v) override { Wrote(k), _store.SaveInt(k, v); }
+  int32_t LoadInt(const std::string& k) override { return Read(k), _store.LoadInt(k); }
+  void SaveLong(const std::string& k, int64_t v) override { Wrote(k), _store.SaveLong(k, v); }
+  int64_t LoadLong(const std::string& k) override { return Read(k), _store.LoadLong(k); }
+  void SaveFloat(const std::string& k, float v) override { Wrote(k), _store.SaveFloat(k, v); }
+  float LoadFloat(const std::string& k) override { return Read(k), _store.LoadFloat(k); }
+  void SaveDouble(const std::string& k, double v) override { Wrote(k), _store.SaveDouble(k, v); }
+  double LoadDouble(const std::string& k) override { return Read(k), _store.LoadDouble(k); }
+  bool KeyExists(const std::string& k) override { return _store.KeyExists(k); }
+  std::string LoadNativeDataAsJSONString(const std::string& k) override {
+    return Read(k), _store.LoadNativeDataAsJSONString(k);
+  }
+
+ private:
+  void Wrote(const std::string& key) { writeDepths[key].push_back(Preferences::BatchDepth()); }
+  void Read(const std::string& key) { ++loads[key]; }
+  ZUB::Saving::DesktopSaveBridge _store;
+};
 
 class ScoreTest : public ::testing::Test {
  protected:
@@ -317,12 +351,138 @@ TEST_F(ScoreTest, CountUpShowsTheScoreAsTextAndPulses) {
 }
 
 TEST_F(ScoreTest, CountersSaturateInsteadOfWrapping) {
-  Preferences::SetInt("GamesPlayed", 1);
+  Preferences::SetInt("GamesPlayed", INT_MAX);
   Preferences::SetInt("TotalScore", 2147483600);
   ScoreManager& s = Launch();
   s.AddScore(100);
-  EXPECT_EQ(s.TotalScore(), 2147483647);
+  EXPECT_EQ(s.TotalScore(), INT_MAX);
   EXPECT_EQ(ScoreManager::CurrentScore(), 100);
+  // The next new game counts a game more than the int holds.
+  scene->CreateGameObject("Game Over").AddComponent<GameOverManager>().StartNewGame();
+  EXPECT_EQ(ScoreManager::GamesPlayed(), INT_MAX);
+  s.SaveAll();
+  EXPECT_EQ(Preferences::GetInt("GamesPlayed"), INT_MAX);
+}
+
+TEST_F(ScoreTest, MissingKeysKeepEveryOtherStatistic) {
+  struct Case {
+    const char* what;
+    std::vector<const char*> removed;
+  };
+  const Case cases[] = {
+      {"no games played", {"GamesPlayed"}},
+      {"no games played nor total score", {"GamesPlayed", "TotalScore"}},
+      {"no period bests", {"BestScoreDaily", "BestScoreWeekly", "BestScoreMonthly"}},
+      {"only the daily best left",
+       {"GamesPlayed", "TotalScore", "TotalMatches", "PiecesPlaced", "BestScore", "BestMatches", "CurrentScore",
+        "CurrentMatches", "CurrentPiecesPlaced", "BestScoreWeekly", "BestScoreMonthly"}},
+  };
+  const std::map<std::string, int> stored = {
+      {"GamesPlayed", 41},      {"TotalScore", 2'000'000}, {"TotalMatches", 9000},  {"PiecesPlaced", 30'000},
+      {"BestScore", 179'256},   {"BestMatches", 310},      {"CurrentScore", 1200},  {"CurrentMatches", 20},
+      {"CurrentPiecesPlaced", 80}, {"BestScoreDaily", 5000}, {"BestScoreWeekly", 9000}, {"BestScoreMonthly", 20'000}};
+  for (const Case& c : cases) {
+    Preferences::DeleteAll();
+    for (const auto& [key, value] : stored)
+      if (key != "BestScore" && key.rfind("BestScore", 0) == 0)
+        ZUBSave::SaveInt(key, value);
+      else
+        Preferences::SetInt(key, value);
+    ZUBSave::SaveJsonObject("PreviousDateTime", now.ToIso());
+    for (const char* key : c.removed) Preferences::DeleteKey(key);
+    warnings.clear();
+    ScoreManager& s = Launch();
+    s.SaveAll();
+    auto gone = [&](const std::string& key) { return std::count(c.removed.begin(), c.removed.end(), key) > 0; };
+    const int current = gone("CurrentScore") ? 0 : stored.at("CurrentScore");
+    auto expected = [&](const std::string& key) {
+      const bool periodBest = key != "BestScore" && key.rfind("BestScore", 0) == 0;
+      // A lost period best starts at the score in progress, a lost counter at 0.
+      return !gone(key) ? stored.at(key) : periodBest ? current : 0;
+    };
+    EXPECT_EQ(s.gamesPlayed, expected("GamesPlayed")) << c.what;
+    EXPECT_EQ(s.TotalScore(), expected("TotalScore")) << c.what;
+    EXPECT_EQ(ScoreManager::BestScore(), expected("BestScore")) << c.what;
+    EXPECT_EQ(ScoreManager::BestMatches(), expected("BestMatches")) << c.what;
+    EXPECT_EQ(s.PiecesPlaced(), expected("PiecesPlaced")) << c.what;
+    EXPECT_EQ(ScoreManager::BestScoreDaily(), expected("BestScoreDaily")) << c.what;
+    EXPECT_EQ(ScoreManager::BestScoreMonthly(), expected("BestScoreMonthly")) << c.what;
+    // Written back as they were, not as zeros.
+    EXPECT_EQ(Preferences::GetInt("BestScore", -1), expected("BestScore")) << c.what;
+    EXPECT_EQ(Preferences::GetInt("TotalScore", -1), expected("TotalScore")) << c.what;
+    EXPECT_EQ(ZUBSave::LoadInt("BestScoreWeekly", -1), expected("BestScoreWeekly")) << c.what;
+    ASSERT_EQ(warnings.size(), 1u) << c.what;
+    for (const char* key : c.removed) EXPECT_NE(warnings[0].find(std::string("\"") + key + "\""), std::string::npos) << c.what;
+  }
+}
+
+TEST_F(ScoreTest, StoredCheckFarAheadOfNowIsNotTrusted) {
+  struct Case {
+    const char* what;
+    LocalDateTime stored;
+    bool frozen;  // the stored period bests stay as they were (clock set back)
+  };
+  // Now is 8 May 2024, 12:00.
+  const Case cases[] = {
+      {"a day ahead: the clock was set back", LocalDateTime::Make(2024, 5, 9, 12), true},
+      {"just under two days ahead", LocalDateTime::Make(2024, 5, 10, 11, 59), true},
+      {"three days ahead", LocalDateTime::Make(2024, 5, 11, 12), false},
+      {"years ahead", LocalDateTime::Make(2031, 1, 1, 9), false},
+  };
+  for (const Case& c : cases) {
+    Preferences::DeleteAll();
+    Preferences::SetInt("GamesPlayed", 1);
+    for (const char* key : {"BestScoreDaily", "BestScoreWeekly", "BestScoreMonthly"}) ZUBSave::SaveInt(key, 30);
+    ZUBSave::SaveJsonObject("PreviousDateTime", c.stored.ToIso());
+    warnings.clear();
+    ScoreManager& s = Launch();
+    s.AddScore(50);
+    s.SaveAll();
+    EXPECT_EQ(ZUBSave::LoadInt("BestScoreDaily", -1), c.frozen ? 30 : 50) << c.what;
+    EXPECT_EQ(ZUBSave::LoadInt("BestScoreMonthly", -1), c.frozen ? 30 : 50) << c.what;
+    EXPECT_EQ(ZUBSave::LoadJsonObject<std::string>("PreviousDateTime", ""), c.frozen ? c.stored.ToIso() : now.ToIso())
+        << c.what;
+    int mentions = 0;
+    for (const std::string& w : warnings) mentions += w.find("\"PreviousDateTime\"") != std::string::npos;
+    EXPECT_EQ(mentions, c.frozen ? 0 : 1) << c.what;
+  }
+}
+
+TEST_F(ScoreTest, PeriodRollOverWritesItsKeysInOneBatch) {
+  auto bridge = std::make_unique<RecordingBridge>();
+  RecordingBridge& recorded = *bridge;
+  ZUBSave::InstallBridge(std::move(bridge));
+  Preferences::SetInt("GamesPlayed", 3);
+  ZUBSave::SaveJsonObject("PreviousDateTime", LocalDateTime::Make(2024, 5, 1, 12).ToIso());
+  recorded.writeDepths.clear();
+  Launch();  // a new day: the start-up rolls the bests over
+  for (const char* key : {"BestScoreDaily", "BestScoreWeekly", "BestScoreMonthly", "PreviousDateTime"}) {
+    ASSERT_EQ(recorded.writeDepths[key].size(), 1u) << key;
+    EXPECT_GT(recorded.writeDepths[key][0], 0) << key << " was written outside a batch";
+  }
+}
+
+TEST_F(ScoreTest, FlagRecordAndLastCheckAreReadOncePerLoad) {
+  auto bridge = std::make_unique<RecordingBridge>();
+  RecordingBridge& recorded = *bridge;
+  ZUBSave::InstallBridge(std::move(bridge));
+  ScoreManager& first = Launch();
+  first.AddScore(5);
+  first.SaveAll();
+  ScoreManager& s = Launch();
+  const std::map<std::string, int> afterLoad = recorded.loads;
+  for (int i = 0; i < 50; ++i) {
+    s.AddScore(7);
+    s.AddMatches(1);
+    s.SaveAll();
+  }
+  for (const char* key : {"HighScoresBeatenThisRound", "PreviousDateTime"})
+    EXPECT_EQ(recorded.loads[key], afterLoad.count(key) ? afterLoad.at(key) : 0) << key;
+  // What stayed in memory is what a new load finds.
+  const Beaten flags = s.highScoresBeatenThisRound();
+  Launch();
+  EXPECT_EQ(score->highScoresBeatenThisRound(), flags);
+  EXPECT_EQ(ZUBSave::LoadJsonObject<std::string>("PreviousDateTime", ""), now.ToIso());
 }
 
 }  // namespace

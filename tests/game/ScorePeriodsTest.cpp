@@ -55,6 +55,25 @@ TEST(ScorePeriods, RolloverTable) {
   }
 }
 
+TEST(ScorePeriods, FarAheadMeansMoreThanTwoDaysLater) {
+  struct Case {
+    const char* what;
+    LocalDateTime moment;
+    bool farAhead;
+  };
+  const LocalDateTime now = At(2024, 5, 8, 12);
+  const Case cases[] = {
+      {"earlier", At(2024, 5, 1), false},
+      {"a day later", At(2024, 5, 9, 12), false},
+      {"exactly two days later", At(2024, 5, 10, 12), false},
+      {"two days and a minute later", At(2024, 5, 10, 12, 1), true},
+      {"years later", At(2031, 1, 1), true},
+      // As instants: 13:00 at UTC+3 is 10:00 UTC, less than two days after now.
+      {"two days ahead on the wall clock of a zone east", At(2024, 5, 10, 13, 0, 180), false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ScorePeriods::FarAhead(c.moment, now), c.farAhead) << c.what;
+}
+
 TEST(ScorePeriods, IsoTextRoundTripsAndRejectsNonsense) {
   LocalDateTime d = At(2024, 2, 29, 23, 59, 150);
   d.second = 7;

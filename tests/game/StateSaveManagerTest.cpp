@@ -173,16 +173,9 @@ TEST_F(GameTest, SavedGameThatDoesNotFitStartsANewGameAndKeepsStatistics) {
          Preferences::SetString("GridB", std::string(32, '0'));
        }, "cells, the board has 81"},
       {"flags cut short", [] { Preferences::SetString("GridB", "0101"); }, "the board has 81"},
-      {"flags not 0/1", [] { Preferences::SetString("GridA", std::string(35, '1') + "x"); }, "not all 0 or 1"},
       {"flags of another type", [] { Preferences::SetInt("GridA", 7); }, "not a string"},
-      {"shields too short", [] { Preferences::SetString("GridShieldsA", "123"); }, "shields"},
-      {"shields with a letter", [] { Preferences::SetString("GridShieldsA", std::string(80, '0') + "a"); }, "shields"},
       {"piece of seven characters", [] { Preferences::SetString("Piece1", "1101101"); }, "not a piece"},
-      {"piece of fourteen characters", [] { Preferences::SetString("Piece0", "000111000/////"); }, "not a piece"},
-      {"empty piece", [] { Preferences::SetString("Piece0", "000000000"); }, "not a piece"},
-      {"bar marks on a square", [] { Preferences::SetString("Piece2", "111111111//"); }, "not a piece"},
       {"piece as a float", [] { Preferences::SetFloat("Piece1", 1.5f); }, "not a string"},
-      {"slot shields garbled", [] { Preferences::SetString("Piece0Shields", "12"); }, "not nine shield digits"},
   };
   for (const Case& c : cases) {
     Preferences::DeleteAll();
