@@ -1,47 +1,44 @@
-// A game-state save whose commit cannot reach the file: the store's log file is not allowed
-// to grow (a file-size limit, as a full disk would refuse it), then allowed again.
+// A game-state save whose commit cannot reach the file (the disk under the store refuses
+// writes, as a full one does), then can again.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
-#include <signal.h>
-#include <sys/resource.h>
-
+#include <chrono>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "LaunchedGame.h"
+#include "engine/platform/PreferencesFaults.h"
 #include "game/SaveLog.h"
 
 namespace {
 
+using Engine::PreferencesFaults::FailingDisk;
 using TestSupport::LaunchedGameTest;
 using Beaten = ScoreManager::HighScoresBeatenThisRound;
 
-// While it lives, no file of this process may grow past `bytes`: writes beyond fail (EFBIG)
-// instead of raising the signal that would end the process.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    _handler = ::signal(SIGXFSZ, SIG_IGN);
-    ::getrlimit(RLIMIT_FSIZE, &_old);
-    const rlimit limited{bytes, _old.rlim_max};
-    ::setrlimit(RLIMIT_FSIZE, &limited);
-  }
-  ~FileSizeLimit() {
-    ::setrlimit(RLIMIT_FSIZE, &_old);
-    ::signal(SIGXFSZ, _handler);
-  }
-
- private:
-  rlimit _old{};
-  sighandler_t _handler = SIG_DFL;
-};
-
 class SaveFailureTest : public LaunchedGameTest {
  protected:
-  // The store commits by appending to its write-ahead file; capped at its size, the next
-  // commit cannot land (the save log, far smaller, still can).
-  rlim_t StoreLogSize() const { return static_cast<rlim_t>(std::filesystem::file_size(dir.file("prefs.db-wal"))); }
+  void SetUp() override {
+    LaunchedGameTest::SetUp();
+    // The store reopens over a disk whose writes fail on demand, on a clock the test moves.
+    Preferences::Close();
+    disk.emplace();
+    Engine::PreferencesFaults::SetClock([this] { return now; });
+    Preferences::Open(dir.path().string());
+  }
+  void TearDown() override {
+    LaunchedGameTest::TearDown();
+    disk.reset();
+    Engine::PreferencesFaults::SetClock({});
+  }
+  void DiskFull() { disk->FailWrites(SQLITE_FULL); }
+  // Space is back, and the store's pause before trying the file again has passed.
+  void SpaceBack() {
+    disk->Heal();
+    now += std::chrono::seconds(5);
+  }
   // The game as a relaunch must find it.
   std::string Shown() const {
     const Beaten b = score->highScoresBeatenThisRound();
@@ -56,21 +53,23 @@ class SaveFailureTest : public LaunchedGameTest {
     Preferences::Open(dir.path().string());
     Launch();
   }
+
+  std::optional<FailingDisk> disk;
+  Engine::PreferencesFaults::Clock::time_point now{};
 };
 
 TEST_F(SaveFailureTest, SaveThatDidNotLandIsReportedAndTheNextWritesTheWholeState) {
   Launch();
   ASSERT_TRUE(save->LastSaveLanded());
   const std::string beforeDrop = Shown();
-  {
-    FileSizeLimit full(StoreLogSize());
-    // The first points of the game beat every best: the flag record changes in this drop.
-    ASSERT_TRUE(DropFirstFit(0));
-    EXPECT_FALSE(save->LastSaveLanded());
-    EXPECT_EQ(WarningsMentioning("did not reach the storage"), 1);
-    EXPECT_FALSE(save->SaveState()) << "a direct save says so too";
-    EXPECT_EQ(score->highScoresBeatenThisRound(), (Beaten{true, true, true, true}));
-  }
+  DiskFull();
+  // The first points of the game beat every best: the flag record changes in this drop.
+  ASSERT_TRUE(DropFirstFit(0));
+  EXPECT_FALSE(save->LastSaveLanded());
+  EXPECT_EQ(WarningsMentioning("did not reach the storage"), 1);
+  EXPECT_FALSE(save->SaveState()) << "a direct save says so too";
+  EXPECT_EQ(score->highScoresBeatenThisRound(), (Beaten{true, true, true, true}));
+  SpaceBack();
   ASSERT_NE(Shown(), beforeDrop);
   ASSERT_TRUE(DropFirstFit(1));
   EXPECT_TRUE(save->LastSaveLanded());
@@ -97,11 +96,10 @@ TEST_F(SaveFailureTest, SaveLogKeepsOnlySavesThatLanded) {
   Launch();
   const size_t landed = saveLines().size();
   ASSERT_GT(landed, 0u);
-  {
-    FileSizeLimit full(StoreLogSize());
-    ASSERT_TRUE(DropFirstFit(0));
-    ASSERT_FALSE(save->LastSaveLanded());
-  }
+  DiskFull();
+  ASSERT_TRUE(DropFirstFit(0));
+  ASSERT_FALSE(save->LastSaveLanded());
+  SpaceBack();
   EXPECT_EQ(saveLines().size(), landed) << "the failed save is not in the log";
   ASSERT_TRUE(DropFirstFit(1));
   ASSERT_TRUE(save->LastSaveLanded());
