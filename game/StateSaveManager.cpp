@@ -19,6 +19,7 @@ using Engine::Preferences;
 
 namespace {
 void Warn(const std::string& message) { Engine::Log::Warning("[StateSaveManager] - " + message); }
+void Info(const std::string& message) { Engine::Log::Info("[StateSaveManager] - " + message); }
 }  // namespace
 
 StateSaveManager::~StateSaveManager() {
@@ -125,15 +126,19 @@ void StateSaveManager::RewriteUnchanged() {
 void StateSaveManager::ScopeEnded(bool landed) {
   if (!_saveInScope) return;
   _saveInScope = false;
-  _lastSaveLanded = landed;
   _rewriteAll = !landed;
-  if (!landed) {
-    if (_logMark) SaveLog::TruncateTo(*_logMark);
+  if (!landed && _logMark) SaveLog::TruncateTo(*_logMark);
+  _logMark.reset();
+  // Said once per run of failures (a full disk fails every drop), and once when it ends.
+  if (!landed && _lastSaveLanded) {
     const std::string reason = Preferences::NotSavingReason();
     Warn("the game state did not reach the storage" + (reason.empty() ? "" : " (" + reason + ")") +
-         "; the next save writes it whole");
+         "; every save writes it whole until one lands");
   }
-  _logMark.reset();
+  if (landed && !_lastSaveLanded)
+    Info("the game state reached the storage again after " + std::to_string(_failedSaves) + " failed save(s)");
+  _failedSaves = landed ? 0 : _failedSaves + 1;
+  _lastSaveLanded = landed;
 }
 
 StateSaveManager::SaveScope::SaveScope() {

@@ -102,6 +102,7 @@ class StateSaveManager : public Engine::Component {
   int _saveCount = 0;
   bool _saveInScope = false;
   bool _lastSaveLanded = true;
+  long _failedSaves = 0;  // since the last save that landed
   bool _rewriteAll = false;
   std::optional<long long> _logMark;  // the save log's length before this scope's lines
 };
