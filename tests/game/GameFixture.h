@@ -1,11 +1,13 @@
 #pragma once
 // Whole launches of the game over one preferences file in a temporary directory: board, tray,
-// score, game over, the pointer and the state save wired as the scene does it. Launch() builds
-// a fresh scene (a new process, as far as the game can tell); Kill() drops it without any
-// save. DropSlot() plays a drop through the pointer.
+// score, game over, the pointer and the state save wired as the scene does it, with plain test
+// values or with the designer values the game ships. Launch() builds a fresh scene (a new
+// process, as far as the game can tell); Kill() drops it without any save. DropSlot() plays a
+// drop through the pointer.
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,7 +25,9 @@
 #include "game/ComboDisplay.h"
 #include "game/GameOverManager/GameOverManager.h"
 #include "game/Grid/GridCalculations.h"
+#include "game/Grid/GridDisplaySettings.h"
 #include "game/Grid/GridManager.h"
+#include "game/Grid/JsonAsset.h"
 #include "game/InputManager.h"
 #include "game/OfferManager.h"
 #include "game/ScoreManager.h"
@@ -88,6 +92,7 @@ class GameTest : public ::testing::Test {
   }
   // Everything but the state save, in the scene's order, with a camera and the pointer.
   void Assemble(const std::string& tag, int designerSize, int slots, unsigned seed) {
+    namespace A = BlockPuzzle::Grid::JsonAsset;
     Kill();
     Engine::Time::Reset();
     Engine::Input::Reset();
@@ -95,11 +100,13 @@ class GameTest : public ::testing::Test {
     ThreadSafeRandom::SetRunSeed(seed);
     scene = std::make_unique<Engine::Scene>();
     ZUB::Helpers::ZUBAnalytics::Shared().Data.zubTestTag = tag;
-    settings = std::make_unique<BlockPuzzle::Grid::GridDisplaySettings>();
+    using BlockPuzzle::Grid::GridDisplaySettings;
+    settings = std::make_unique<GridDisplaySettings>(shippedDesignerValues ? GridDisplaySettings::Load()
+                                                                           : GridDisplaySettings{});
     settings->width = settings->height = designerSize;
     auto& cam = scene->CreateGameObject("Main Camera");
-    cam.transform().SetLocalPosition({0, -1.5f, -10});
-    cam.AddComponent<Engine::Camera>().orthographicSize = 8;
+    cam.transform().SetLocalPosition({0, shippedDesignerValues ? -1.1f : -1.5f, -10});
+    cam.AddComponent<Engine::Camera>().orthographicSize = shippedDesignerValues ? 9.4f : 8;
     auto& game = scene->CreateGameObject("Game");
     game.AddComponent<InputManager>();
     game.AddComponent<ZUBUniques>();
@@ -118,11 +125,16 @@ class GameTest : public ::testing::Test {
     auto& managerObject = scene->CreateGameObject("Pieces");
     manager = &managerObject.AddComponent<BlockPieceManager>();
     manager->grid = grid;
-    manager->pieceDataPool = PieceDataPool::Load(std::string(BLOCKPUZZLE_SOURCE_ASSETS) + "/pools/default.json");
-    BlockPiece::Settings look;
+    if (shippedDesignerValues)
+      manager->ApplyDesignerValues(A::LoadAsset("pieces/BlockPieceManager.json", "BlockPieceManager"));
+    else
+      manager->pieceDataPool = PieceDataPool::Load(std::string(BLOCKPUZZLE_SOURCE_ASSETS) + "/pools/default.json");
+    // The shipped slot look carries the shield curve; the tray sits lower and wider with it.
+    const BlockPiece::Settings look = shippedDesignerValues ? BlockPiece::Settings::Load() : BlockPiece::Settings{};
+    const float spacing = shippedDesignerValues ? 3.3f : 3.0f, trayY = shippedDesignerValues ? -7.6f : -7.0f;
     for (int i = 0; i < slots; ++i) {
       auto& slot = scene->CreateGameObject("Tray Piece " + std::to_string(i), &managerObject.transform());
-      manager->pieces.push_back(&BlockPiece::Build(slot, look, {float(i - 1) * 3.0f, -7.0f}));
+      manager->pieces.push_back(&BlockPiece::Build(slot, look, {float(i - 1) * spacing, trayY}));
     }
     auto& over = scene->CreateGameObject("Game Over");
     gameOver = &over.AddComponent<GameOverManager>();
@@ -155,18 +167,23 @@ class GameTest : public ::testing::Test {
     for (int i = 0; i < n; ++i) scene->Step(1.0f / 60);
   }
 
-  // The player drops `slot` through the pointer at the first cell (column by column) where
-  // it fits; false when it fits nowhere or the release did not place it.
-  bool DropSlot(int slot) {
+  Engine::Vector2 SlotPosition(int slot) const { return TrayPointer::SlotPoint(*manager->pieces[slot]); }
+  // The first centre cell (columns outer, rows inner) at which the slot's piece fits.
+  std::optional<V> FirstFit(int slot) const {
     BlockPiece& piece = *manager->pieces[slot];
-    if (piece.IsUsed()) return false;
     for (int x = 0; x < grid->Width(); ++x)
-      for (int y = 0; y < grid->Height(); ++y) {
-        if (!grid->IsPlacementAvailable(piece.GetOccupiedIndices({x, y}))) continue;
-        const int placed = ScoreManager::CurrentPiecesPlaced();
-        return pointer.DragTo(*manager, slot, {x, y}) && ScoreManager::CurrentPiecesPlaced() == placed + 1;
-      }
-    return false;
+      for (int y = 0; y < grid->Height(); ++y)
+        if (grid->IsPlacementAvailable(piece.GetOccupiedIndices({x, y}))) return V{x, y};
+    return std::nullopt;
+  }
+  // The player drops `slot` through the pointer at its first fit; false when it fits nowhere
+  // or the release did not place it.
+  bool DropSlot(int slot) {
+    if (manager->pieces[slot]->IsUsed()) return false;
+    const std::optional<V> cell = FirstFit(slot);
+    if (!cell) return false;
+    const int placed = ScoreManager::CurrentPiecesPlaced();
+    return pointer.DragTo(*manager, slot, *cell) && ScoreManager::CurrentPiecesPlaced() == placed + 1;
   }
 
   // The stored form of everything a resumed game must bring back.
@@ -186,10 +203,33 @@ class GameTest : public ::testing::Test {
       for (int y = 0; y < grid->Height(); ++y) s += grid->GetGridBlockAt(x, y)->IsActive() ? '1' : '0';
     return s;
   }
+  // Shield digits of the blocks ('0' on empty cells, whose count no rule reads).
+  std::string BoardShields() const {
+    std::string s;
+    for (int x = 0; x < grid->Width(); ++x)
+      for (int y = 0; y < grid->Height(); ++y) {
+        const auto* cell = grid->GetGridBlockAt(x, y);
+        s += cell->IsActive() ? BlockPieceData::ShieldDigit(cell->Shields()) : '0';
+      }
+    return s;
+  }
   std::string TrayStrings() const {
     std::string s;
     for (BlockPiece* p : manager->pieces) s += (p->IsUsed() ? std::string("!") : p->GetPieceString()) + "|";
     return s;
+  }
+  // The tray with each piece's shield string.
+  std::string Tray() const {
+    std::string s;
+    for (BlockPiece* p : manager->pieces)
+      s += (p->IsUsed() ? std::string("!") : p->GetPieceString() + ":" + p->GetShieldString()) + "|";
+    return s;
+  }
+  int TrayShields() const {
+    int n = 0;
+    for (BlockPiece* p : manager->pieces)
+      for (BlockPiece::GridBlock* cell : p->heldBlocks) n += cell->Shields();
+    return n;
   }
   int WarningsMentioning(const std::string& text) const {
     int n = 0;
@@ -197,6 +237,10 @@ class GameTest : public ::testing::Test {
     return n;
   }
 
+  // Set before Launch: the camera, the board's display settings, the piece manager's asset
+  // (pools, offsets), the slot look and the tray's place as the game ships them, instead of the
+  // plain test values.
+  bool shippedDesignerValues = false;
   TrayPointer pointer{[this] { Frames(1); }};
   TempDir dir;
   std::vector<std::string> warnings, infos, events;
@@ -208,6 +252,12 @@ class GameTest : public ::testing::Test {
   BlockPieceManager* manager = nullptr;
   GameOverManager* gameOver = nullptr;
   StateSaveManager* save = nullptr;
+};
+
+// The launches with the designer values the game ships.
+class ShippedGameTest : public GameTest {
+ protected:
+  ShippedGameTest() { shippedDesignerValues = true; }
 };
 
 }  // namespace TestSupport

@@ -5,20 +5,20 @@
 #include <algorithm>
 #include <functional>
 
-#include "LaunchedGame.h"
+#include "GameFixture.h"
 
 namespace {
 
-using TestSupport::LaunchedGameTest;
+using TestSupport::ShippedGameTest;
 using V = Engine::Vector2Int;
 
-class LenientResumeTest : public LaunchedGameTest {
+class LenientResumeTest : public ShippedGameTest {
  protected:
   // Two drops, two shielded blocks, saved; then the launch ends without a further save.
   void PlayAndLeave() {
     Launch();
-    ASSERT_TRUE(DropFirstFit(0));
-    ASSERT_TRUE(DropFirstFit(1));
+    ASSERT_TRUE(DropSlot(0));
+    ASSERT_TRUE(DropSlot(1));
     int shielded = 0;
     for (int x = 0; x < 9 && shielded < 2; ++x)
       for (int y = 0; y < 9 && shielded < 2; ++y)

@@ -1,14 +1,14 @@
 // A new game's first tray, a drag interrupted by the app losing focus, the first press.
 #include <gtest/gtest.h>
 
-#include "LaunchedGame.h"
+#include "GameFixture.h"
 
 namespace {
 
-using TestSupport::LaunchedGameTest;
+using TestSupport::ShippedGameTest;
 using V = Engine::Vector2Int;
 
-class NewGameTest : public LaunchedGameTest {};
+class NewGameTest : public ShippedGameTest {};
 
 TEST_F(NewGameTest, FirstTrayOfANewGameCarriesNoShieldsWhateverTheLastScore) {
   struct Case {
@@ -23,8 +23,8 @@ TEST_F(NewGameTest, FirstTrayOfANewGameCarriesNoShieldsWhateverTheLastScore) {
     gameOver->StartGameOver(ScoreManager::CurrentScore(), 0, ScoreManager::BestScore(), 0);
     save->SaveState();
     if (!c.restart) Launch(",gs02,gf03,");
-    if (c.restart) Press({0, 0});  // the tap on the game-over screen
-    Idle(40);
+    if (c.restart) pointer.Press({0, 0});  // the tap on the game-over screen
+    pointer.Idle(40);
     EXPECT_FALSE(gameOver->IsOver) << c.what;
     EXPECT_EQ(ScoreManager::CurrentScore(), 0) << c.what;
     EXPECT_EQ(ScoreManager::BestScore(), 800) << c.what;
@@ -37,14 +37,14 @@ TEST_F(NewGameTest, LosingFocusWhileHoldingAPieceCancelsTheDrag) {
   const std::string board = BoardCells(), tray = Tray();
   const std::optional<V> cell = FirstFit(0);
   ASSERT_TRUE(cell);
-  ASSERT_TRUE(PickAndHoldOver(0, *cell));
+  ASSERT_TRUE(pointer.PickAndHoldOver(*manager, 0, *cell));
   ASSERT_TRUE(manager->ValidGridPlacement());
   scene->SendApplicationFocus(false);
   EXPECT_FALSE(manager->InSelection());
   EXPECT_EQ(grid->PotentialMask().Count(), 0);
   // The release may come while the app is in the background: it drops nothing.
-  Release();
-  Idle(30);
+  pointer.Release();
+  pointer.Idle(30);
   EXPECT_EQ(BoardCells(), board);
   EXPECT_EQ(Tray(), tray);
   EXPECT_EQ(ScoreManager::CurrentScore(), 0);
@@ -52,10 +52,10 @@ TEST_F(NewGameTest, LosingFocusWhileHoldingAPieceCancelsTheDrag) {
       << "the piece flew back";
   // Back in the app, a press on another slot picks that slot.
   scene->SendApplicationFocus(true);
-  Press(SlotPosition(1));
+  pointer.Press(SlotPosition(1));
   EXPECT_EQ(manager->Selection(), manager->pieces[1]);
-  Release();
-  Idle(30);
+  pointer.Release();
+  pointer.Idle(30);
   EXPECT_EQ(BoardCells(), board);
   EXPECT_EQ(Tray(), tray);
 }
@@ -63,21 +63,21 @@ TEST_F(NewGameTest, LosingFocusWhileHoldingAPieceCancelsTheDrag) {
 TEST_F(NewGameTest, FirstInteractionMarkerIsReadOncePerLaunch) {
   Launch();
   const int before = BlockPieceManager::FirstInteractionEvents();
-  Press(SlotPosition(0));
-  Release();
+  pointer.Press(SlotPosition(0));
+  pointer.Release();
   EXPECT_EQ(BlockPieceManager::FirstInteractionEvents(), before + 1);
   EXPECT_EQ(Preferences::GetInt("cFirstGameInteraction"), 1);
   // Later presses of this launch do not go back to the store for it.
   Preferences::DeleteKey("cFirstGameInteraction");
-  Idle(30);
-  Press(SlotPosition(1));
-  Release();
+  pointer.Idle(30);
+  pointer.Press(SlotPosition(1));
+  pointer.Release();
   EXPECT_EQ(BlockPieceManager::FirstInteractionEvents(), before + 1);
   // A new launch reads the store again: the marker it finds there decides.
   Preferences::SetInt("cFirstGameInteraction", 1);
   Launch();
-  Press(SlotPosition(0));
-  Release();
+  pointer.Press(SlotPosition(0));
+  pointer.Release();
   EXPECT_EQ(BlockPieceManager::FirstInteractionEvents(), before + 1);
 }
 

@@ -2,14 +2,14 @@
 // descriptions promise about the random pick and the fit.
 #include <gtest/gtest.h>
 
-#include "LaunchedGame.h"
+#include "GameFixture.h"
 
 namespace {
 
-using TestSupport::LaunchedGameTest;
+using TestSupport::ShippedGameTest;
 using V = Engine::Vector2Int;
 
-class PoolOptionsTest : public LaunchedGameTest {
+class PoolOptionsTest : public ShippedGameTest {
  protected:
   // Every cell full but a 2x2 hole in a corner: singles, pairs, small corners and the 2x2 fit,
   // nothing bigger does.
@@ -40,7 +40,7 @@ TEST_F(PoolOptionsTest, QuickRefillPoolInsistsOnAFitUnlessTheManagersSwitchSaysO
   };
   for (const Case c : {Case{",gs02,pd13,", true}, Case{",gs02,pd13,gf02,", false}}) {
     Preferences::DeleteAll();
-    Launch(c.tag, 11);
+    Launch(c.tag, 9, 3, 11);
     ASSERT_TRUE(manager->pieceDataPool.reloadImmediately) << c.tag << ": the quick-refill pool is in use";
     ASSERT_TRUE(manager->pieceDataPool.randomSelect) << c.tag;
     Crowd();

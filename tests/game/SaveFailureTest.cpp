@@ -8,28 +8,30 @@
 #include <fstream>
 #include <optional>
 
-#include "LaunchedGame.h"
+#include <nlohmann/json.hpp>
+
+#include "GameFixture.h"
 #include "engine/platform/PreferencesFaults.h"
 #include "game/SaveLog.h"
 
 namespace {
 
 using Engine::PreferencesFaults::FailingDisk;
-using TestSupport::LaunchedGameTest;
+using TestSupport::ShippedGameTest;
 using Beaten = ScoreManager::HighScoresBeatenThisRound;
 
-class SaveFailureTest : public LaunchedGameTest {
+class SaveFailureTest : public ShippedGameTest {
  protected:
   void SetUp() override {
-    LaunchedGameTest::SetUp();
+    ShippedGameTest::SetUp();
     // The store reopens over a disk whose writes fail on demand, on a clock the test moves.
     Preferences::Close();
     disk.emplace();
-    Engine::PreferencesFaults::SetClock([this] { return now; });
+    Engine::PreferencesFaults::SetClock([this] { return diskNow; });
     Preferences::Open(dir.path().string());
   }
   void TearDown() override {
-    LaunchedGameTest::TearDown();
+    ShippedGameTest::TearDown();
     disk.reset();
     Engine::PreferencesFaults::SetClock({});
   }
@@ -37,7 +39,7 @@ class SaveFailureTest : public LaunchedGameTest {
   // Space is back, and the store's pause before trying the file again has passed.
   void SpaceBack() {
     disk->Heal();
-    now += std::chrono::seconds(5);
+    diskNow += std::chrono::seconds(5);
   }
   // The game as a relaunch must find it.
   std::string Shown() const {
@@ -55,7 +57,7 @@ class SaveFailureTest : public LaunchedGameTest {
   }
 
   std::optional<FailingDisk> disk;
-  Engine::PreferencesFaults::Clock::time_point now{};
+  Engine::PreferencesFaults::Clock::time_point diskNow{};
 };
 
 TEST_F(SaveFailureTest, SaveThatDidNotLandIsReportedAndTheNextWritesTheWholeState) {
@@ -64,14 +66,14 @@ TEST_F(SaveFailureTest, SaveThatDidNotLandIsReportedAndTheNextWritesTheWholeStat
   const std::string beforeDrop = Shown();
   DiskFull();
   // The first points of the game beat every best: the flag record changes in this drop.
-  ASSERT_TRUE(DropFirstFit(0));
+  ASSERT_TRUE(DropSlot(0));
   EXPECT_FALSE(save->LastSaveLanded());
   EXPECT_EQ(WarningsMentioning("did not reach the storage"), 1);
   EXPECT_FALSE(save->SaveState()) << "a direct save says so too";
   EXPECT_EQ(score->highScoresBeatenThisRound(), (Beaten{true, true, true, true}));
   SpaceBack();
   ASSERT_NE(Shown(), beforeDrop);
-  ASSERT_TRUE(DropFirstFit(1));
+  ASSERT_TRUE(DropSlot(1));
   EXPECT_TRUE(save->LastSaveLanded());
   const std::string afterSecondDrop = Shown();
   Relaunch();
@@ -97,11 +99,11 @@ TEST_F(SaveFailureTest, SaveLogKeepsOnlySavesThatLanded) {
   const size_t landed = saveLines().size();
   ASSERT_GT(landed, 0u);
   DiskFull();
-  ASSERT_TRUE(DropFirstFit(0));
+  ASSERT_TRUE(DropSlot(0));
   ASSERT_FALSE(save->LastSaveLanded());
   SpaceBack();
   EXPECT_EQ(saveLines().size(), landed) << "the failed save is not in the log";
-  ASSERT_TRUE(DropFirstFit(1));
+  ASSERT_TRUE(DropSlot(1));
   ASSERT_TRUE(save->LastSaveLanded());
   const std::vector<nlohmann::json> lines = saveLines();
   ASSERT_EQ(lines.size(), landed + 1);

@@ -2,7 +2,8 @@
 // The player's pointer on a game scene: presses, moves and releases fed to the input as the
 // backends feed them (one frame per call, world points turned into screen pixels by the main
 // camera), as the mouse or as touches, and the drag of a tray piece onto a board cell made
-// of them. Nothing here places a block: every drop is the piece manager's own release.
+// of them, whole or only up to the hold over the cell. Nothing here places a block: every drop
+// is the piece manager's own release.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -49,11 +50,10 @@ class TrayPointer {
     return (corners[0] + corners[2]) * 0.5f;
   }
 
-  // Presses on `slot`, holds it until its lift has ended, moves it so that the board cell
-  // under its centre is `cell`, and releases there with `end` (the release drops or cancels as
-  // the game decides). Returns whether the piece was held over `cell` when released.
-  bool DragTo(BlockPieceManager& manager, int slot, V cell, int finger = 0,
-              Engine::TouchPhase end = Engine::TouchPhase::Ended) {
+  // Presses on `slot`, holds it until its lift has ended and moves it so that the board cell
+  // under its centre is `cell`; the finger stays down. Returns whether the piece is held over
+  // `cell`. When the press does not pick the piece up, the finger is lifted again.
+  bool PickAndHoldOver(BlockPieceManager& manager, int slot, V cell, int finger = 0) {
     BlockPiece& piece = *manager.pieces[slot];
     Vector2 pointer = SlotPoint(piece);
     Press(pointer, finger);
@@ -67,7 +67,15 @@ class TrayPointer {
     // Once lifted the piece keeps a fixed distance to the pointer, so one move puts it there.
     pointer = pointer + (target - piece.GetCenter());
     Move(pointer, finger);
-    const bool there = manager.CurrentSelectedIndex() == cell;
+    return manager.CurrentSelectedIndex() == cell;
+  }
+  // PickAndHoldOver, then the release there with `end` (the release drops or cancels as the
+  // game decides). Returns whether the piece was held over `cell` when released.
+  bool DragTo(BlockPieceManager& manager, int slot, V cell, int finger = 0,
+              Engine::TouchPhase end = Engine::TouchPhase::Ended) {
+    BlockPiece& piece = *manager.pieces[slot];
+    const bool there = PickAndHoldOver(manager, slot, cell, finger);
+    if (manager.Selection() != &piece) return false;  // nothing held, the finger is up again
     _heldCentre = piece.GetCenter();
     Release(finger, end);
     return there;
@@ -108,8 +116,8 @@ class TrayPointer {
 
   std::function<void()> _frame;
   PointerKind _kind = PointerKind::Mouse;
-  std::map<int, Vector2> _last;
-  Vector2 _heldCentre;  // screen point of each finger's last event
+  std::map<int, Vector2> _last;  // screen point of each finger's last event
+  Vector2 _heldCentre;
 };
 
 }  // namespace TestSupport
