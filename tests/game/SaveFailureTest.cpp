@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -10,9 +11,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "GameFixture.h"
 #include "engine/platform/PreferencesFaults.h"
 #include "game/SaveLog.h"
+#include "GameFixture.h"
 
 namespace {
 
@@ -70,11 +71,17 @@ TEST_F(SaveFailureTest, SaveThatDidNotLandIsReportedAndTheNextWritesTheWholeStat
   EXPECT_FALSE(save->LastSaveLanded());
   EXPECT_EQ(WarningsMentioning("did not reach the storage"), 1);
   EXPECT_FALSE(save->SaveState()) << "a direct save says so too";
+  EXPECT_EQ(WarningsMentioning("did not reach the storage"), 1) << "a full disk fails every save: said once";
   EXPECT_EQ(score->highScoresBeatenThisRound(), (Beaten{true, true, true, true}));
   SpaceBack();
   ASSERT_NE(Shown(), beforeDrop);
   ASSERT_TRUE(DropSlot(1));
   EXPECT_TRUE(save->LastSaveLanded());
+  EXPECT_EQ(std::count_if(infos.begin(), infos.end(),
+                          [](const std::string& line) {
+                            return line.find("reached the storage again after 2 failed save(s)") != std::string::npos;
+                          }),
+            1);
   const std::string afterSecondDrop = Shown();
   Relaunch();
   ASSERT_TRUE(save->Restored());
