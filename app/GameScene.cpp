@@ -2,13 +2,13 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/input/BoxCollider2D.h"
-#include "engine/render/Camera.h"
-#include "engine/scene/GameObject.h"
 #include "engine/art/GeneratedAssets.h"
+#include "engine/input/BoxCollider2D.h"
 #include "engine/platform/Log.h"
+#include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextRenderer.h"
+#include "engine/scene/GameObject.h"
 #include "game/BlockPiece.h"
 #include "game/BlockPieceManager.h"
 #include "game/ComboDisplay.h"

@@ -7,8 +7,8 @@
 
 #include "engine/AnimationCurve.h"
 #include "engine/input/BoxCollider2D.h"
-#include "engine/render/Camera.h"
 #include "engine/Random.h"
+#include "engine/render/Camera.h"
 #include "engine/scene/Scene.h"
 
 static void BM_CurveEvaluate(benchmark::State& state) {

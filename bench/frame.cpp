@@ -2,11 +2,11 @@
 // frame of the program's own game scene (about 1,100 objects, few of them with frame work).
 #include <benchmark/benchmark.h>
 
-#include "GameStart.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Time.h"
+#include "GameStart.h"
 
 namespace {
 

@@ -4,13 +4,13 @@
 
 #include <string>
 
-#include "engine/render/Camera.h"
 #include "engine/art/GeneratedAssets.h"
 #include "engine/backends/HeadlessBackend.h"
+#include "engine/render/Camera.h"
 #include "engine/render/RendererPass.h"
-#include "engine/scene/Scene.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextRenderer.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/Time.h"
 
 namespace {

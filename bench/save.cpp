@@ -8,8 +8,8 @@
 #include <string>
 
 #include "app/GameScene.h"
-#include "engine/platform/AppInfo.h"
 #include "engine/art/GeneratedAssets.h"
+#include "engine/platform/AppInfo.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Preferences.h"
 #include "engine/Random.h"

@@ -6,8 +6,8 @@
 
 #include <optional>
 
-#include "GameStart.h"
 #include "engine/backends/HeadlessBackend.h"
+#include "GameStart.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/scene/GameObject.h"
 #include "engine/art/GeneratedAssets.h"
 #include "engine/platform/Log.h"
 #include "engine/Random.h"
+#include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Time.h"
 #include "engine/scene/Transform.h"

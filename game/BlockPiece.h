@@ -15,8 +15,8 @@
 
 #include "engine/AnimationCurve.h"
 #include "engine/input/BoxCollider2D.h"
-#include "engine/scene/Component.h"
 #include "engine/Math.h"
+#include "engine/scene/Component.h"
 #include "engine/scene/Routine.h"
 #include "game/BlockPieceDisplaySettings.h"
 #include "game/Grid/GridBlock.h"

@@ -15,8 +15,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "engine/scene/Component.h"
 #include "engine/Math.h"
+#include "engine/scene/Component.h"
 #include "game/BlockPieceManagerScoring.h"
 #include "game/Pieces/PieceDataPool.h"
 

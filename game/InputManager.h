@@ -6,10 +6,10 @@
 // Depends on: Engine::Input, Engine::Camera.
 #include <functional>
 
-#include "engine/render/Camera.h"
-#include "engine/scene/Component.h"
 #include "engine/input/Input.h"
 #include "engine/Math.h"
+#include "engine/render/Camera.h"
+#include "engine/scene/Component.h"
 
 class InputManager : public Engine::Component {
  public:

@@ -1,8 +1,8 @@
 #pragma once
 // The motion the combo and streak pop-ups share: grow in by a curve, hang, shrink out, hide.
 #include "engine/AnimationCurve.h"
-#include "engine/scene/Routine.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/scene/Routine.h"
 #include "engine/scene/Transform.h"
 
 struct PopUpMotion {

@@ -11,8 +11,8 @@
 #include "game/BlockPieceManager.h"
 #include "game/GameOverManager/GameOverManager.h"
 #include "game/Grid/GridManager.h"
-#include "game/SaveLog.h"
 #include "game/SavedGameCheck.h"
+#include "game/SaveLog.h"
 #include "game/ScoreManager.h"
 
 using Engine::Preferences;

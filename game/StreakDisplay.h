@@ -4,11 +4,11 @@
 #include <memory>
 #include <vector>
 
-#include "engine/scene/Component.h"
 #include "engine/Math.h"
-#include "engine/scene/Routine.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Routine.h"
 #include "game/PopUpMotion.h"
 
 class SoundGroup;

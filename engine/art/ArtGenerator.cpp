@@ -2,10 +2,10 @@
 
 #include <fstream>
 
+#include "engine/art/ArtParts.h"
 #include "engine/art/AssetCache.h"
 #include "engine/art/GeneratedAssets.h"
 #include "engine/platform/Log.h"
-#include "engine/art/ArtParts.h"
 
 namespace Engine::Art {
 

@@ -3,11 +3,11 @@
 #include <chrono>
 #include <set>
 
-#include "engine/platform/AppInfo.h"
-#include "engine/platform/Log.h"
 #include "engine/art/ArtGenerator.h"
 #include "engine/art/AssetCache.h"
 #include "engine/art/SoundGenerator.h"
+#include "engine/platform/AppInfo.h"
+#include "engine/platform/Log.h"
 
 namespace Engine {
 

@@ -5,11 +5,11 @@
 
 #include <cmath>
 
-#include "engine/art/GeneratedAssets.h"
-#include "engine/platform/Log.h"
 #include "engine/art/ArtParts.h"
 #include "engine/art/Canvas.h"
+#include "engine/art/GeneratedAssets.h"
 #include "engine/art/GlyphNames.h"
+#include "engine/platform/Log.h"
 
 namespace Engine::Art {
 

@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/art/ArtParts.h"
 #include "engine/art/AssetCache.h"
 #include "engine/art/GeneratedAssets.h"
 #include "engine/platform/Log.h"
-#include "engine/art/ArtParts.h"
 
 namespace Engine::Art {
 

@@ -2,9 +2,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/art/GeneratedAssets.h"
 #include "engine/art/ArtParts.h"
 #include "engine/art/Canvas.h"
+#include "engine/art/GeneratedAssets.h"
 
 namespace Engine::Art {
 

@@ -8,8 +8,8 @@
 
 #include "engine/input/Input.h"
 #include "engine/platform/Log.h"
-#include "engine/render/RendererPass.h"
 #include "engine/platform/Screen.h"
+#include "engine/render/RendererPass.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Time.h"
 

@@ -7,8 +7,8 @@
 #include <cstdint>
 
 #include "engine/backends/Backend.h"
-#include "engine/Math.h"
 #include "engine/input/ScriptedInput.h"
+#include "engine/Math.h"
 
 struct SDL_Surface;
 struct SDL_Renderer;

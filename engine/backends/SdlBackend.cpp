@@ -7,12 +7,12 @@
 #include <thread>
 
 #include "engine/input/Input.h"
-#include "engine/platform/Log.h"
-#include "engine/render/RendererPass.h"
-#include "engine/scene/Scene.h"
-#include "engine/platform/Screen.h"
 #include "engine/input/TextInputField.h"
+#include "engine/platform/Log.h"
+#include "engine/platform/Screen.h"
+#include "engine/render/RendererPass.h"
 #include "engine/render/Texture.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/Time.h"
 
 namespace Engine {

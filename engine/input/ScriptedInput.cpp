@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
-#include "engine/render/Camera.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Log.h"
+#include "engine/render/Camera.h"
 #include "engine/scene/Time.h"
 
 namespace Engine {

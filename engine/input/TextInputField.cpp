@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "engine/render/Camera.h"
-#include "engine/scene/GameObject.h"
 #include "engine/input/Input.h"
+#include "engine/render/Camera.h"
 #include "engine/render/TextRenderer.h"
+#include "engine/scene/GameObject.h"
 #include "engine/scene/Time.h"
 
 namespace Engine {

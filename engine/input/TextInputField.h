@@ -7,8 +7,8 @@
 #include <functional>
 #include <string>
 
-#include "engine/scene/Component.h"
 #include "engine/Math.h"
+#include "engine/scene/Component.h"
 
 namespace Engine {
 

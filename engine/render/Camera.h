@@ -10,8 +10,8 @@
 // The z of a screen or viewport point is the distance in front of the camera: converting to
 // the world gives world z = camera z + point z, and back.
 // Depends on: Component, Transform, Screen, Math.
-#include "engine/scene/Component.h"
 #include "engine/Math.h"
+#include "engine/scene/Component.h"
 
 namespace Engine {
 

@@ -1,7 +1,7 @@
 #include "engine/scene/Component.h"
 
-#include "engine/scene/GameObject.h"
 #include "engine/platform/Log.h"
+#include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 
 namespace Engine {

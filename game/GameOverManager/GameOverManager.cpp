@@ -1,8 +1,8 @@
 #include "game/GameOverManager/GameOverManager.h"
 
-#include "engine/scene/GameObject.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Preferences.h"
+#include "engine/scene/GameObject.h"
 #include "engine/scene/Time.h"
 #include "engine/scene/Transform.h"
 #include "game/BlockPieceManager.h"

@@ -8,10 +8,10 @@
 
 #include "engine/AnimationCurve.h"
 #include "engine/input/BoxCollider2D.h"
-#include "engine/scene/Component.h"
 #include "engine/Math.h"
-#include "engine/scene/Routine.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Routine.h"
 
 class BlockPieceManager;
 class ScoreManager;

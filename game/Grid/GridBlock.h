@@ -2,8 +2,8 @@
 // One cell: of the board, or a display cell of a tray piece. Its state changes drive its
 // display. A board cell also reports its changes to its board, which keeps its bit masks of
 // occupied and potential-placement cells in step with the cells.
-#include "engine/scene/Component.h"
 #include "engine/Math.h"
+#include "engine/scene/Component.h"
 
 class GridBlockDisplay;
 namespace Engine {

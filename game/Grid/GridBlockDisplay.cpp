@@ -4,14 +4,14 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/platform/AppInfo.h"
-#include "engine/scene/GameObject.h"
 #include "engine/art/GeneratedAssets.h"
-#include "engine/scene/Scene.h"
+#include "engine/art/GlyphNames.h"
+#include "engine/platform/AppInfo.h"
 #include "engine/platform/Log.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/Time.h"
 #include "engine/scene/Transform.h"
-#include "engine/art/GlyphNames.h"
 #include "game/Grid/JsonAsset.h"
 #include "zub-helpers/SoundGroup.h"
 

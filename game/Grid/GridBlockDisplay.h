@@ -11,11 +11,11 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "engine/scene/Component.h"
 #include "engine/Math.h"
-#include "engine/scene/Routine.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Routine.h"
 
 class SoundGroup;
 namespace Engine {

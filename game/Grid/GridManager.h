@@ -15,10 +15,10 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "engine/scene/Component.h"
 #include "engine/Math.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/scene/Component.h"
 #include "game/Grid/BoardMask.h"
 #include "game/Grid/GridBlock.h"
 #include "game/Grid/GridBlockDisplay.h"

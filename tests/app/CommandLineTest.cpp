@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "ProgramRun.h"
 #include "app/Options.h"
 #include "engine/backends/HeadlessBackend.h"
+#include "ProgramRun.h"
 #include "support/TempDir.h"
 
 namespace {

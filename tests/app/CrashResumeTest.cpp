@@ -19,8 +19,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "ProgramRun.h"
 #include "game/SaveLog.h"
+#include "ProgramRun.h"
 #include "support/TempDir.h"
 
 namespace {

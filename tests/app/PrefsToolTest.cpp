@@ -13,10 +13,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "ProgramRun.h"
 #include "app/PrefsTool.h"
 #include "engine/platform/Preferences.h"
 #include "game/SaveLog.h"
+#include "ProgramRun.h"
 #include "support/TempDir.h"
 
 namespace {

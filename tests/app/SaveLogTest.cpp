@@ -7,8 +7,8 @@
 #include <fstream>
 #include <string>
 
-#include "ProgramRun.h"
 #include "game/SaveLog.h"
+#include "ProgramRun.h"
 #include "support/TempDir.h"
 
 namespace {

@@ -11,9 +11,9 @@
 #include <nlohmann/json.hpp>
 
 #include "app/PrefsTool.h"
-#include "ProgramRun.h"
 #include "app/ScenarioScript.h"
 #include "game/SaveLog.h"
+#include "ProgramRun.h"
 #include "support/TempDir.h"
 
 namespace {

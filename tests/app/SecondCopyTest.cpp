@@ -13,8 +13,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "ProgramRun.h"
 #include "engine/platform/DataDirLock.h"
+#include "ProgramRun.h"
 #include "support/TempDir.h"
 
 namespace {

@@ -13,11 +13,11 @@
 
 #include "engine/input/Input.h"
 #include "engine/platform/AppInfo.h"
-#include "engine/render/Camera.h"
-#include "engine/scene/GameObject.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Preferences.h"
 #include "engine/Random.h"
+#include "engine/render/Camera.h"
+#include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Time.h"
 #include "game/BlockPiece.h"

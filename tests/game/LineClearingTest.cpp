@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "BoardFixture.h"
-#include "TrayFixture.h"
 #include "engine/render/Texture.h"
 #include "game/Grid/GridBlockDisplay.h"
+#include "TrayFixture.h"
 
 using TestSupport::BoardTest;
 using Engine::Vector2;

@@ -7,9 +7,9 @@
 #include <map>
 #include <memory>
 
-#include "engine/scene/GameObject.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Preferences.h"
+#include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Time.h"
 #include "game/GameOverManager/GameOverManager.h"

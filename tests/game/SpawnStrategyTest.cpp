@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <map>
 
-#include "TrayFixture.h"
 #include "engine/Random.h"
+#include "TrayFixture.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // finger does while the first one holds a piece.
 #include <gtest/gtest.h>
 
-#include "TrayFixture.h"
 #include "engine/platform/Preferences.h"
+#include "TrayFixture.h"
 
 namespace {
 

@@ -5,16 +5,16 @@
 #include <memory>
 
 #include "BoardFixture.h"
-#include "TrayPointer.h"
-#include "engine/platform/AppInfo.h"
-#include "engine/render/Camera.h"
 #include "engine/input/Input.h"
+#include "engine/platform/AppInfo.h"
 #include "engine/Random.h"
+#include "engine/render/Camera.h"
 #include "game/BlockPiece.h"
 #include "game/BlockPieceManager.h"
 #include "game/GameOverManager/GameOverManager.h"
 #include "game/InputManager.h"
 #include "game/ThreadSafeRandom.h"
+#include "TrayPointer.h"
 
 namespace TestSupport {
 

@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
+#include "engine/platform/Preferences.h"
 #include "GameFixture.h"
 #include "TrayFixture.h"
-#include "engine/platform/Preferences.h"
 
 namespace {
 

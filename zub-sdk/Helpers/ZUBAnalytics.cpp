@@ -1,7 +1,7 @@
 #include "zub-sdk/Helpers/ZUBAnalytics.h"
 
-#include "engine/scene/GameObject.h"
 #include "engine/platform/Log.h"
+#include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 
 namespace ZUB::Helpers {

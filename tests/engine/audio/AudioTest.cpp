@@ -5,8 +5,8 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/audio/AudioMixer.h"
 #include "engine/art/GeneratedAssets.h"
+#include "engine/audio/AudioMixer.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "support/EngineFixture.h"
 #include "engine/backends/Backend.h"
+#include "support/EngineFixture.h"
 
 using Strings = std::vector<std::string>;
 

@@ -7,11 +7,11 @@
 #include <cstdio>
 #include <string>
 
-#include "engine/render/Camera.h"
-#include "engine/input/Input.h"
-#include "engine/scene/Scene.h"
-#include "engine/platform/Screen.h"
 #include "engine/backends/SdlBackend.h"
+#include "engine/input/Input.h"
+#include "engine/platform/Screen.h"
+#include "engine/render/Camera.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/Time.h"
 
 namespace {

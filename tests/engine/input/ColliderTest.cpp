@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "support/EngineFixture.h"
 #include "engine/input/BoxCollider2D.h"
+#include "support/EngineFixture.h"
 
 using namespace Engine;
 

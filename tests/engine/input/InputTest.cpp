@@ -2,11 +2,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "support/EngineFixture.h"
-#include "engine/render/Camera.h"
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/platform/Screen.h"
+#include "engine/render/Camera.h"
+#include "support/EngineFixture.h"
 
 using namespace Engine;
 

@@ -10,9 +10,9 @@
 #include <memory>
 #include <string>
 
+#include "engine/platform/Preferences.h"
 #include "PreferencesTestKit.h"
 #include "SmallDisk.h"
-#include "engine/platform/Preferences.h"
 #include "support/TempDir.h"
 
 namespace {

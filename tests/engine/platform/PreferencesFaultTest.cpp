@@ -7,9 +7,9 @@
 #include <map>
 #include <string>
 
-#include "PreferencesTestKit.h"
 #include "engine/platform/Preferences.h"
 #include "engine/platform/PreferencesFaults.h"
+#include "PreferencesTestKit.h"
 #include "support/TempDir.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "support/EngineFixture.h"
-#include "engine/render/Camera.h"
 #include "engine/platform/Screen.h"
+#include "engine/render/Camera.h"
+#include "support/EngineFixture.h"
 
 using namespace Engine;
 

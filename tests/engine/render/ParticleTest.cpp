@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/render/Camera.h"
 #include "engine/art/GeneratedAssets.h"
 #include "engine/backends/HeadlessBackend.h"
-#include "engine/render/ParticleSystem.h"
 #include "engine/Random.h"
-#include "engine/scene/Scene.h"
+#include "engine/render/Camera.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/Time.h"
 
 namespace {

@@ -6,14 +6,14 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
-#include "engine/render/Camera.h"
 #include "engine/art/GeneratedAssets.h"
 #include "engine/backends/HeadlessBackend.h"
 #include "engine/input/Input.h"
-#include "engine/scene/Scene.h"
 #include "engine/platform/Screen.h"
+#include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Texture.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/Time.h"
 #include "support/TempDir.h"
 

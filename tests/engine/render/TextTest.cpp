@@ -3,13 +3,13 @@
 
 #include <algorithm>
 
-#include "engine/render/Camera.h"
 #include "engine/backends/HeadlessBackend.h"
 #include "engine/input/Input.h"
-#include "engine/scene/Scene.h"
 #include "engine/input/TextInputField.h"
+#include "engine/render/Camera.h"
 #include "engine/render/TextLayout.h"
 #include "engine/render/TextRenderer.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/Time.h"
 
 namespace {

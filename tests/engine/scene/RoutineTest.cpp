@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "support/EngineFixture.h"
 #include "engine/scene/Routine.h"
+#include "support/EngineFixture.h"
 
 using Engine::Routine;
 using Engine::RoutineHandle;

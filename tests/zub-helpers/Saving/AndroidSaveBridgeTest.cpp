@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "NativeSavingStandIn.h"
 #include "engine/platform/Log.h"
+#include "NativeSavingStandIn.h"
 #include "zub-helpers/Saving/PersistentInt.h"
 #include "zub-helpers/Saving/ZUBSave.h"
 

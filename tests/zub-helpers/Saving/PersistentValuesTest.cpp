@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "SaveStoreFixture.h"
 #include "engine/scene/Time.h"
+#include "SaveStoreFixture.h"
 #include "zub-helpers/Saving/PersistentBool.h"
 #include "zub-helpers/Saving/PersistentFloat.h"
 #include "zub-helpers/Saving/PersistentInt.h"
