@@ -98,7 +98,6 @@ bool StateSaveManager::SaveState() {
   if (!_hasLoaded || !Wired() || !Preferences::IsOpen()) return false;
   SaveScope scope;
   _saveInScope = true;
-  if (_rewriteAll) RewriteUnchanged();
   gridManager->SaveGridState();
   blockPieceManager->SaveCurrentPieces();
   scoreManager->SaveAll();
@@ -118,15 +117,9 @@ void StateSaveManager::LogSave() {
   SaveLog::Append(line);
 }
 
-void StateSaveManager::RewriteUnchanged() {
-  scoreManager->SaveHighScoresBeatenThisRound(scoreManager->highScoresBeatenThisRound());
-  if (GameOverManager::Main) GameOverManager::Main->SaveIsOver();
-}
-
 void StateSaveManager::ScopeEnded(bool landed) {
   if (!_saveInScope) return;
   _saveInScope = false;
-  _rewriteAll = !landed;
   if (!landed && _logMark) SaveLog::TruncateTo(*_logMark);
   _logMark.reset();
   // Said once per run of failures (a full disk fails every drop), and once when it ends.

@@ -15,8 +15,8 @@
 // also flush the store to disk). A change that ends with a save (a drop, a new game) opens a
 // SaveScope around itself, so that its own writes land in the save's commit. A save whose
 // commit fails did not land: it is reported (return value, LastSaveLanded, the log), taken
-// out of the save log, and the next save writes the whole state again, including the keys
-// the game writes only when they change (the beaten-best record, "IsGameOver").
+// out of the save log; its values stay in the store's memory, and the next commit that reaches
+// the file writes them with its own (the keys written only on a change among them).
 //
 // When the three components are wired before this one wakes (its object created inactive,
 // wired, then activated), it loads at once; otherwise the scene wires them and calls
@@ -92,8 +92,6 @@ class StateSaveManager : public Engine::Component {
   void SaveAndFlush();
   void LogLaunch() const;
   void LogSave();
-  // After a failed commit: what the game writes only on a change, written again.
-  void RewriteUnchanged();
   // The outermost scope's commit (or rollback) ended the saves made in it.
   void ScopeEnded(bool landed);
 
@@ -103,6 +101,5 @@ class StateSaveManager : public Engine::Component {
   bool _saveInScope = false;
   bool _lastSaveLanded = true;
   long _failedSaves = 0;  // since the last save that landed
-  bool _rewriteAll = false;
   std::optional<long long> _logMark;  // the save log's length before this scope's lines
 };

@@ -68,8 +68,6 @@ void GameOverManager::HideGameOver() {
     SetShown(0);
 }
 
-void GameOverManager::SaveIsOver() const { WriteIsGameOver(IsOver ? 1 : 0); }
-
 void GameOverManager::ResetGame() {
   // The new game's writes land together, so a kill mid-way resumes the old end screen.
   StateSaveManager::SaveScope scope;

@@ -47,9 +47,6 @@ class GameOverManager : public Engine::Component {
   void StartNewGame();
   // IsOver = false, "IsGameOver" = 0, the end screen hides.
   void HideGameOver();
-  // Writes "IsGameOver" from IsOver (again, after a save that did not land).
-  void SaveIsOver() const;
-
   int GameOvers() const { return _gameOvers; }
 
   ~GameOverManager() override;
