@@ -29,22 +29,30 @@ struct LogFile {
   bool startOnNewLine = false;  // the first record ends a torn one left by a killed process
 };
 
+LogFile Opened() {
+  LogFile opened;
+  const char* path = std::getenv("BLOCKPUZZLE_SAVE_LOG");
+  if (!path || !*path) return opened;
+  opened.fd = ::open(path, O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  if (opened.fd < 0) Engine::Log::Warning(std::string("[SaveLog] - cannot open ") + path);
+  if (opened.fd >= 0) opened.startOnNewLine = EndsTorn(opened.fd);
+  return opened;
+}
+
 LogFile& TheLog() {
-  static LogFile log = [] {
-    LogFile opened;
-    const char* path = std::getenv("BLOCKPUZZLE_SAVE_LOG");
-    if (!path || !*path) return opened;
-    opened.fd = ::open(path, O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-    if (opened.fd < 0) Engine::Log::Warning(std::string("[SaveLog] - cannot open ") + path);
-    if (opened.fd >= 0) opened.startOnNewLine = EndsTorn(opened.fd);
-    return opened;
-  }();
+  static LogFile log = Opened();
   return log;
 }
 
 }  // namespace
 
 bool SaveLog::Enabled() { return TheLog().fd >= 0; }
+
+void SaveLog::Reopen() {
+  LogFile& log = TheLog();
+  if (log.fd >= 0) ::close(log.fd);
+  log = Opened();
+}
 
 std::string SaveLog::NextId() {
   static long long counter = 0;

@@ -32,6 +32,9 @@ class GridManager;
 class SaveLog {
  public:
   static bool Enabled();
+  // Reads BLOCKPUZZLE_SAVE_LOG again (the program reads it once, at the first save; tests that
+  // switch the log on and off call this).
+  static void Reopen();
   // A new id for one save: the process id and a counter.
   static std::string NextId();
   static nlohmann::ordered_json Snapshot(const BlockPuzzle::Grid::GridManager& grid, const BlockPieceManager& tray,

@@ -120,8 +120,8 @@ void GridBlockDisplay::SetVisible(bool isVisible, bool immediate, float delay) {
   if (!changed) return;
   StopCoroutine(_clearingRoutine);
   if (isVisible || delay <= 0 || !isActiveAndEnabled()) {
-    // Landing is not animated yet: a placed block is at its cell at once.
-    InitialOffset = Vector2::Zero();
+    // Landing is not animated yet: a placed block is at its cell at once, and InitialOffset
+    // keeps where its flight would start.
     ApplyVisible(isVisible);
     return;
   }

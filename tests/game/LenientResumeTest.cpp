@@ -41,12 +41,11 @@ TEST_F(LenientResumeTest, DamagedBoardTextIsReadAsTheSaveReads) {
     // Damages the stored board and says what the board then is: its cells and shield digits.
     std::function<void(std::string& cells, std::string& shields)> damage;
   };
-  const auto firstBlock = [](const std::string& c) { return c.find('1'); };
   const Case cases[] = {
       {"flags other than 1 are empty cells",
        [&](std::string& c, std::string& s) {
          std::string flags = Preferences::GetString("GridA") + Preferences::GetString("GridB");
-         const size_t block = firstBlock(flags);
+         const size_t block = flags.find('1');
          flags[block] = 'x';
          flags[flags.find('0')] = '?';
          Preferences::SetString("GridA", flags.substr(0, 36));
@@ -56,7 +55,10 @@ TEST_F(LenientResumeTest, DamagedBoardTextIsReadAsTheSaveReads) {
        }},
       {"a cut shield text leaves the rest without shields",
        [&](std::string&, std::string& s) {
-         const size_t keep = firstBlock(s) + 1;
+         // Cut just past the first shielded cell, so that one shield survives and one is cut.
+         const size_t keep = s.find_first_not_of('0') + 1;
+         ASSERT_NE(keep, 0u) << "the fixture's board carries shields";
+         ASSERT_NE(s.find_first_not_of('0', keep), std::string::npos) << "a shield lies past the cut";
          Preferences::SetString("GridShieldsA", Preferences::GetString("GridShieldsA").substr(0, keep));
          s = s.substr(0, keep) + std::string(81 - keep, '0');
        }},

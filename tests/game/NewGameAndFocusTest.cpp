@@ -73,12 +73,12 @@ TEST_F(NewGameTest, FirstInteractionMarkerIsReadOncePerLaunch) {
   pointer.Press(SlotPosition(1));
   pointer.Release();
   EXPECT_EQ(BlockPieceManager::FirstInteractionEvents(), before + 1);
-  // A new launch reads the store again: the marker it finds there decides.
-  Preferences::SetInt("cFirstGameInteraction", 1);
+  // A new launch reads the store again: with the marker gone, its first press sends anew.
   Launch();
   pointer.Press(SlotPosition(0));
   pointer.Release();
-  EXPECT_EQ(BlockPieceManager::FirstInteractionEvents(), before + 1);
+  EXPECT_EQ(BlockPieceManager::FirstInteractionEvents(), before + 2);
+  EXPECT_EQ(Preferences::GetInt("cFirstGameInteraction"), 1);
 }
 
 }  // namespace

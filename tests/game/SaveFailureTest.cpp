@@ -14,6 +14,7 @@
 #include "engine/platform/PreferencesFaults.h"
 #include "game/SaveLog.h"
 #include "GameFixture.h"
+#include "support/PreferencesTestKit.h"
 
 namespace {
 
@@ -28,19 +29,17 @@ class SaveFailureTest : public ShippedGameTest {
     // The store reopens over a disk whose writes fail on demand, on a clock the test moves.
     Preferences::Close();
     disk.emplace();
-    Engine::PreferencesFaults::SetClock([this] { return diskNow; });
     Preferences::Open(dir.path().string());
   }
   void TearDown() override {
     ShippedGameTest::TearDown();
     disk.reset();
-    Engine::PreferencesFaults::SetClock({});
   }
   void DiskFull() { disk->FailWrites(SQLITE_FULL); }
   // Space is back, and the store's pause before trying the file again has passed.
   void SpaceBack() {
     disk->Heal();
-    diskNow += std::chrono::seconds(5);
+    clock.PassPause();
   }
   // The game as a relaunch must find it.
   std::string Shown() const {
@@ -57,8 +56,17 @@ class SaveFailureTest : public ShippedGameTest {
     Launch();
   }
 
+  // What the file holds of the save's keys, as another process reads it, against the game's.
+  void ExpectFileHoldsTheGame() const {
+    const std::map<std::string, std::string> rows = TestSupport::RowsOnDisk(dir.file("prefs.db"));
+    for (const char* key : {"GridA", "GridB", "GridShieldsA", "Piece0", "Piece1", "Piece2", "HighScoresBeatenThisRound"})
+      EXPECT_EQ(rows.count(key) ? rows.at(key) : "(none)", Preferences::GetString(key, "(none)")) << key;
+    for (const char* key : {"CurrentScore", "CurrentPiecesPlaced", "IsGameOver"})
+      EXPECT_EQ(rows.count(key) ? rows.at(key) : "(none)", std::to_string(Preferences::GetInt(key, -1))) << key;
+  }
+
+  TestSupport::FakeClock clock;
   std::optional<FailingDisk> disk;
-  Engine::PreferencesFaults::Clock::time_point diskNow{};
 };
 
 TEST_F(SaveFailureTest, SaveThatDidNotLandIsReportedAndTheNextWritesTheWholeState) {
@@ -82,6 +90,7 @@ TEST_F(SaveFailureTest, SaveThatDidNotLandIsReportedAndTheNextWritesTheWholeStat
                             return line.find("reached the storage again after 2 failed save(s)") != std::string::npos;
                           }),
             1);
+  ExpectFileHoldsTheGame();
   const std::string afterSecondDrop = Shown();
   Relaunch();
   ASSERT_TRUE(save->Restored());
@@ -91,10 +100,12 @@ TEST_F(SaveFailureTest, SaveThatDidNotLandIsReportedAndTheNextWritesTheWholeStat
 TEST_F(SaveFailureTest, SaveLogKeepsOnlySavesThatLanded) {
   const std::string log = dir.file("saves.log");
   ::setenv("BLOCKPUZZLE_SAVE_LOG", log.c_str(), 1);
-  const bool logging = SaveLog::Enabled();
+  SaveLog::Reopen();
   ::unsetenv("BLOCKPUZZLE_SAVE_LOG");
-  // The log is chosen once per process; ctest runs every test in its own.
-  if (!logging) GTEST_SKIP() << "the save log was already off in this process";
+  ASSERT_TRUE(SaveLog::Enabled());
+  struct LogOffAtTheEnd {
+    ~LogOffAtTheEnd() { SaveLog::Reopen(); }
+  } off;
   auto saveLines = [&] {
     std::vector<nlohmann::json> lines;
     std::ifstream in(log);

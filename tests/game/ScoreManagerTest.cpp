@@ -13,7 +13,6 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Time.h"
 #include "game/GameOverManager/GameOverManager.h"
-#include "game/Grid/JsonAsset.h"
 #include "game/ScoreManager.h"
 #include "game/ScorePeriods.h"
 #include "support/TempDir.h"
@@ -278,26 +277,34 @@ TEST_F(ScoreTest, StaticReadsWithoutAScoreComponent) {
 }
 
 constexpr float kCountUpFrame = 1.0f / 60;
+constexpr int kCountUpFrames = 35;
 
-// What the count-up shows in each of its frames from `from` to `to`: the designer's curve
-// over the designer's duration, rounded half to even, ending on `to`.
-std::vector<int> CountUpFrames(const nlohmann::json& designer, int from, int to) {
-  const float duration = designer.at("changeScoreDuration").get<float>();
-  const auto curve = Engine::AnimationCurve::FromJson(designer.at("changeScoreCurve"));
+// The test's own designer values: a straight curve over 35 frames, so that the count shows
+// from + (to - from) * frame / 35, rounded; with these numbers no value falls on a half.
+nlohmann::json StraightCountUp() {
+  const nlohmann::json key0 = {{"time", 0}, {"value", 0}, {"inTangent", 1}, {"outTangent", 1}};
+  const nlohmann::json key1 = {{"time", 1}, {"value", 1}, {"inTangent", 1}, {"outTangent", 1}};
+  return {{"changeScoreDuration", kCountUpFrames * kCountUpFrame}, {"changeScoreCurve", {{"keys", {key0, key1}}}}};
+}
+
+// What a straight count from `from` to `to` shows in each of its frames, ending on `to`.
+std::vector<int> StraightFrames(int from, int to) {
   std::vector<int> shown;
-  for (float t = 0; t < 1; t += kCountUpFrame / duration) {
-    const double k = std::clamp(static_cast<double>(curve.Evaluate(t)), 0.0, 1.0);
-    shown.push_back(static_cast<int>(std::nearbyint(from + (to - from) * k)));
-  }
+  for (int n = 0; n < kCountUpFrames; ++n) shown.push_back(from + int(std::lround((to - from) * double(n) / kCountUpFrames)));
   shown.push_back(to);
   return shown;
 }
 
+// The texts with a repeated last one dropped: whether the count's last frame lands just before
+// or on its end is a matter of float rounding.
+std::vector<std::string> WithoutRepeatedEnd(std::vector<std::string> texts) {
+  while (texts.size() >= 2 && texts.back() == texts[texts.size() - 2]) texts.pop_back();
+  return texts;
+}
+
 TEST_F(ScoreTest, CountUpShowsTheScoreAsTextAndPulses) {
-  const nlohmann::json designer = BlockPuzzle::Grid::JsonAsset::LoadFile(
-      std::string(BLOCKPUZZLE_SOURCE_ASSETS) + "/score/ScoreManager.json", "ScoreManager");
   ScoreManager& s = Launch();
-  s.ApplyDesignerValues(designer);
+  s.ApplyDesignerValues(StraightCountUp());
   struct Pulse {
     int frame, shown;
     bool operator==(const Pulse&) const = default;
@@ -311,7 +318,7 @@ TEST_F(ScoreTest, CountUpShowsTheScoreAsTextAndPulses) {
   s.highScoreDisplay = [&] { ++refreshes; };
   scene->Step(kCountUpFrame);
 
-  // 30 points, and 10 more while the first count is a third of the way up.
+  // 30 points, and 10 more while the first count is on its way up.
   constexpr int kRetargetFrame = 5;
   s.AddScore(30);
   EXPECT_EQ(refreshes, 1);
@@ -327,11 +334,10 @@ TEST_F(ScoreTest, CountUpShowsTheScoreAsTextAndPulses) {
   }
 
   // The second count starts from the value the first one showed in its last frame.
-  std::vector<int> first = CountUpFrames(designer, 0, 30);
+  std::vector<int> first = StraightFrames(0, 30);
   first.resize(kRetargetFrame + 1);
-  ASSERT_GT(first.back(), 0);
-  ASSERT_LT(first.back(), 30);
-  const std::vector<int> second = CountUpFrames(designer, first.back(), 40);
+  ASSERT_EQ(first.back(), 4);
+  const std::vector<int> second = StraightFrames(first.back(), 40);
   std::vector<std::string> expectedTexts;
   std::vector<Pulse> expectedPulses;
   int last = 0;
@@ -342,7 +348,7 @@ TEST_F(ScoreTest, CountUpShowsTheScoreAsTextAndPulses) {
   };
   for (int k = 0; k < static_cast<int>(first.size()); ++k) show(k, first[k]);
   for (int k = 0; k < static_cast<int>(second.size()); ++k) show(kRetargetFrame + k, second[k]);
-  EXPECT_EQ(texts, expectedTexts);
+  EXPECT_EQ(WithoutRepeatedEnd(texts), WithoutRepeatedEnd(expectedTexts));
   EXPECT_EQ(pulses, expectedPulses) << "one pulse in each frame whose value changed, with that value";
   EXPECT_EQ(texts.front(), ".0.") << "the count starts from what was shown";
   EXPECT_EQ(texts.back(), ".40.");

@@ -98,7 +98,7 @@ class TrayTest : public BoardTest {
   // Picks up `slot`, holds it over `cell` and releases; whether it was over `cell` then.
   bool DragTo(int slot, V cell) { return pointer.DragTo(*manager, slot, cell); }
 
-  // A drop through the pointer: `piece` (with one shield digit per mask cell, or none) is
+  // A drop through the pointer: `piece` (with nine shield digits, one per 3x3 place, or none) is
   // offered in `slot` and dragged onto `centre`; the release must place it.
   void Drop(const std::string& piece, V centre, const std::string& shields = "", int slot = 0) {
     BlockPiece& offered = *manager->pieces[slot];

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "engine/platform/Preferences.h"
-#include "PreferencesTestKit.h"
+#include "support/PreferencesTestKit.h"
 #include "SmallDisk.h"
 #include "support/TempDir.h"
 

@@ -9,7 +9,7 @@
 
 #include "engine/platform/Preferences.h"
 #include "engine/platform/PreferencesFaults.h"
-#include "PreferencesTestKit.h"
+#include "support/PreferencesTestKit.h"
 #include "support/TempDir.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include <thread>
 
 #include "engine/platform/Log.h"
-#include "PreferencesTestKit.h"
+#include "support/PreferencesTestKit.h"
 #include "support/TempDir.h"
 
 namespace {
