@@ -2,15 +2,13 @@
 // The program's start-up as app/Program.cpp runs it, for the benchmarks: the store opened in a
 // data folder, the generated assets made (or read from the data folder's cache), the game
 // scene built, which restores a saved game or starts one.
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "app/GameScene.h"
+#include "BenchSupport.h"
 #include "engine/art/GeneratedAssets.h"
 #include "engine/platform/AppInfo.h"
-#include "engine/platform/Log.h"
 #include "engine/platform/Preferences.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Time.h"
@@ -19,31 +17,11 @@
 
 namespace Bench {
 
-// A fresh folder under the system temp folder, removed with its contents.
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "bench-data-XXXXXX").string();
-    _path = mkdtemp(pattern.data()) ? pattern : std::string(".");
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  ~TempFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(_path, ignored);
-  }
-  const std::string& path() const { return _path; }
-
- private:
-  std::string _path;
-};
-
 enum class AssetSource { Generate, Cache };
 
 class GameStart {
  public:
   GameStart(const std::string& dataDir, AssetSource source) {
-    Engine::Log::SetSink([](Engine::Log::Level, const std::string&) {});
     Engine::Time::Reset();
     Engine::AppInfo::SetAssetsDir(BLOCKPUZZLE_SOURCE_ASSETS);
     Engine::Preferences::Open(dataDir);
@@ -58,11 +36,11 @@ class GameStart {
     GridCalculations::SetDisplaySettings(nullptr);
     Engine::GeneratedAssets::Shared().SetCacheDir({});
     Engine::Preferences::Close();
-    Engine::Log::SetSink({});
   }
   GameStart(const GameStart&) = delete;
   GameStart& operator=(const GameStart&) = delete;
 
+  SilentLog quiet;
   std::unique_ptr<Engine::Scene> scene = std::make_unique<Engine::Scene>();
   App::GameScene game;
 };

@@ -11,29 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/platform/Log.h"
+#include "BenchSupport.h"
 #include "engine/platform/Preferences.h"
 
 namespace {
 
 using Engine::Preferences;
-
-// A fresh temporary directory for one benchmark run.
-class Folder {
- public:
-  Folder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "prefs-bench-XXXXXX").string();
-    _dir = mkdtemp(pattern.data()) ? pattern : std::string(".");
-  }
-  ~Folder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(_dir, ignored);
-  }
-  const std::string& path() const { return _dir; }
-
- private:
-  std::string _dir;
-};
 
 // A store open in a fresh folder for one benchmark run.
 class Store {
@@ -43,7 +26,7 @@ class Store {
   const std::string& path() const { return _folder.path(); }
 
  private:
-  Folder _folder;
+  Bench::TempFolder _folder;
 };
 
 std::vector<std::string> Keys(int count) {
@@ -162,7 +145,7 @@ constexpr int kLargeStore = 200000;
 
 // A folder holding a store of kLargeStore keys, made once.
 const std::string& LargeStore() {
-  static Folder folder;
+  static Bench::TempFolder folder;
   static const bool made = [] {
     Preferences::Open(folder.path());
     Preferences::Batch batch;
@@ -202,15 +185,16 @@ BENCHMARK(BM_DumpALargeStore)->Unit(benchmark::kMillisecond);
 // Drops while another program holds the write lock: the mean, and the longest single drop (the
 // frame a player would see stall).
 void BM_DropWhileLocked(benchmark::State& state) {
-  struct Quiet {
-    Quiet() { Engine::Log::SetSink([](Engine::Log::Level, const std::string&) {}); }
-    ~Quiet() { Engine::Log::SetSink({}); }
-  } quiet;
+  Bench::SilentLog quiet;
   Store store;
   Drop(0);
   sqlite3* other = nullptr;
-  sqlite3_open((std::filesystem::path(store.path()) / "prefs.db").c_str(), &other);
-  sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+  if (sqlite3_open((std::filesystem::path(store.path()) / "prefs.db").c_str(), &other) != SQLITE_OK ||
+      sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    sqlite3_close(other);
+    state.SkipWithError("the other program could not take the write lock");
+    return;
+  }
   double worst = 0;
   int n = 1;
   for (auto _ : state) {
@@ -222,6 +206,6 @@ void BM_DropWhileLocked(benchmark::State& state) {
   sqlite3_close(other);
   state.counters["worst_ms"] = worst;
 }
-BENCHMARK(BM_DropWhileLocked)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_DropWhileLocked)->Unit(benchmark::kMillisecond)->Iterations(50);
 
 }  // namespace

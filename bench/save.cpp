@@ -2,15 +2,13 @@
 // of the start-up load of a saved game.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "app/GameScene.h"
+#include "BenchSupport.h"
 #include "engine/art/GeneratedAssets.h"
 #include "engine/platform/AppInfo.h"
-#include "engine/platform/Log.h"
 #include "engine/platform/Preferences.h"
 #include "engine/Random.h"
 #include "engine/scene/Scene.h"
@@ -31,23 +29,16 @@ using Engine::Preferences;
 class Store {
  public:
   Store() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "save-bench-XXXXXX").string();
-    _dir = mkdtemp(pattern.data()) ? pattern : std::string(".");
-    Engine::Log::SetSink([](Engine::Log::Level, const std::string&) {});
     Engine::AppInfo::SetAssetsDir(BLOCKPUZZLE_SOURCE_ASSETS);
     Engine::GeneratedAssets::Shared().Generate(BLOCKPUZZLE_SOURCE_ASSETS);
-    Preferences::Open(_dir);
+    Preferences::Open(_folder.path());
     ZUB::Saving::ZUBSave::InstallBridge(std::make_unique<ZUB::Saving::DesktopSaveBridge>());
   }
-  ~Store() {
-    Preferences::Close();
-    Engine::Log::SetSink({});
-    std::error_code ignored;
-    std::filesystem::remove_all(_dir, ignored);
-  }
+  ~Store() { Preferences::Close(); }
 
  private:
-  std::string _dir;
+  Bench::SilentLog _quiet;
+  Bench::TempFolder _folder;
 };
 
 // The program's own game scene on a 9x9 board; building it restores a saved game.

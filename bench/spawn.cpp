@@ -8,8 +8,8 @@
 #include <memory>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "engine/platform/AppInfo.h"
-#include "engine/platform/Log.h"
 #include "engine/Random.h"
 #include "engine/scene/Scene.h"
 #include "game/BlockPieceManager.h"
@@ -101,6 +101,7 @@ struct Reference {
 // A scene with a board of `size` filled to `fill` (no full line, as in play) and a piece
 // manager with the default pool.
 struct Setup {
+  Bench::SilentLog quiet;
   Engine::Scene scene;
   BlockPuzzle::Grid::GridDisplaySettings settings;
   GridManager* grid = nullptr;
@@ -108,7 +109,6 @@ struct Setup {
   Reference reference;
 
   Setup(int size, float fill) {
-    Engine::Log::SetSink([](Engine::Log::Level, const std::string&) {});
     Engine::AppInfo::SetAssetsDir(BLOCKPUZZLE_SOURCE_ASSETS);
     ZUB::Helpers::ZUBAnalytics::Shared().Data.zubTestTag = size == 8 ? ",gs01," : ",gs02,";
     settings.width = settings.height = size;
@@ -137,7 +137,6 @@ struct Setup {
       for (int y = 0; y < size; ++y)
         if (cells[x][y]) grid->SetIndexActive(Vector2Int{x, y}, true);
   }
-  ~Setup() { Engine::Log::SetSink({}); }
 };
 
 void Fast(benchmark::State& state) {

@@ -6,6 +6,7 @@
 
 #include <optional>
 
+#include "engine/art/AssetCache.h"
 #include "engine/backends/HeadlessBackend.h"
 #include "GameStart.h"
 
@@ -41,20 +42,19 @@ BENCHMARK(BM_StartUp)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 // The assets alone, the same three ways.
 void BM_GeneratedAssets(benchmark::State& state) {
-  Engine::Log::SetSink([](Engine::Log::Level, const std::string&) {});
+  Bench::SilentLog quiet;
   auto& assets = Engine::GeneratedAssets::Shared();
   const int kind = int(state.range(0));
   Bench::TempFolder folder;
   assets.SetCacheDir(kind == 0 ? std::string() : folder.path());
   if (kind == 2) assets.Generate(BLOCKPUZZLE_SOURCE_ASSETS);
   for (auto _ : state) {
-    if (kind == 1) std::filesystem::remove(folder.path() + "/generated-assets.cache");
+    if (kind == 1) std::filesystem::remove(Engine::Art::AssetCache(folder.path(), 0).path());
     assets.Generate(BLOCKPUZZLE_SOURCE_ASSETS);
   }
   if (kind == 2 && !assets.fromCache()) state.SkipWithError("the cache was not read");
   state.SetLabel(kind == 0 ? "no cache" : kind == 1 ? "generated, cache written" : "cache read");
   assets.SetCacheDir({});
-  Engine::Log::SetSink({});
 }
 BENCHMARK(BM_GeneratedAssets)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 

@@ -28,10 +28,6 @@ class CorruptData : public ::testing::Test {
     std::ofstream(dir.file("play.txt")) << "frames 5\ndrag 0 4 4\ndrag 1 1 7\ndrag 2 7 1\nframes 5\n";
     return Program({"--script", dir.file("play.txt"), "--dump-state"});
   }
-  static nlohmann::json State(const ProgramRun& r) {
-    const size_t start = r.out.rfind("{\"board\"");
-    return start == std::string::npos ? nlohmann::json() : nlohmann::json::parse(r.out.substr(start));
-  }
   std::string Data() const { return dir.file("data"); }
 
   TestSupport::TempDir dir;
@@ -40,7 +36,7 @@ class CorruptData : public ::testing::Test {
 TEST_F(CorruptData, GarbageInEveryKindOfStoredValue) {
   const ProgramRun first = Play();
   ASSERT_EQ(first.status, 0) << first.err;
-  ASSERT_GT(State(first).value("piecesPlaced", 0), 0);
+  ASSERT_GT(AppTest::DumpedState(first).value("piecesPlaced", 0), 0);
 
   // One bad value of each kind: counters of the wrong type or below zero, save-store values
   // that do not parse, a moment that is no date, board and tray text that fits nothing.
@@ -68,7 +64,7 @@ TEST_F(CorruptData, GarbageInEveryKindOfStoredValue) {
                                                                                     << damaged.err;
   EXPECT_NE(damaged.err.find("the saved game cannot be restored"), std::string::npos) << damaged.err;
   // A new game was played on an empty board.
-  const nlohmann::json state = State(damaged);
+  const nlohmann::json state = AppTest::DumpedState(damaged);
   ASSERT_FALSE(state.is_null()) << damaged.out;
   EXPECT_GT(state.value("piecesPlaced", 0), 0);
   EXPECT_GT(state.value("score", 0), 0);
@@ -78,7 +74,7 @@ TEST_F(CorruptData, GarbageInEveryKindOfStoredValue) {
   ASSERT_EQ(after.status, 0) << after.err;
   for (const char* key : {"TotalScore", "BestScore", "CurrentMatches", "GridA", "Piece0", "IsGameOver"})
     EXPECT_EQ(after.err.find(std::string("\"") + key + "\""), std::string::npos) << key << ":\n" << after.err;
-  EXPECT_GE(State(after).value("piecesPlaced", 0), state.value("piecesPlaced", 0));
+  EXPECT_GE(AppTest::DumpedState(after).value("piecesPlaced", 0), state.value("piecesPlaced", 0));
 }
 
 TEST_F(CorruptData, DamagedPreferencesFile) {
@@ -113,14 +109,14 @@ TEST_F(CorruptData, DamagedPreferencesFile) {
     for (const auto& entry : std::filesystem::directory_iterator(Data()))
       movedAside |= entry.path().filename().string().rfind("prefs.db.corrupt-", 0) == 0;
     EXPECT_TRUE(movedAside) << c.what;
-    const nlohmann::json state = State(damaged);
+    const nlohmann::json state = AppTest::DumpedState(damaged);
     EXPECT_GT(state.value("piecesPlaced", 0), 0) << c.what;
 
     // The new file works: the game just played resumes.
     const ProgramRun again = Program({"--script", "/dev/null", "--dump-state"});
     ASSERT_EQ(again.status, 0) << c.what << again.err;
-    EXPECT_EQ(State(again).value("board", nlohmann::json()), state.value("board", nlohmann::json())) << c.what;
-    EXPECT_EQ(State(again).value("score", -1), state.value("score", -2)) << c.what;
+    EXPECT_EQ(AppTest::DumpedState(again).value("board", nlohmann::json()), state.value("board", nlohmann::json())) << c.what;
+    EXPECT_EQ(AppTest::DumpedState(again).value("score", -1), state.value("score", -2)) << c.what;
   }
 }
 

@@ -21,6 +21,7 @@
 
 #include "game/SaveLog.h"
 #include "ProgramRun.h"
+#include "support/Files.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -84,7 +85,7 @@ TEST(CrashResume, KilledAtRandomTheGameResumesExactlyAtACompletedSave) {
     std::vector<json> lines;
     auto progress = Clock::now();
     while (SavesAfterLaunch(lines) < savesBeforeKill) {
-      ASSERT_TRUE(child.Running()) << "run " << kill << " ended by itself (status " << child.Wait() << "):\n" << AppTest::Slurp(err);
+      ASSERT_TRUE(child.Running()) << "run " << kill << " ended by itself (status " << child.Wait() << "):\n" << TestSupport::ReadAll(err);
       ASSERT_LT(Clock::now() - progress, kStallLimit) << "run " << kill << " stopped logging saves";
       const size_t before = lines.size();
       log.Take(lines, false);
@@ -133,7 +134,7 @@ TEST(CrashResume, KilledAtRandomTheGameResumesExactlyAtACompletedSave) {
             << key << " went back at run " << kill;
     }
     // The program never met a save it could not read.
-    const std::string errors = AppTest::Slurp(err);
+    const std::string errors = TestSupport::ReadAll(err);
     EXPECT_EQ(errors.find("cannot"), std::string::npos) << "run " << kill << ":\n" << errors;
     previousRunSaves = runSaves;
     previousLaunch = launch;

@@ -33,10 +33,6 @@ class PrefsTool : public ::testing::Test {
     words.insert(words.begin(), {"--data-dir", data, "prefs"});
     return AppTest::Run(dir.path().string(), words, env);
   }
-  std::string Write(const std::string& name, const std::string& text) {
-    std::ofstream(dir.file(name), std::ios::binary) << text;
-    return dir.file(name);
-  }
   // Fills a store through the store itself, for values no command line can carry.
   static void Fill(const std::string& data, void (*fill)()) {
     Preferences::Open(data);
@@ -78,7 +74,7 @@ TEST_F(PrefsTool, DumpImportsBackToTheSameDump) {
   EXPECT_EQ(dump["NaN"]["value"], "nan");
   EXPECT_EQ(dump["BadUtf8"]["value"], "x\xef\xbf\xbd\xef\xbf\xbdy\xef\xbf\xbd") << "each bad byte becomes U+FFFD";
 
-  const ProgramRun import = Prefs(dir.file("second"), {"import", Write("dump.json", first.out)});
+  const ProgramRun import = Prefs(dir.file("second"), {"import", dir.write("dump.json", first.out)});
   ASSERT_EQ(import.status, 0) << import.err;
   const ProgramRun second = Prefs(dir.file("second"), {"dump"});
   EXPECT_EQ(second.out, first.out);
@@ -136,12 +132,13 @@ TEST_F(PrefsTool, HostileInputThroughTheProgram) {
   const std::string data = dir.file("data");
   ASSERT_EQ(Prefs(data, {"set", "Kept", "int", "7"}).status, 0);
   const std::string before = Prefs(data, {"dump"}).out;
+  ASSERT_NE(before.find("\"Kept\""), std::string::npos) << before;
   struct Case {
     std::vector<std::string> words;
     const char* message;
   };
   const std::string deep = R"({"A": {"type": "int", "value": )" + std::string(500000, '[') + std::string(500000, ']') + "}}";
-  for (const Case& c : {Case{{"import", Write("deep.json", deep)}, "nests deeper than"},
+  for (const Case& c : {Case{{"import", dir.write("deep.json", deep)}, "nests deeper than"},
                         Case{{"import", dir.path().string()}, "is a folder"},
                         Case{{"set", "K", "int", "9999999999"}, "does not fit a 32-bit int"},
                         Case{{"set", "K", "int", "18446744073709551615"}, "does not fit a 32-bit int"},

@@ -10,6 +10,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "support/Files.h"
+
 extern char** environ;
 
 namespace AppTest {
@@ -20,7 +22,11 @@ std::vector<std::string> Environment(const std::vector<std::string>& extra) {
   for (char** e = environ; *e; ++e) {
     const std::string var = *e;
     bool replaced = false;
-    for (const std::string& x : extra) replaced |= var.compare(0, x.find('=') + 1, x, 0, x.find('=') + 1) == 0;
+    for (const std::string& x : extra) {
+      const size_t name = x.find('=');
+      // "NAME=VALUE" only: without '=' the prefix would be empty and match every variable.
+      if (name != std::string::npos) replaced |= var.compare(0, name + 1, x, 0, name + 1) == 0;
+    }
     if (!replaced) env.push_back(var);
   }
   env.insert(env.end(), extra.begin(), extra.end());
@@ -75,7 +81,12 @@ int Child::Wait() {
 bool Child::Running() {
   if (_pid <= 0) return false;
   int raw = 0;
-  if (::waitpid(_pid, &raw, WNOHANG) != _pid) return true;
+  const pid_t waited = ::waitpid(_pid, &raw, WNOHANG);
+  if (waited == 0 || (waited < 0 && errno == EINTR)) return true;
+  if (waited < 0) {
+    _pid = -1;  // no such child any more: it cannot be running
+    return false;
+  }
   Ended(raw);
   return false;
 }
@@ -97,8 +108,8 @@ ProgramRun Run(const std::string& scratch, const std::vector<std::string>& args,
     Child child(args, out, err, env);
     run.status = child.Wait();
   }
-  run.out = Slurp(out);
-  run.err = Slurp(err);
+  run.out = TestSupport::ReadAll(out);
+  run.err = TestSupport::ReadAll(err);
   return run;
 }
 
@@ -109,11 +120,9 @@ std::vector<std::string> Words(const std::string& line) {
   return words;
 }
 
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
+nlohmann::json DumpedState(const ProgramRun& run) {
+  const size_t start = run.out.rfind("{\"board\"");
+  return start == std::string::npos ? nlohmann::json() : nlohmann::json::parse(run.out.substr(start), nullptr, false);
 }
 
 }  // namespace AppTest

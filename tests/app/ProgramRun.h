@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 namespace AppTest {
 
 struct ProgramRun {
@@ -43,6 +45,7 @@ class Child {
 ProgramRun Run(const std::string& scratch, const std::vector<std::string>& args, const std::vector<std::string>& env = {});
 // "a b  c" as {"a", "b", "c"}: command lines of the tests, whose paths hold no spaces.
 std::vector<std::string> Words(const std::string& line);
-std::string Slurp(const std::string& path);
+// The state a --dump-state run printed last; not an object when it printed none.
+nlohmann::json DumpedState(const ProgramRun& run);
 
 }  // namespace AppTest

@@ -15,6 +15,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/Files.h"
+
 namespace AppTest {
 namespace {
 
@@ -75,7 +77,7 @@ std::optional<std::vector<ProgramRun>> RunInTmpfs(const std::string& mountPoint,
   }
   if (pid > 0 && WIFEXITED(raw) && WEXITSTATUS(raw) == kCannotMount) return std::nullopt;
   std::vector<ProgramRun> runs;
-  const auto parsed = nlohmann::json::parse(Slurp(results), nullptr, false);
+  const auto parsed = nlohmann::json::parse(TestSupport::ReadAll(results), nullptr, false);
   if (parsed.is_array())
     for (const auto& r : parsed) runs.push_back({r.value("status", -1), r.value("out", ""), r.value("err", "")});
   runs.resize(steps.size(), ProgramRun{-1, "", "the sandbox ended before this step"});
@@ -89,17 +91,7 @@ ProgramRun Remount(const std::string& mountPoint, bool readOnly) {
 }
 
 ProgramRun FillDisk(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return Failed("open " + path);
-  std::vector<char> block(1 << 16, 'x');
-  // Large blocks first, then single bytes for the last partial page.
-  for (size_t n = block.size(); n > 0; n /= 2)
-    while (::write(fd, block.data(), n) == static_cast<ssize_t>(n)) {
-    }
-  const int why = errno;
-  ::close(fd);
-  errno = why;
-  return why == ENOSPC ? ProgramRun{0, "", ""} : Failed("fill " + path);
+  return TestSupport::FillUntilFull(path) ? ProgramRun{0, "", ""} : Failed("fill " + path);
 }
 
 ProgramRun RemoveFile(const std::string& path) {

@@ -27,11 +27,6 @@ int Count(const std::string& text, const std::string& what) {
   return n;
 }
 
-json State(const ProgramRun& r) {
-  const size_t start = r.out.rfind("{\"board\"");
-  return start == std::string::npos ? json() : json::parse(r.out.substr(start), nullptr, false);
-}
-
 class SavingProblems : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -86,7 +81,7 @@ class SavingProblems : public ::testing::Test {
     EXPECT_NE(headless.out.find("progress NOT saved: "), std::string::npos) << headless.out;
     EXPECT_EQ(drop.status, 0) << drop.err;
     EXPECT_EQ(Count(drop.err, kNotSaving), 1) << "every failed save reported again:\n" << drop.err;
-    const json state = State(drop);
+    const json state = AppTest::DumpedState(drop);
     ASSERT_TRUE(state.is_object()) << drop.out;
     EXPECT_EQ(state["board"]["cells"][8], "100000001") << "the saved board was not read";
     EXPECT_EQ(state["piecesPlaced"], 1) << "the drop was not played";
@@ -96,8 +91,10 @@ class SavingProblems : public ::testing::Test {
     EXPECT_EQ(drop.status, 0) << drop.err;
     EXPECT_EQ(Count(drop.err, kNotSaving), 0) << drop.err;
     EXPECT_EQ(resume.status, 0) << resume.err;
-    EXPECT_EQ(State(resume)["board"], State(drop)["board"]) << "the game played once saving was back was not saved";
-    EXPECT_EQ(State(resume)["score"], State(drop)["score"]);
+    ASSERT_TRUE(AppTest::DumpedState(drop).is_object()) << drop.out;
+    ASSERT_TRUE(AppTest::DumpedState(resume).is_object()) << resume.out;
+    EXPECT_EQ(AppTest::DumpedState(resume)["board"], AppTest::DumpedState(drop)["board"]) << "the game played once saving was back was not saved";
+    EXPECT_EQ(AppTest::DumpedState(resume)["score"], AppTest::DumpedState(drop)["score"]);
   }
 
   TestSupport::TempDir dir;
@@ -128,7 +125,10 @@ TEST_F(SavingProblems, ReadOnlyFolder) {
     EXPECT_NE(runs[tool].err.find("cannot save"), std::string::npos) << runs[tool].err;
   }
   ExpectSavedAgain(runs[8], runs[9]);
-  EXPECT_FALSE(json::parse(runs[10].out, nullptr, false).contains("QAMarker")) << "a refused change landed later";
+  ASSERT_EQ(runs[10].status, 0) << runs[10].err;
+  const json finalDump = json::parse(runs[10].out, nullptr, false);
+  ASSERT_TRUE(finalDump.contains("BestScore")) << runs[10].out;
+  EXPECT_FALSE(finalDump.contains("QAMarker")) << "a refused change landed later";
 }
 
 TEST_F(SavingProblems, FullDisk) {

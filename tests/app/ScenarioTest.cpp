@@ -27,10 +27,6 @@ class ProgramTest : public ::testing::Test {
   Result RunIn(const std::string& dataDir, const std::string& args) {
     return AppTest::Run(dir.path().string(), AppTest::Words("--data-dir " + dataDir + " " + args));
   }
-  std::string Write(const std::string& name, const std::string& text) {
-    std::ofstream(dir.file(name)) << text;
-    return dir.file(name);
-  }
   nlohmann::json Dump(const std::string& args) {
     Result r = Run(args + " --dump-state");
     EXPECT_EQ(r.status, 0) << r.err;
@@ -57,7 +53,7 @@ class ProgramTest : public ::testing::Test {
       put("Piece" + std::to_string(i), "string", tray[i]);
       put("Piece" + std::to_string(i) + "Shields", "string", "000000000");
     }
-    Result r = Run("prefs import " + Write("game.json", file.dump()));
+    Result r = Run("prefs import " + dir.write("game.json", file.dump()));
     ASSERT_EQ(r.status, 0) << r.err;
   }
 
@@ -72,7 +68,7 @@ TEST_F(ProgramTest, DropThatCompletesARowScoresAndClears) {
   ImportGame(kRowAlmostFull9, {"000111000", "000010000", "000010000"}, 10);
   nlohmann::json before = Dump("--tags ,gs02, --seed 1");
   ASSERT_EQ(before["board"]["cells"][8], "111000111");
-  nlohmann::json after = Dump("--tags ,gs02, --seed 1 --script " + Write("s.txt", "# complete row 0\ndrag 0 4 0\nframes 10\n"));
+  nlohmann::json after = Dump("--tags ,gs02, --seed 1 --script " + dir.write("s.txt", "# complete row 0\ndrag 0 4 0\nframes 10\n"));
   EXPECT_EQ(after["board"]["cells"][8], "000000000");
   EXPECT_EQ(after["board"]["cells"][7], "100000001");
   EXPECT_EQ(after["score"].get<int>(), before["score"].get<int>() + 3 + 18);
@@ -86,7 +82,7 @@ TEST_F(ProgramTest, CancelChangesNothing) {
   ImportGame(kRowAlmostFull9, {"000111000", "000010000", "110110000"}, 10);
   nlohmann::json before = Dump("--tags ,gs02, --seed 1");
   nlohmann::json after =
-      Dump("--tags ,gs02, --seed 1 --script " + Write("s.txt", "drag 2 4 40\nframes 30\ndrag 0 0 8\nframes 30\n"));
+      Dump("--tags ,gs02, --seed 1 --script " + dir.write("s.txt", "drag 2 4 40\nframes 30\ndrag 0 0 8\nframes 30\n"));
   // The second drag lands on a filled cell: a cancel as well.
   EXPECT_EQ(after["board"], before["board"]);
   EXPECT_EQ(after["tray"], before["tray"]);
@@ -99,7 +95,7 @@ TEST_F(ProgramTest, GameEndsWhenNothingFits) {
   const std::vector<std::string> rows = {"11111110", "11111101", "11111011", "11110111",
                                          "11101111", "11011111", "00111111", "00111111"};
   ImportGame(rows, {"000010000", "000010000", "111111111"}, 50);
-  Result r = Run("--tags ,gs01, --seed 1 --dump-state --script " + Write("s.txt", "drag 0 0 0\ndrag 1 1 1\nframes 5\n"));
+  Result r = Run("--tags ,gs01, --seed 1 --dump-state --script " + dir.write("s.txt", "drag 0 0 0\ndrag 1 1 1\nframes 5\n"));
   ASSERT_EQ(r.status, 0) << r.err;
   auto state = nlohmann::json::parse(r.out);
   EXPECT_EQ(state["gameOver"], true);
@@ -130,13 +126,13 @@ TEST_F(ProgramTest, SameSeedSameGame) {
 }
 
 TEST_F(ProgramTest, BadScriptStopsWithTheLineAndStatus2) {
-  Result r = Run("--script " + Write("bad.txt", "frames 2\n# fine\ndrag 0 four 4\n"));
+  Result r = Run("--script " + dir.write("bad.txt", "frames 2\n# fine\ndrag 0 four 4\n"));
   EXPECT_EQ(r.status, 2);
   EXPECT_NE(r.err.find("line 3"), std::string::npos) << r.err;
-  r = Run("--script " + Write("bad2.txt", "jump 1 2\n"));
+  r = Run("--script " + dir.write("bad2.txt", "jump 1 2\n"));
   EXPECT_EQ(r.status, 2);
   EXPECT_NE(r.err.find("unknown command 'jump'"), std::string::npos) << r.err;
-  r = Run("--script " + Write("bad3.txt", "frames 1\ndrag 7 1 1\n"));
+  r = Run("--script " + dir.write("bad3.txt", "frames 1\ndrag 7 1 1\n"));
   EXPECT_EQ(r.status, 2);
   EXPECT_NE(r.err.find("line 2"), std::string::npos) << r.err;
 }
@@ -153,13 +149,13 @@ TEST_F(ProgramTest, PrefsSetDumpAndAllOrNothingImport) {
   EXPECT_EQ(dump["Volume"]["value"], 0.5);
   EXPECT_EQ(dump["Name"]["value"], "hello");
   // A file with one bad entry changes nothing, not even its good entries.
-  Result r = Run("prefs import " + Write("bad.json", R"({"A": {"type": "int", "value": 1}, "B": {"type": "int", "value": "x"}})"));
+  Result r = Run("prefs import " + dir.write("bad.json", R"({"A": {"type": "int", "value": 1}, "B": {"type": "int", "value": "x"}})"));
   EXPECT_EQ(r.status, 2);
   EXPECT_NE(r.err.find("nothing changed"), std::string::npos) << r.err;
-  EXPECT_EQ(Run("prefs import " + Write("notjson.json", "{oops")).status, 2);
+  EXPECT_EQ(Run("prefs import " + dir.write("notjson.json", "{oops")).status, 2);
   EXPECT_EQ(Run("prefs dump").out, before);
   // The dump reads back as an import.
-  ASSERT_EQ(Run("prefs import " + Write("dump.json", before)).status, 0);
+  ASSERT_EQ(Run("prefs import " + dir.write("dump.json", before)).status, 0);
   EXPECT_EQ(Run("prefs dump").out, before);
 }
 
@@ -214,8 +210,6 @@ TEST(PrefsImportTest, AcceptsTheDumpFormOnly) {
   }
 }
 
-}  // namespace
-
 // The app's last save on its own: whichever way a run ends, the store holds the board and tray
 // after the last drop, and the last save committed is the one the app's ending made.
 TEST_F(ProgramTest, TheEndOfARunSavesTheStateAfterTheLastDrop) {
@@ -228,7 +222,7 @@ TEST_F(ProgramTest, TheEndOfARunSavesTheStateAfterTheLastDrop) {
     const std::string data = dir.file("data-" + std::to_string(&e - endings));
     const std::string log = dir.file("saves.log");
     std::filesystem::remove(log);
-    const std::string script = Write("end.txt", std::string("frames 5\ndrag 0 4 4\ndrag 1 1 7\n") + e.script);
+    const std::string script = dir.write("end.txt", std::string("frames 5\ndrag 0 4 4\ndrag 1 1 7\n") + e.script);
     Result r = AppTest::Run(dir.path().string(), AppTest::Words("--data-dir " + data + " --seed 3 --tags ,gs02, --script " + script),
                             {"BLOCKPUZZLE_SAVE_LOG=" + log});
     ASSERT_EQ(r.status, 0) << e.script << r.err;
@@ -250,3 +244,5 @@ TEST_F(ProgramTest, TheEndOfARunSavesTheStateAfterTheLastDrop) {
       EXPECT_EQ(prefs["Piece" + std::to_string(slot)]["value"], after["tray"][slot]["piece"]) << e.script << " slot " << slot;
   }
 }
+
+}  // namespace

@@ -15,6 +15,7 @@
 
 #include "engine/platform/DataDirLock.h"
 #include "ProgramRun.h"
+#include "support/Files.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -38,7 +39,7 @@ class SecondCopy : public ::testing::Test {
   std::map<std::string, std::string> Snapshot() const {
     std::map<std::string, std::string> files;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(Data()))
-      if (entry.is_regular_file()) files[entry.path().string()] = AppTest::Slurp(entry.path().string());
+      if (entry.is_regular_file()) files[entry.path().string()] = TestSupport::ReadAll(entry.path().string());
     return files;
   }
   int DumpedMarker() {
@@ -85,7 +86,7 @@ TEST_F(SecondCopy, ARunningGameHoldsItsFolderUntilItEnds) {
   // A guard against a program that never starts; no verdict depends on the time.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (!Engine::DataDirLock::IsHeld(Data())) {
-    ASSERT_TRUE(first.Running()) << AppTest::Slurp(dir.file("first.err"));
+    ASSERT_TRUE(first.Running()) << TestSupport::ReadAll(dir.file("first.err"));
     ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the first copy never took its folder";
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }

@@ -2,6 +2,7 @@
 // Tools of the preferences tests: what a file holds as another program sees it (committed rows
 // only, read through SQLite's own unix file system so that a test's failing disk does not touch
 // it), the log lines a test produces, and a clock that moves only when told.
+#include <gtest/gtest.h>
 #include <sqlite3.h>
 
 #include <filesystem>
@@ -12,34 +13,26 @@
 
 #include "engine/platform/Log.h"
 #include "engine/platform/PreferencesFaults.h"
+#include "support/Files.h"
 
 namespace TestSupport {
 
-// Every row of the file as key -> value text; empty when it cannot be read.
+// Every row of the file as key -> value text. A file that cannot be read fails the test (and
+// reads as no rows), so that "no rows" is never an unreadable file.
 inline std::map<std::string, std::string> RowsOnDisk(const std::filesystem::path& file) {
   std::map<std::string, std::string> rows;
   sqlite3* db = nullptr;
-  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, "unix") == SQLITE_OK) {
-    sqlite3_stmt* stmt = nullptr;
-    sqlite3_prepare_v2(db, "SELECT key, value FROM prefs", -1, &stmt, nullptr);
-    while (stmt && sqlite3_step(stmt) == SQLITE_ROW) {
-      const auto* value = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
-      rows[reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))] = value ? value : "";
-    }
-    sqlite3_finalize(stmt);
+  sqlite3_stmt* stmt = nullptr;
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, "unix") != SQLITE_OK ||
+      sqlite3_prepare_v2(db, "SELECT key, value FROM prefs", -1, &stmt, nullptr) != SQLITE_OK)
+    ADD_FAILURE() << "cannot read the rows of " << file << ": " << sqlite3_errmsg(db);
+  while (stmt && sqlite3_step(stmt) == SQLITE_ROW) {
+    const auto* value = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
+    rows[reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))] = value ? value : "";
   }
+  sqlite3_finalize(stmt);
   sqlite3_close(db);
   return rows;
-}
-
-inline std::string ReadAll(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-inline void WriteAll(const std::filesystem::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
 }
 
 inline std::vector<std::filesystem::path> AsideFiles(const std::filesystem::path& dir) {

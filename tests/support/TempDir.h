@@ -2,6 +2,7 @@
 // A fresh directory under the system temp folder, removed with everything in it at scope end.
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace TestSupport {
@@ -20,6 +21,11 @@ class TempDir {
   }
   const std::filesystem::path& path() const { return _path; }
   std::string file(const std::string& name) const { return (_path / name).string(); }
+  // Writes `text` to the file `name` in this directory; its path.
+  std::string write(const std::string& name, const std::string& text) const {
+    std::ofstream(file(name), std::ios::binary | std::ios::trunc) << text;
+    return file(name);
+  }
 
  private:
   std::filesystem::path _path;

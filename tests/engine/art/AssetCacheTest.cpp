@@ -14,6 +14,7 @@
 #include "engine/art/AssetCache.h"
 #include "engine/art/GeneratedAssets.h"
 #include "engine/platform/Log.h"
+#include "support/Files.h"
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -45,15 +46,6 @@ Snapshot Take(const GeneratedAssets& assets) {
     v.append(reinterpret_cast<const char*>(c.data().data()), c.data().size() * sizeof(float));
   }
   return out;
-}
-
-std::vector<char> ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteFile(const std::string& path, const std::vector<char>& bytes) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), std::streamsize(bytes.size()));
 }
 
 class AssetCacheTest : public ::testing::Test {
@@ -96,7 +88,7 @@ TEST_F(AssetCacheTest, AColdStartStoresAndAWarmStartReadsTheSameAssets) {
 struct Damage {
   const char* name;
   // Changes a valid cache file's bytes.
-  void (*apply)(std::vector<char>& bytes);
+  void (*apply)(std::string& bytes);
 };
 
 void PrintTo(const Damage& d, std::ostream* os) { *os << d.name; }
@@ -108,10 +100,10 @@ TEST_P(DamagedCache, IsPassedOverAndReplaced) {
     GeneratedAssets first;
     GenerateWithCache(first, data.path().string());
   }
-  std::vector<char> bytes = ReadFile(CacheFile());
+  std::string bytes = TestSupport::ReadAll(CacheFile());
   ASSERT_GT(bytes.size(), 1000u);
   GetParam().apply(bytes);
-  WriteFile(CacheFile(), bytes);
+  TestSupport::WriteAll(CacheFile(), bytes);
 
   GeneratedAssets after;
   EXPECT_FALSE(GenerateWithCache(after, data.path().string()));
@@ -123,16 +115,16 @@ TEST_P(DamagedCache, IsPassedOverAndReplaced) {
 
 INSTANTIATE_TEST_SUITE_P(
     Damages, DamagedCache,
-    ::testing::Values(Damage{"Empty", [](std::vector<char>& b) { b.clear(); }},
-                      Damage{"CutInTheHeader", [](std::vector<char>& b) { b.resize(20); }},
-                      Damage{"CutInTheMiddle", [](std::vector<char>& b) { b.resize(b.size() / 2); }},
-                      Damage{"LastByteMissing", [](std::vector<char>& b) { b.pop_back(); }},
-                      Damage{"ByteAppended", [](std::vector<char>& b) { b.push_back(0); }},
-                      Damage{"PixelFlipped", [](std::vector<char>& b) { b[b.size() / 2] ^= 0x10; }},
-                      Damage{"MagicChanged", [](std::vector<char>& b) { b[0] ^= 0x20; }},
-                      Damage{"FormatChanged", [](std::vector<char>& b) { b[8] += 1; }},
-                      Damage{"KeyChanged", [](std::vector<char>& b) { b[16] ^= 1; }},
-                      Damage{"ForeignText", [](std::vector<char>& b) {
+    ::testing::Values(Damage{"Empty", [](std::string& b) { b.clear(); }},
+                      Damage{"CutInTheHeader", [](std::string& b) { b.resize(20); }},
+                      Damage{"CutInTheMiddle", [](std::string& b) { b.resize(b.size() / 2); }},
+                      Damage{"LastByteMissing", [](std::string& b) { b.pop_back(); }},
+                      Damage{"ByteAppended", [](std::string& b) { b.push_back(0); }},
+                      Damage{"PixelFlipped", [](std::string& b) { b[b.size() / 2] ^= 0x10; }},
+                      Damage{"MagicChanged", [](std::string& b) { b[0] ^= 0x20; }},
+                      Damage{"FormatChanged", [](std::string& b) { b[8] += 1; }},
+                      Damage{"KeyChanged", [](std::string& b) { b[16] ^= 1; }},
+                      Damage{"ForeignText", [](std::string& b) {
                                const std::string text = "player notes, not a cache\n";
                                b.assign(text.begin(), text.end());
                              }}),
@@ -157,7 +149,7 @@ TEST_F(AssetCacheTest, ChangedParametersAreGeneratedAgain) {
 
 TEST_F(AssetCacheTest, AFolderThatCannotTakeTheCacheStillGenerates) {
   // A data "folder" under a plain file cannot be created; a full disk refuses the bytes.
-  WriteFile(data.file("plain file"), {'x'});
+  TestSupport::WriteAll(data.file("plain file"), "x");
   const std::string impossible = data.file("plain file") + "/cache";
   GeneratedAssets blocked;
   EXPECT_FALSE(GenerateWithCache(blocked, impossible));

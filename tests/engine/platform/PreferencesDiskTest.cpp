@@ -117,8 +117,10 @@ TEST_F(PreferencesDiskTest, FullDiskDuringPlayKeepsSavingMovesAndResumesGrowingW
 }
 
 // Ways a store ends up unwritable; each prepares dataDir after a good save.
+enum class Unwritable { ByAccess, ByMount, ByPermissions };
 struct ReadOnlyCase {
   const char* name;
+  Unwritable how;
   Preferences::Access access;
   bool openSucceeds;        // what Open returns
   const char* reasonHas;    // in NotSavingReason()
@@ -132,11 +134,11 @@ TEST_P(ReadOnlyStoreTest, ReadsEveryValueKeepsChangesInMemoryAndSaysSoOnce) {
   const ReadOnlyCase& c = GetParam();
   fs::path dataDir = root.path() / "data";
   std::unique_ptr<TestSupport::SmallDisk> disk;
-  if (std::string(c.name) == "ReadOnlyMount") {
+  if (c.how == Unwritable::ByMount) {
     disk = std::make_unique<TestSupport::SmallDisk>(dataDir, 512 * 1024);
     if (!disk->Mounted()) GTEST_SKIP() << "no tmpfs can be mounted here";
   }
-  if (std::string(c.name) == "FolderWithoutWritePermission" && geteuid() == 0)
+  if (c.how == Unwritable::ByPermissions && geteuid() == 0)
     GTEST_SKIP() << "root writes a folder whatever its permissions (the mount case covers root)";
   WriteGoodSave(dataDir);
   if (disk) {
@@ -150,7 +152,7 @@ TEST_P(ReadOnlyStoreTest, ReadsEveryValueKeepsChangesInMemoryAndSaysSoOnce) {
       fs::permissions(dir, fs::perms::owner_all, ignored);
     }
   } writable{dataDir};
-  if (std::string(c.name) == "FolderWithoutWritePermission")
+  if (c.how == Unwritable::ByPermissions)
     fs::permissions(dataDir, fs::perms::owner_read | fs::perms::owner_exec);
   const auto before = Snapshot(dataDir);
   log.Clear();
@@ -178,10 +180,12 @@ TEST_P(ReadOnlyStoreTest, ReadsEveryValueKeepsChangesInMemoryAndSaysSoOnce) {
 INSTANTIATE_TEST_SUITE_P(
     Ways, ReadOnlyStoreTest,
     ::testing::Values(
-        ReadOnlyCase{"ReadOnlyAccess", Preferences::Access::ReadOnly, true, "read-only", Engine::Log::Level::Info},
-        ReadOnlyCase{"ReadOnlyMount", Preferences::Access::ReadWrite, false, "cannot be written", Engine::Log::Level::Error},
-        ReadOnlyCase{"FolderWithoutWritePermission", Preferences::Access::ReadWrite, false, "cannot be written",
-                     Engine::Log::Level::Error}),
+        ReadOnlyCase{"ReadOnlyAccess", Unwritable::ByAccess, Preferences::Access::ReadOnly, true, "read-only",
+                     Engine::Log::Level::Info},
+        ReadOnlyCase{"ReadOnlyMount", Unwritable::ByMount, Preferences::Access::ReadWrite, false, "cannot be written",
+                     Engine::Log::Level::Error},
+        ReadOnlyCase{"FolderWithoutWritePermission", Unwritable::ByPermissions, Preferences::Access::ReadWrite, false,
+                     "cannot be written", Engine::Log::Level::Error}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A side file SQLite cannot use, put where the -wal or -shm goes.

@@ -29,12 +29,10 @@ namespace fs = std::filesystem;
 class PreferencesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Engine::Log::SetSink([this](Engine::Log::Level, const std::string& line) { logs.push_back(line); });
     ASSERT_TRUE(Preferences::Open(dir.path().string()));
   }
   void TearDown() override {
     Preferences::Close();
-    Engine::Log::SetSink({});
   }
   void Reopen() {
     Preferences::Close();
@@ -42,8 +40,8 @@ class PreferencesTest : public ::testing::Test {
   }
   // Rows in the file as another program sees them (no uncommitted writes).
   size_t RowsOnDisk() { return TestSupport::RowsOnDisk(dir.file("prefs.db")).size(); }
+  TestSupport::LogLines logs;
   TestSupport::TempDir dir;
-  std::vector<std::string> logs;
 };
 
 TEST_F(PreferencesTest, ValuesOfEachTypeSurviveReopening) {
@@ -251,10 +249,11 @@ TEST_F(PreferencesTest, RowsWithoutAUsableValueAreSkippedWithAWarningAndDeleteAl
                              "('text as int', 1, 'seven'), ('blob as string', 3, x'00ff')", nullptr, nullptr, nullptr),
             SQLITE_OK);
   sqlite3_close(db);
-  logs.clear();
+  logs.Clear();
 
   ASSERT_TRUE(Preferences::Open(dir.path().string()));
-  EXPECT_EQ(logs.size(), 4u);
+  EXPECT_EQ(logs.Warnings().size(), 4u) << "one warning for each row";
+  EXPECT_TRUE(logs.Errors().empty());
   for (const char* key : {"unknown type", "too big", "text as int", "blob as string"}) {
     SCOPED_TRACE(key);
     EXPECT_FALSE(Preferences::HasKey(key));
@@ -389,10 +388,7 @@ class DamagedPreferencesTest : public ::testing::TestWithParam<Damage> {};
 
 TEST_P(DamagedPreferencesTest, IsMovedAsideAndTheStoreStartsEmpty) {
   TestSupport::TempDir dir;
-  std::vector<std::string> errors;
-  Engine::Log::SetSink([&](Engine::Log::Level level, const std::string& line) {
-    if (level == Engine::Log::Level::Error) errors.push_back(line);
-  });
+  TestSupport::LogLines logs;
   const fs::path file = dir.path() / "prefs.db";
   ASSERT_TRUE(Preferences::Open(dir.path().string()));
   for (int i = 0; i < 400; ++i) Preferences::SetString("key" + std::to_string(i), std::string(200, 'v'));
@@ -409,6 +405,7 @@ TEST_P(DamagedPreferencesTest, IsMovedAsideAndTheStoreStartsEmpty) {
   const std::vector<fs::path> aside = AsideFiles(dir.path());
   ASSERT_EQ(aside.size(), 1u);
   EXPECT_EQ(ReadAll(aside[0]), damagedBytes) << "the damaged file must be kept as it was";
+  const std::vector<std::string> errors = logs.Errors();
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_NE(errors[0].find(file.string()), std::string::npos) << errors[0];
   EXPECT_NE(errors[0].find(aside[0].string()), std::string::npos) << errors[0];
@@ -417,7 +414,6 @@ TEST_P(DamagedPreferencesTest, IsMovedAsideAndTheStoreStartsEmpty) {
   EXPECT_EQ(Preferences::GetInt("fresh"), 1);
   Preferences::Close();
   EXPECT_EQ(AsideFiles(dir.path()).size(), 1u) << "a good new file must not be moved aside";
-  Engine::Log::SetSink({});
 }
 
 INSTANTIATE_TEST_SUITE_P(Damages, DamagedPreferencesTest,
@@ -439,16 +435,13 @@ TEST(PreferencesFileTest, ZeroLengthFileIsANewStoreNotADamagedOne) {
 TEST(PreferencesFileTest, UncreatableFileFallsBackToMemoryAndSaysSo) {
   TestSupport::TempDir dir;
   WriteAll(dir.path() / "not-a-dir", "x");  // a data directory that cannot exist, even for root
-  std::vector<std::string> errors;
-  Engine::Log::SetSink([&](Engine::Log::Level level, const std::string& line) {
-    if (level == Engine::Log::Level::Error) errors.push_back(line);
-  });
+  TestSupport::LogLines logs;
   EXPECT_FALSE(Preferences::Open((dir.path() / "not-a-dir" / "data").string()));
   EXPECT_TRUE(Preferences::InMemory());
   Preferences::SetInt("a", 3);
   EXPECT_EQ(Preferences::GetInt("a"), 3);
   Preferences::Close();
-  Engine::Log::SetSink({});
+  const std::vector<std::string> errors = logs.Errors();
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_NE(errors[0].find("in memory"), std::string::npos) << errors[0];
 }

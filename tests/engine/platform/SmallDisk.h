@@ -2,14 +2,14 @@
 // A small tmpfs of its own for tests of a full or read-only disk. It is mounted in a private
 // mount namespace of the test process, so it can never outlive the process, and unmounted when
 // the object ends. Mounted() is false where mounting is not allowed (not root, no namespaces).
-#include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <string>
-#include <vector>
+
+#include "support/Files.h"
 
 namespace TestSupport {
 
@@ -29,14 +29,8 @@ class SmallDisk {
   bool Mounted() const { return _mounted; }
   const std::filesystem::path& path() const { return _at; }
 
-  // Takes every free byte (a file of zeros until the disk refuses more).
-  void Fill() {
-    const int fd = open((_at / "filler").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-    const std::vector<char> block(4096, 0);
-    while (write(fd, block.data(), block.size()) > 0) {
-    }
-    close(fd);
-  }
+  // Takes every free byte.
+  void Fill() { FillUntilFull((_at / "filler").string()); }
   void Free() { std::filesystem::remove(_at / "filler"); }
   bool RemountReadOnly() { return mount(nullptr, _at.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0; }
 
