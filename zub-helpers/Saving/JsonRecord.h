@@ -4,9 +4,28 @@
 // Reading takes the members that are present (a missing member leaves the field as it is,
 // members the record does not have are ignored) and fails when the JSON is not an object or a
 // member has the wrong type. Use it at namespace scope, next to the record.
+//
+// An absent value (std::optional without a value) is written as null and read back from null.
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <stdexcept>
 #include <string>
+
+namespace nlohmann {
+template <class T>
+struct adl_serializer<std::optional<T>> {
+  template <class Json>
+  static void to_json(Json& json, const std::optional<T>& value) {
+    if (value) json = *value;
+    else json = nullptr;
+  }
+  template <class Json>
+  static void from_json(const Json& json, std::optional<T>& value) {
+    if (json.is_null()) value.reset();
+    else value = json.template get<T>();
+  }
+};
+}  // namespace nlohmann
 
 #define ZUB_JSON_RECORD_TO(field) zub_json[#field] = zub_record.field;
 #define ZUB_JSON_RECORD_FROM(field) \

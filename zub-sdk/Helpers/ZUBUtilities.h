@@ -1,0 +1,75 @@
+#pragma once
+// Helpers the whole SDK leans on: the clock, strings, screen and device facts, the app's
+// version, store and link opening, and the ad-targeting keywords. Holds no state beyond a
+// clock override for tests and saved values. All number and date texts are invariant.
+// Main thread only.
+// Depends on: engine (AppInfo, Screen, Log), services (the native class), ZUBDebug,
+// ZUBAnalytics (groups and days for the keywords), ZUBUniquesBridge (the app's keywords),
+// ZUBAdFillHelper (fill figures).
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "zub-sdk/Helpers/ZUBUniquesBridge.h"
+
+namespace ZUB::Helpers {
+
+class ZUBUtilities {
+ public:
+  // --- clock: milliseconds since 1970-01-01 00:00:00 UTC
+  static int64_t NOW_MILLI();
+  static constexpr int64_t UNIX_EPOCH = 0;
+  // Replaces the device clock (tests, the simulate tool); an empty function restores it.
+  static void SetClockOverride(std::function<int64_t()> now);
+  // UTC midnights between the two instants (0 on the same UTC date). Never negative: with
+  // the later timestamp first the count is taken the other way round.
+  static int CalendarDayDifference(int64_t firstTimestamp, int64_t secondTimeStamp);
+  // "yyyy-MM-dd" of a timestamp: in the device's local time zone, or in UTC.
+  static std::string LocalDateString(int64_t timestampMs);
+  static std::string UtcDateString(int64_t timestampMs);
+
+  // --- strings
+  // `length` characters drawn uniformly from 0-9, A-Z, a-z; "" for length <= 0.
+  static std::string RandomStringWithLength(int length);
+  // `val` cut to its first n characters (UTF-16 code units, as the services count them); a
+  // character is never split: one that would not fit whole is left out. Text is UTF-8.
+  static std::string LimitToNChars(const std::string& val, int n);
+  static std::string LimitTo100Chars(const std::string& val) { return LimitToNChars(val, 100); }
+  // A new random GUID as 32 lower-case hex digits in 8-4-4-4-12 groups joined by "-". One
+  // generator per process: two calls never return the same text.
+  static std::string NewGuid();
+  // Value -> key. Absent values are skipped; of two equal values the first entry's key is
+  // kept; both are logged.
+  static AdUnitDictionary InvertStringDictionary(const AdUnitDictionary& dict);
+
+  // --- screen and device
+  static int SCREEN_WIDTH();
+  static int SCREEN_HEIGHT();
+  static bool IS_PORTRAIT();
+  // Wider than 727 px with a diagonal of at least 6.5 inches. A dpi of 0 is never a tablet.
+  static bool IS_TABLET();
+  static std::string GetAppVersion();
+  static int GetAppBuildOrVC();
+  static int GetAndroidSDKInt();
+  static std::string GetAndroidSDKRelease();
+  static std::string GetIosVersionNumberString();  // "Android" in the Android build
+  static std::string GetLocaleString();
+  static std::string GetLocaleLanguageCode();
+  static float GetNativeDisplayDensityScale();
+  static void GoToUrl(const std::string& url);
+  static void GoToAppStoreListing();
+
+  // --- ad-targeting keywords
+  // The app's keywords first, then the SDK's, ending with "endKW:YES".
+  static std::vector<std::string> GetKeywords();
+  // Whether any clause of `remoteKw` matches this device's keywords. Never throws: an absent
+  // list, or any failure, is false plus the "cKeywordCheckException" event.
+  static bool RemoteKeywordsApply(const std::optional<std::vector<std::string>>& remoteKw);
+  // Shows the local keywords in the developer popup (when the popup manager exists; logged
+  // otherwise).
+  static void LogLocalKeywords();
+};
+
+}  // namespace ZUB::Helpers
