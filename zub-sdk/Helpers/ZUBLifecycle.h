@@ -1,0 +1,146 @@
+#pragma once
+// The SDK's conductor: one scene component, present from the first scene, that starts every
+// SDK service in a fixed order when it is created, decides when a new analytics session
+// begins, keeps the active-time clock, tells the services and the app profile when the app
+// gains or loses focus, runs a once-per-second bookkeeping step, and receives the attribution
+// service's install-attribution results.
+//
+// Placement: the app profile (a ZUBUniquesBridge) must be a component of this object or of one
+// of its children before this component wakes, so build the object inactive, add both, then
+// activate it (app/SdkScene.h does). A second lifecycle destroys its own object and starts
+// nothing.
+//
+// Active time counts unscaled (real) frame time, and only while the app has focus: a desktop
+// window keeps stepping frames behind other windows, which is not active use.
+//
+// Sources: ZUBLifecycle.cpp (start-up and service start), ZUBLifecycleSessions.cpp (sessions,
+// days active, return and open windows), ZUBLifecycleFocus.cpp (focus handlers, the frame
+// clock and the per-second step), ZUBLifecycleAttribution.cpp (conversion-data listener).
+// Main thread only.
+// Depends on: services (analytics, attribution, crash reporter), zub-helpers (ZUBSave,
+// Decimal), ZUBAnalytics, ZUBUniquesBridge, Specials, ZUBDebug, ZUBUtilities.
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "engine/scene/Component.h"
+#include "services/Attribution/AttributionService.h"
+#include "zub-helpers/Decimal.h"
+
+namespace ZUB::Helpers {
+
+class ZUBUniquesBridge;
+
+class ZUBLifecycle : public Engine::Component, public Services::ConversionDataListener {
+ public:
+  static constexpr int TARGET_FRAME_RATE = 60;
+  // Saved keys owned here.
+  static constexpr const char* KEY_ALREADY_HAD_FIRST_SESSION = "alreadyHadFirstSession";
+  static constexpr const char* KEY_SHOW_DEBUG_LOGS_MIRROR = "ZUBDebug.SHOW_DEBUG_LOGS";
+  static constexpr const char* KEY_CONSENT_RESULT =
+      "ZUBLegal_latestGdprNotApplicableOrConsentGrantedForAttrAndAnalyticsResult";
+  static constexpr const char* KEY_ATTR_DATA_SENT = "Analytics_cAppsFlyerLoadedAttrDataSent";
+  static constexpr const char* KEY_ATTR_TIME_LOGGED = "Analytics_cAppsFlyerAttrDataTimeLogged";
+  // Replaced by "2" in campaign names published as a user property.
+  static constexpr const char* CAMPAIGN_PRODUCT_LABEL = "Block Puzzle";
+
+  ~ZUBLifecycle() override;
+
+  // The live instance, or nullptr before the first one woke (and after it is destroyed).
+  static ZUBLifecycle* Shared() { return _shared; }
+
+  // True when no focus loss was recorded yet, or the last one lies more than
+  // MIN_MINUTES_BETWEEN_SESSIONS minutes (exactly 1800 s is not enough) before now.
+  bool ShouldStartNewSession() const;
+  // Session bookkeeping when ShouldStartNewSession(); nothing otherwise. Does not save.
+  void StartNewSessionIfAppropriate();
+
+  // Starts attribution and the app's other non-ad services, then InitAdSDKsForApp.
+  void InitNonAdSDKsForApp();
+  // Starts the ad services once per process, unless the terms still wait for acceptance
+  // (the consent part calls it again once they are accepted).
+  void InitAdSDKsForApp();
+
+  // The focus handler; the engine's focus calls arrive here, and a direct call is accepted.
+  void HandleFocusChange(bool hasFocus);
+
+  // --- attribution listener (the attribution service calls these on the main thread)
+  // `conversionData`: one JSON object; values that are not strings are taken as their JSON
+  // text. Text that is not a JSON object is handled as a failure.
+  void onConversionDataSuccess(const std::string& conversionData) override;
+  void onConversionDataFail(const std::string& error) override;
+  void onAppOpenAttribution(const std::string& attributionData) override;
+  void onAppOpenAttributionFailure(const std::string& error) override;
+
+  // --- state (in memory only)
+  bool coldLaunchSession() const { return _coldLaunchSession; }
+  bool isFirstLaunch() const { return _isFirstLaunch; }
+  int32_t postLaunchFocusTrueCount() const { return _postLaunchFocusTrueCount; }
+  int64_t cFocusTrueTimestamp() const { return _cFocusTrueTimestamp; }
+  // Active seconds since the last focus loss (or since start).
+  const Decimal& secSinceActive() const { return _secSinceActive; }
+  bool initAdSDKsForAppExecuted() const { return _initAdSDKsForAppExecuted; }
+  bool helpersInitialized() const { return _helpersInitialized; }
+  // Last whole second the per-second step handled; -1 at creation and after a focus loss.
+  int64_t updateOncePerSecond() const { return _updateOncePerSecond; }
+
+ protected:
+  void Awake() override;
+  void OnEnable() override;
+  void Start() override;
+  void Update() override;
+  void OnApplicationFocus(bool hasFocus) override;
+  void OnDestroy() override;
+
+ private:
+  using ConversionData = std::map<std::string, std::string>;
+
+  // start-up
+  void Init();
+  void InitializeFirebase();
+  Engine::Routine FinishFirebaseSetup();
+  void InitializeProfile();
+  void RecordFirstLaunch();
+  void RepairFirstLaunchFields();
+  void RecordLaunchVersion();
+  void LogStartupFacts() const;
+
+  // sessions
+  void CountDaysActive(int64_t now);
+  void SendReturnGapEvents(int64_t now) const;
+  void SendOpenWindowEvents(int64_t now) const;
+
+  // focus and time
+  void HandleFocusGained();
+  void HandleFocusLost();
+  // `second`: the whole active second it handles (consecutive from 0 after each focus loss).
+  void OncePerSecondStep(int64_t second);
+
+  // attribution
+  void HandleNonOrganic(const ConversionData& data, int first);
+  void HandleOrganic(int first);
+  void SendAttributionEvent(const std::string& source, const ConversionData& data, int first);
+  void LogAttributionLoadTime(int first);
+
+  // The app profile, or nullptr (logged once) when none was found at creation.
+  ZUBUniquesBridge* Profile() const;
+
+  static inline ZUBLifecycle* _shared = nullptr;
+
+  bool _coldLaunchSession = true;
+  bool _isFirstLaunch = false;
+  int32_t _postLaunchFocusTrueCount = 0;
+  int64_t _cFocusTrueTimestamp = 0;
+  Decimal _secSinceActive = 0;
+  bool _initAdSDKsForAppExecuted = false;
+  bool _helpersInitialized = false;
+  int64_t _updateOncePerSecond = -1;
+
+  bool _collectionAllowed = false;   // the analytics collection switch chosen at start
+  bool _hasFocus = true;             // the engine's latest focus state
+  bool _startedUp = false;           // this instance ran the start-up (not a duplicate)
+  bool _firebaseFinishPending = false;
+  bool _listenerRegistered = false;
+};
+
+}  // namespace ZUB::Helpers
