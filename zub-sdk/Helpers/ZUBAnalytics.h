@@ -10,10 +10,21 @@
 // go out when it is (the attribution copy goes out at once). Main thread only.
 // Depends on: services (analytics, attribution, crash reporter), zub-helpers (ZUBSave, saved
 // record merge, Decimal), ZUBUtilities, ZUBDebug, ZUBUniquesBridge.
+//
+// Sources: ZUBAnalytics.cpp (service, record, derived values), ZUBAnalyticsIds.cpp (identity
+// and test groups), ZUBAnalyticsSend.cpp (send forms, the waiting queue, time windows),
+// ZUBAnalyticsParams.cpp (standard parameters and the two conversions),
+// ZUBAnalyticsSources.cpp (values read from services that other parts own),
+// ZUBAnalyticsPriming.cpp (the priming list).
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "services/Analytics/AnalyticsService.h"
+#include "services/Attribution/AttributionService.h"
 
 #include "engine/scene/Component.h"
 #include "zub-helpers/Decimal.h"
@@ -70,9 +81,18 @@ class ZUBAnalytics : public Engine::Component {
   // Whether the test tag string contains `item` (such as ",sv02,"); false while absent.
   static bool TestTagContains(const std::string& item);
 
+  // The app's "--tags" option: `tag` is the test tag string for the rest of the run (also
+  // across Init), while SaveData keeps writing the tag the record had without it, so a
+  // one-run override never sticks. Test tags the profile assigns during id and group creation
+  // are still saved.
+  void OverrideTestTagForRun(const std::string& tag);
+
   // --- set-up and storage
   // Once per process: defaults, then the saved record merged over them.
   void Init();
+  // Merges the saved record over Data by field name; nothing when the key is absent or Init
+  // has already finished.
+  void LoadData();
   void SaveData();
   // Stamps previousSeshEndTimestamp and saves (the lifecycle's last step of a focus loss).
   void HandleOnApplicationFocusFalse();
@@ -101,12 +121,42 @@ class ZUBAnalytics : public Engine::Component {
   void SendAFEvent(const std::string& eventName, const ParamDict& eventParams, bool isTEvent = false);
   // Sends every name of the priming list once, in order (a developer operation).
   void PrimeAnalyticsWithKeyEvents();
+  static const std::vector<std::string>& PrimingEventNames();
+
+  // --- events waiting for the analytics platform
+  static constexpr std::size_t MAX_PENDING_EVENTS = 1000;
+  // Sends what waits, in order, when the platform is ready (every frame and on each send).
+  void FlushPendingEvents();
+  std::size_t PendingEventCount() const { return _pending.size(); }
+  // Oldest events dropped because the queue was full, this run.
+  std::size_t DroppedEventCount() const { return _droppedEvents; }
+
+  // --- conversions
+  // Text per entry for the attribution service. Floats are written from their shortest
+  // round-trip text and doubles with "0.##########"; booleans "True"/"False"; decimals their
+  // stored digits. An absent value has no text and is left out.
+  static Services::AttributionParameters DictToAFParamDict(const ParamDict& dict);
+  // One typed parameter per entry, in order: floats (via their shortest text) and doubles as
+  // floating point, integers and booleans (1/0) as integers, absent as a text without value,
+  // strings and decimals as text.
+  static std::vector<Services::AnalyticsParameter> DictToFbParamDict(const ParamDict& dict);
+  // Shortest text that reads back as `value`, then the "0.##########" pattern.
+  static std::string FloatText(float value);
 
   // --- parameter sets
   ParamDict ZUBAnalyticsEventParams() const;
   ParamDict ZUBUserPropertyParamsForAppsFlyer() const;
   // "zubGroup|zubGroupSub|zubGroupSubSub|zubGroupSub3|zubGroupSub4".
   std::string GroupsText() const;
+  // The attribution customer user id:
+  // zubGroup|zubId|zubGroupSub|zubGroupSubSub|3.0.5||mediator|zubTestTag (absent texts empty).
+  std::string CustomerUserId() const;
+  // The ten consent fields joined by "|".
+  static std::string ConsentStateText();
+
+  // Forgets the once-per-process state (Init done, the run's tag override), as in a fresh
+  // process. Tests and tools only.
+  static void ResetProcessState();
 
  protected:
   void Awake() override;
@@ -114,8 +164,26 @@ class ZUBAnalytics : public Engine::Component {
   void OnDestroy() override;
 
  private:
+  struct PendingEvent {
+    std::string name;
+    ParamDict parameters;
+  };
+
+  // Logs to the analytics service now when it is ready (after what waits), else queues.
+  void SendToAnalytics(const std::string& eventName, const ParamDict& parameters);
+  void Enqueue(const std::string& eventName, const ParamDict& parameters);
+  bool DrawMissingGroups();
+  bool RunProfileTestTag();
+  PersistentData RecordToSave() const;
+
+  std::deque<PendingEvent> _pending;
+  std::size_t _droppedEvents = 0;
+
   static inline ZUBAnalytics* _shared = nullptr;
   static inline bool _isInitialized = false;
+  // The run's tag (OverrideTestTagForRun) and the record's own tag beneath it.
+  static inline std::optional<std::string> _runTagOverride;
+  static inline std::optional<std::string> _tagBeneathOverride;
 };
 
 ZUB_JSON_RECORD(ZUBAnalytics::PersistentData, zubId, zubGroup, zubGroupSub, zubGroupSubSub, zubGroupSub3, zubGroupSub4,

@@ -1,0 +1,25 @@
+#include "zub-sdk/Helpers/ZUBAnalyticsSources.h"
+
+#include "engine/platform/AppInfo.h"
+
+namespace ZUB::Helpers::AnalyticsSources {
+
+// Until the lifecycle is in the tree: a process that has not been active yet and has never
+// lost focus.
+Decimal SecSinceActive() { return Decimal(0); }
+bool ColdLaunchSession() { return true; }
+
+// The ad helper's value from its Init until the ad services start, which is what every event
+// of a run without ads carries.
+std::string MediatorName() { return "NOT_SET"; }
+
+// The ad analytics' lifetime counters do not exist yet.
+std::string AdLifetimeStatsText(const std::string& /*adType*/) { return ""; }
+
+// The legal record at its defaults (nothing shown, accepted or answered; geo and regime
+// unknown) until the legal service is in the tree.
+LegalConsentFields LegalConsent() { return {}; }
+
+std::string InstallerPackageName() { return Engine::AppInfo::installerName(); }
+
+}  // namespace ZUB::Helpers::AnalyticsSources
