@@ -1,13 +1,21 @@
 #include "zub-sdk/Helpers/ZUBAnalyticsSources.h"
 
 #include "engine/platform/AppInfo.h"
+#include "zub-sdk/Helpers/ZUBLifecycle.h"
 
 namespace ZUB::Helpers::AnalyticsSources {
 
-// Until the lifecycle is in the tree: a process that has not been active yet and has never
-// lost focus.
-Decimal SecSinceActive() { return Decimal(0); }
-bool ColdLaunchSession() { return true; }
+// Before the lifecycle wakes (and in tests without one): a process that has not been active
+// yet and has never lost focus.
+Decimal SecSinceActive() {
+  const ZUBLifecycle* lifecycle = ZUBLifecycle::Shared();
+  return lifecycle ? lifecycle->secSinceActive() : Decimal(0);
+}
+
+bool ColdLaunchSession() {
+  const ZUBLifecycle* lifecycle = ZUBLifecycle::Shared();
+  return lifecycle ? lifecycle->coldLaunchSession() : true;
+}
 
 // The ad helper's value from its Init until the ad services start, which is what every event
 // of a run without ads carries.

@@ -1,0 +1,198 @@
+// The send forms: once-ever and once-per-version guards, developer copies, the time windows
+// since install, and events that wait for the analytics platform.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "AnalyticsTestKit.h"
+
+namespace AnalyticsTests {
+namespace {
+
+using Names = std::vector<std::string>;
+
+class AnalyticsSend : public AnalyticsFixture {};
+
+TEST_F(AnalyticsSend, SendEventOnceSendsTheFirstCallOnlyAndMarksTheName) {
+  Service().SendEventOnce("cFirstOpen");
+  Service().SendEventOnce("cFirstOpen");
+  EXPECT_EQ(analytics->Names(), Names{"cFirstOpen"});
+  EXPECT_EQ(attribution->Names(), Names{"cFirstOpen"});
+  EXPECT_TRUE(ZUBSave::KeyExists("AnalyticsOneTime_cFirstOpen"));
+  EXPECT_TRUE(ZUBSave::LoadBool("AnalyticsOneTime_cFirstOpen", false));
+}
+
+TEST_F(AnalyticsSend, SendEventOnceInDeveloperModeAlsoSendsTheDevCopyOnce) {
+  DevMode(true);
+  Service().SendEventOnce("cFirstOpen");
+  Service().SendEventOnce("cFirstOpen");
+  EXPECT_EQ(analytics->Names(), (Names{"cFirstOpen", "cFirstOpen_dev"}));
+  EXPECT_EQ(attribution->Names(), (Names{"cFirstOpen", "cFirstOpen_dev"}));
+  // The copy carries the same parameters.
+  EXPECT_EQ(analytics->events[0].parameters, analytics->events[1].parameters);
+  EXPECT_EQ(attribution->events[0].parameters, attribution->events[1].parameters);
+}
+
+TEST_F(AnalyticsSend, AnyStoredValueOfTheOnceKeyCountsAsSent) {
+  ZUBSave::SaveBool("AnalyticsOneTime_cFirstOpen", false);
+  Service().SendEventOnce("cFirstOpen");
+  EXPECT_TRUE(analytics->events.empty());
+}
+
+TEST_F(AnalyticsSend, SendEventOncePerVCSendsAgainOnlyAfterTheVersionCodeChanges) {
+  Service().SendEventOncePerVC("cFOVUsage0Seconds");
+  Service().SendEventOncePerVC("cFOVUsage0Seconds");
+  EXPECT_EQ(ZUBSave::LoadInt("Analytics_cFOVUsage0Seconds_lastSentInVC", -1), 10);
+
+  // A restart with the same version code: a fresh service over the same store.
+  scene = std::make_unique<Engine::Scene>();
+  ZUBAnalytics::ResetProcessState();
+  Service().SendEventOncePerVC("cFOVUsage0Seconds");
+  EXPECT_EQ(analytics->Names(), Names{"cFOVUsage0Seconds"});
+
+  Engine::AppInfo::SetIdentity("1.1.0", 11, "com.zub.test");
+  Service().SendEventOncePerVC("cFOVUsage0Seconds");
+  Service().SendEventOncePerVC("cFOVUsage0Seconds");
+  EXPECT_EQ(analytics->Names(), (Names{"cFOVUsage0Seconds", "cFOVUsage0Seconds"}));
+  EXPECT_EQ(ZUBSave::LoadInt("Analytics_cFOVUsage0Seconds_lastSentInVC", -1), 11);
+}
+
+struct WindowCase {
+  const char* name;
+  int64_t elapsedMs;
+  Names sent;
+};
+void PrintTo(const WindowCase& c, std::ostream* os) { *os << c.name; }
+
+class AnalyticsWindows : public AnalyticsFixture, public ::testing::WithParamInterface<WindowCase> {};
+
+TEST_P(AnalyticsWindows, SendsEveryWindowTheElapsedWholeSecondsAreInside) {
+  Service().Data.installTimestamp = kInstallMs;
+  now = kInstallMs + GetParam().elapsedMs;
+  Service().SendWithinXTimeEvent("cGameWon1");
+  EXPECT_EQ(analytics->Names(), GetParam().sent);
+  EXPECT_EQ(attribution->Names(), GetParam().sent);
+}
+
+const Names kAllWindows = {"cGameWon1W1m", "cGameWon1W5m", "cGameWon1W30m", "cGameWon1W1h", "cGameWon1W24h", "cGameWon1W168h"};
+const Names kFromFiveMinutes(kAllWindows.begin() + 1, kAllWindows.end());
+
+INSTANTIATE_TEST_SUITE_P(
+    Elapsed, AnalyticsWindows,
+    ::testing::Values(WindowCase{"at_install", 0, kAllWindows}, WindowCase{"s59", 59'000, kAllWindows},
+                      WindowCase{"s60_999", 60'999, kAllWindows}, WindowCase{"s61", 61'000, kFromFiveMinutes},
+                      WindowCase{"s300_999", 300'999, kFromFiveMinutes},
+                      WindowCase{"s301", 301'000, Names(kAllWindows.begin() + 2, kAllWindows.end())},
+                      WindowCase{"s4000", 4'000'000, Names{"cGameWon1W24h", "cGameWon1W168h"}},
+                      WindowCase{"s604800", 604'800'000, Names{"cGameWon1W168h"}},
+                      WindowCase{"s604801", 604'801'000, Names{}},
+                      // A clock set back before the install: no window, not all of them.
+                      WindowCase{"minus_half_second", -500, Names{}}, WindowCase{"minus_a_day", -86'400'000, Names{}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(AnalyticsSend, TimeWindowsSkipIgnoredSuffixesAndFireOnceEver) {
+  Service().Data.installTimestamp = kInstallMs;
+  now = kInstallMs + 200'000;
+  Service().SendWithinXTimeEvent("cGameStarted1", {"W30m", "W24h"});
+  EXPECT_EQ(analytics->Names(), (Names{"cGameStarted1W5m", "cGameStarted1W1h", "cGameStarted1W168h"}));
+  analytics->events.clear();
+  Service().SendWithinXTimeEvent("cGameStarted1");
+  // Only the windows the ignore list held back are new.
+  EXPECT_EQ(analytics->Names(), (Names{"cGameStarted1W30m", "cGameStarted1W24h"}));
+}
+
+TEST_F(AnalyticsSend, TimedEventCarriesOnlyItsParameterAndItsDevCopyGetsTheUserProperties) {
+  DevMode(true);
+  Service().SendTEvent("tLevelUp", "cLevel", int32_t{4});
+  ASSERT_EQ(attribution->Names(), (Names{"tLevelUp", "tLevelUp_dev"}));
+  EXPECT_EQ(attribution->events[0].parameters, (Services::AttributionParameters{{"cLevel", "4"}}));
+  EXPECT_NE(attribution->events[1].Find("zubGroup"), nullptr);
+  ASSERT_EQ(analytics->Names(), (Names{"tLevelUp", "tLevelUp_dev"}));
+  EXPECT_EQ(analytics->events[0].parameters, (std::vector<Services::AnalyticsParameter>{{"cLevel", int64_t{4}}}));
+}
+
+TEST_F(AnalyticsSend, ParamEventSendsExactlyItsMapToAnalyticsAndAddsUserPropertiesForAttribution) {
+  Service().SendParamEvent("cDataRequest", {{"cId", std::string("r1")}});
+  ASSERT_EQ(analytics->events.size(), 1u);
+  EXPECT_EQ(analytics->events[0].parameters, (std::vector<Services::AnalyticsParameter>{{"cId", std::string("r1")}}));
+  ASSERT_EQ(attribution->events.size(), 1u);
+  EXPECT_EQ(attribution->events[0].parameters.front(), (std::pair<std::string, std::string>{"cId", "r1"}));
+  EXPECT_EQ(*attribution->events[0].Find("zubSdkVersion"), "3.0.5");
+}
+
+TEST_F(AnalyticsSend, ParamEventOnceIsGuardedByTheSameMarkerAsSendEventOnce) {
+  DevMode(true);
+  Service().SendParamEventOnce("cLTILRD0001c", {{"cValue", 1.5}});
+  Service().SendParamEventOnce("cLTILRD0001c", {{"cValue", 1.5}});
+  Service().SendEventOnce("cLTILRD0001c");
+  EXPECT_EQ(analytics->Names(), (Names{"cLTILRD0001c", "cLTILRD0001c_dev"}));
+  EXPECT_TRUE(ZUBSave::LoadBool("AnalyticsOneTime_cLTILRD0001c", false));
+}
+
+TEST_F(AnalyticsSend, FirebaseEventGoesToTheAnalyticsServiceOnly) {
+  Service().SendFirebaseEvent("cAppsFlyerLoadedAttrData", {{"cSecondsToLoad", int32_t{3}}});
+  EXPECT_EQ(analytics->Names(), Names{"cAppsFlyerLoadedAttrData"});
+  EXPECT_TRUE(attribution->events.empty());
+}
+
+// --- waiting for the analytics platform
+
+TEST_F(AnalyticsSend, EventsBeforeTheAnalyticsPlatformIsReadyWaitInOrderWhileAttributionGetsThemAtOnce) {
+  analytics->ready = false;
+  Service().SendEvent("cColdLaunch");
+  Service().SendFirebaseEvent("cAppsFlyerLoadedAttrData", {});
+  Service().SendEvent("cSessionStart");
+  EXPECT_TRUE(analytics->events.empty());
+  EXPECT_EQ(attribution->Names(), (Names{"cColdLaunch", "cSessionStart"}));
+  EXPECT_EQ(Service().PendingEventCount(), 3u);
+  Frames(2);
+  EXPECT_TRUE(analytics->events.empty()) << "still not ready";
+
+  analytics->ready = true;
+  Frames(1);
+  EXPECT_EQ(analytics->Names(), (Names{"cColdLaunch", "cAppsFlyerLoadedAttrData", "cSessionStart"}));
+  EXPECT_EQ(Service().PendingEventCount(), 0u);
+}
+
+TEST_F(AnalyticsSend, ASendOnceReadyGoesOutAfterTheEventsThatWaited) {
+  analytics->ready = false;
+  Service().SendEvent("first");
+  analytics->ready = true;
+  // No frame in between: the send itself empties the queue first.
+  Service().SendEvent("second");
+  EXPECT_EQ(analytics->Names(), (Names{"first", "second"}));
+}
+
+TEST_F(AnalyticsSend, AFullQueueDropsTheOldestCountsAndLogsIt) {
+  analytics->ready = false;
+  const std::size_t extra = 5;
+  for (std::size_t i = 0; i < ZUBAnalytics::MAX_PENDING_EVENTS + extra; ++i)
+    Service().SendFirebaseEvent("e" + std::to_string(i), {});
+  EXPECT_EQ(Service().PendingEventCount(), ZUBAnalytics::MAX_PENDING_EVENTS);
+  EXPECT_EQ(Service().DroppedEventCount(), extra);
+  EXPECT_EQ(LogsMentioning("dropping the oldest, \"e0\""), 1) << "one warning for a run of drops";
+
+  analytics->ready = true;
+  Frames(1);
+  ASSERT_EQ(analytics->events.size(), ZUBAnalytics::MAX_PENDING_EVENTS);
+  EXPECT_EQ(analytics->events.front().name, "e5");
+  EXPECT_EQ(analytics->events.back().name, "e1004");
+  EXPECT_EQ(LogsMentioning("5 events were dropped"), 1);
+}
+
+TEST_F(AnalyticsSend, PrimingSendsTheWholeListInOrder) {
+  const auto& names = ZUBAnalytics::PrimingEventNames();
+  ASSERT_EQ(names.size(), 107u);
+  EXPECT_EQ(names.front(), "cDailyWin");
+  EXPECT_EQ(names[56], "cGameStarted168to192");
+  EXPECT_EQ(names[73], "cUsageInterval10m");
+  EXPECT_EQ(names[95], "cUsageInterval10m");
+  EXPECT_EQ(names.back(), "cRevenue2000c");
+  EXPECT_EQ(std::count(names.begin(), names.end(), "cUsageInterval10m"), 2);
+  Service().PrimeAnalyticsWithKeyEvents();
+  EXPECT_EQ(analytics->Names(), names);
+  EXPECT_EQ(attribution->Names(), names);
+}
+
+}  // namespace
+}  // namespace AnalyticsTests
