@@ -86,7 +86,6 @@ class ZUBLifecycle : public Engine::Component, public Services::ConversionDataLi
 
  protected:
   void Awake() override;
-  void OnEnable() override;
   void Start() override;
   void Update() override;
   void OnApplicationFocus(bool hasFocus) override;
@@ -98,7 +97,11 @@ class ZUBLifecycle : public Engine::Component, public Services::ConversionDataLi
   // start-up
   void Init();
   void InitializeFirebase();
-  Engine::Routine FinishFirebaseSetup();
+  // Sets the collection switch again once the platform's app exists (polled every frame).
+  void TryFinishFirebaseSetup();
+  void StartPlatform();
+  void StartHelpers();
+  void FinishStartUp();
   void InitializeProfile();
   void RecordFirstLaunch();
   void RepairFirstLaunchFields();
