@@ -195,6 +195,7 @@ TEST_F(AnalyticsRecord, BeforeTheAnalyticsPlatformIsReadyOnlyTheCustomerUserIdIs
 
 TEST_F(AnalyticsRecord, ARunsTagOverrideIsUsedButTheRecordKeepsItsOwnTag) {
   Store(R"({"zubId":"id","zubGroup":1,"zubGroupSub":1,"zubGroupSubSub":1,"zubGroupSub3":1,"zubGroupSub4":1,"zubTestTag":",gs01,"})");
+  Profile().answerChanged = true;
   Service().OverrideTestTagForRun(",gs02,");
   Service().Init();
   EXPECT_EQ(Service().Data.zubTestTag, ",gs02,") << "the override outlives the load";
