@@ -119,8 +119,6 @@ class BlockPieceManager : public Engine::Component, public PieceDataPool::FitTes
 
   // The analytics record's test tag string ("" while absent).
   static std::string TestTag();
-  // Times this process sent "cFirstGameInteraction" (0 or 1).
-  static int FirstInteractionEvents() { return _firstInteractionEvents; }
 
  protected:
   void Update() override;
@@ -130,8 +128,7 @@ class BlockPieceManager : public Engine::Component, public PieceDataPool::FitTes
  private:
   void SendFirstInteraction();
 
-  static inline int _firstInteractionEvents = 0;
-  bool _firstInteractionKnown = false;  // the marker was read (and set) in this launch
+  bool _firstInteractionKnown = false;  // "cFirstGameInteraction" was asked for in this launch
   bool _useShields = false;
   std::vector<Engine::Vector2Int> _occupiedIndicesTemp;
   int _detCycleGm08 = 0;

@@ -1,7 +1,5 @@
 // The per-frame input routine: picking a tray piece, dragging it with the drop preview,
 // dropping or cancelling it, and checking the tray after every release.
-#include "engine/platform/Log.h"
-#include "engine/platform/Preferences.h"
 #include "game/BlockPiece.h"
 #include "game/BlockPieceManager.h"
 #include "game/GameOverManager/GameOverManager.h"
@@ -12,6 +10,7 @@
 #include "game/StateSaveManager.h"
 #include "zub-helpers/Haptics.h"
 #include "zub-helpers/SoundGroup.h"
+#include "zub-sdk/Helpers/ZUBAnalytics.h"
 
 void BlockPieceManager::Update() {
   if (GameOverManager::Main && GameOverManager::Main->IsOver) return;
@@ -36,20 +35,10 @@ void BlockPieceManager::CancelSelection() {
 }
 
 void BlockPieceManager::SendFirstInteraction() {
-  // Once per install: the marker lives in the preferences until the analytics service's own
-  // once-only sending takes this over. Every press asks, so it is read once per launch.
+  // Once per install (the analytics' once-only marker); asked once per launch, not per press.
   if (_firstInteractionKnown) return;
   _firstInteractionKnown = true;
-  static bool sentWithoutStore = false;
-  if (Engine::Preferences::IsOpen()) {
-    if (Engine::Preferences::GetInt("cFirstGameInteraction", 0) == 1) return;
-    Engine::Preferences::SetInt("cFirstGameInteraction", 1);
-  } else {
-    if (sentWithoutStore) return;
-    sentWithoutStore = true;
-  }
-  Engine::Log::Info("[BlockPieceManager] - event cFirstGameInteraction");
-  ++_firstInteractionEvents;
+  ZUB::Helpers::ZUBAnalytics::Shared().SendEventOnce("cFirstGameInteraction");
 }
 
 void BlockPieceManager::DetectTouches(Engine::Vector2 touchPosition) {

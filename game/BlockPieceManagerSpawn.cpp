@@ -6,7 +6,6 @@
 #include "game/BlockPiece.h"
 #include "game/BlockPieceManager.h"
 #include "game/Grid/GridManager.h"
-#include "game/SaturatingCount.h"
 #include "game/ScoreManager.h"
 #include "game/ZUBUniques/ZUBUniques.h"
 
@@ -76,8 +75,7 @@ void BlockPieceManager::CreatePieceFor(BlockPiece& piece, bool& optimalPiecesIni
     }
   }
   piece.SetPieces(data, UseShields());
-  if (ZUBUniques* uniques = ZUBUniques::Shared())
-    uniques->Data.cCurrentCellPiecesGenerated = SaturatingAdd(uniques->Data.cCurrentCellPiecesGenerated, 1);
+  if (ZUBUniques* uniques = ZUBUniques::Shared()) uniques->Data.GenerateNewCellPiece(1);
   piece.SetUsed(false);
 }
 

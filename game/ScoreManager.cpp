@@ -9,6 +9,7 @@
 #include "game/OfferManager.h"
 #include "game/SaturatingCount.h"
 #include "game/ZUBUniques/ZUBUniques.h"
+#include "zub-sdk/Helpers/ZUBAnalytics.h"
 
 ScoreManager::~ScoreManager() {
   if (Main == this) Main = nullptr;
@@ -82,14 +83,11 @@ void ScoreManager::ResetCurrentScore() {
 
 void ScoreManager::GameOver() {
   const HighScoresBeatenThisRound hs = highScoresBeatenThisRound();
-  auto send = [this](const std::string& name) {
-    Engine::Log::Info("[ScoreManager] - " + name);
-    if (sendEvent) sendEvent(name);
-  };
-  if (hs.beatDaily) send("cBeatHighScoreDaily");
-  if (hs.beatWeekly) send("cBeatHighScoreWeekly");
-  if (hs.beatMonthly) send("cBeatHighScoreMonthly");
-  if (hs.beatAllTime) send("cBeatHighScoreAllTime");
+  auto& analytics = ZUB::Helpers::ZUBAnalytics::Shared();
+  if (hs.beatDaily) analytics.SendEvent("cBeatHighScoreDaily");
+  if (hs.beatWeekly) analytics.SendEvent("cBeatHighScoreWeekly");
+  if (hs.beatMonthly) analytics.SendEvent("cBeatHighScoreMonthly");
+  if (hs.beatAllTime) analytics.SendEvent("cBeatHighScoreAllTime");
   SaveHighScoresBeatenThisRound(HighScoresBeatenThisRound{});
 }
 

@@ -52,9 +52,8 @@ class ScoreManager : public Engine::Component {
   std::function<void(const std::string&)> currentScoreDisplay;
   std::function<void()> scoreDisplayPuffer;
   std::function<void()> highScoreDisplay;
-  // Experience for the points (the level manager) and analytics events; may be empty.
+  // Experience for the points (the level manager); may be empty.
   std::function<void(int)> addExperience;
-  std::function<void(const std::string&)> sendEvent;
 
   // "changeScoreDuration" and "changeScoreCurve".
   void ApplyDesignerValues(const nlohmann::json& j);

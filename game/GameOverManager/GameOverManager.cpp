@@ -11,6 +11,7 @@
 #include "game/SaturatingCount.h"
 #include "game/ScoreManager.h"
 #include "game/StateSaveManager.h"
+#include "game/ZUBUniques/ZUBUniques.h"
 #include "zub-helpers/Haptics.h"
 
 namespace {
@@ -34,13 +35,21 @@ void GameOverManager::Start() {
 }
 
 void GameOverManager::Update() {
-  if (!IsOver || !InputManager::GetDown()) return;
+  if (!IsOver) {
+    if (ZUBUniques* profile = ZUBUniques::Shared()) profile->Data.TickCurrentGameTime(Engine::Time::deltaTime());
+    return;
+  }
+  if (!InputManager::GetDown()) return;
   if (gameOverHitbox && !gameOverHitbox->OverlapPoint(InputManager::TouchPosition())) return;
   Haptics::PlayHaptic(HapticType::Medium);
   ResetGame();
 }
 
 void GameOverManager::StartGameOver(int scoreValue, int matches, int bestScore, int bestMatches) {
+  // Without continues every game has one game over, and it finishes the game; a second call
+  // while over is not another finished game.
+  if (!IsOver)
+    if (ZUBUniques* profile = ZUBUniques::Shared()) profile->GameWon();
   IsOver = true;
   WriteIsGameOver(1);
   ++_gameOvers;
@@ -55,6 +64,10 @@ void GameOverManager::StartGameOver(int scoreValue, int matches, int bestScore, 
 }
 
 void GameOverManager::StartNewGame() {
+  if (ZUBUniques* profile = ZUBUniques::Shared()) {
+    profile->NewGameStarted();
+    profile->Data.ResetCurrentCellValues();
+  }
   if (ScoreManager* s = ScoreManager::Main) s->gamesPlayed = SaturatingAdd(s->gamesPlayed, 1);
 }
 
@@ -72,6 +85,7 @@ void GameOverManager::ResetGame() {
   // The new game's writes land together, so a kill mid-way resumes the old end screen.
   StateSaveManager::SaveScope scope;
   StartNewGame();
+  if (ZUBUniques* profile = ZUBUniques::Shared()) profile->Data.SetCurrentGameTime(0);
   HideGameOver();
   if (grid) grid->ResetGrid();
   // The score first: the new tray's shield roll must not see the last game's score.

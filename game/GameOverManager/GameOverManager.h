@@ -2,7 +2,9 @@
 // Ends the game when no tray piece fits any more, shows the final score, and starts a new
 // game on a tap. Published as Main when created. The continue offer (rewarded ad, countdown),
 // the menus and the interstitials join this component later; today a game over goes straight
-// to the end screen.
+// to the end screen. The app profile hears of every new game and of every game over (a game
+// over finishes the game while no continue exists), and counts the game's time every frame
+// until it is over.
 // "IsGameOver" (preferences, int 0/1) mirrors IsOver so a game that ended is not resumed.
 #include <functional>
 
@@ -38,12 +40,14 @@ class GameOverManager : public Engine::Component {
   // Shows the final numbers (the scene wires its text display).
   std::function<void(int score, int matches, bool newBestScore, bool newBestMatches)> showResult;
 
-  // Ends the game: IsOver, "IsGameOver" = 1, the end screen with the final numbers.
+  // Ends the game: the profile's GameWon (unless already over), IsOver, "IsGameOver" = 1, the
+  // end screen with the final numbers.
   void StartGameOver(int score, int matches, int bestScore, int bestMatches);
-  // A new game after a game over: bookkeeping, screen hidden, board emptied, new tray, score
-  // reset, then the state is saved.
+  // A new game after a game over: bookkeeping, the game time restarted at 0, screen hidden,
+  // board emptied, new tray, score reset, then the state is saved.
   void ResetGame();
-  // Bookkeeping of every new game (games played).
+  // Bookkeeping of every new game: the profile's NewGameStarted and board counters, games
+  // played.
   void StartNewGame();
   // IsOver = false, "IsGameOver" = 0, the end screen hides.
   void HideGameOver();

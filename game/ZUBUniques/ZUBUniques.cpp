@@ -1,7 +1,92 @@
+// The hooks with fixed answers, sessions, focus, legal and the game parameter map.
 #include "game/ZUBUniques/ZUBUniques.h"
 
+#include <ios>
+
+#include "game/ScoreManager.h"
+#include "game/ZUBUniques/PendingParts.h"
+#include "services/Analytics/AnalyticsService.h"
+#include "services/Attribution/AttributionService.h"
+#include "zub-sdk/Helpers/ZUBAnalytics.h"
+#include "zub-sdk/Helpers/ZUBDebug.h"
+
+namespace {
+// "{0:F6}": six decimals, invariant.
+std::string SixDecimals(const ZUB::Decimal& value) { return value.str(6, std::ios_base::fixed); }
+}  // namespace
+
+ZUBUniques* ZUBUniques::Shared() { return dynamic_cast<ZUBUniques*>(ZUBUniquesBridge::Shared()); }
+
 ZUBUniques::~ZUBUniques() {
-  if (_shared == this) _shared = nullptr;
+  if (ZUBUniquesBridge::Shared() == this) _isInitialized = false;
 }
 
-void ZUBUniques::Awake() { _shared = this; }
+void ZUBUniques::OnDestroy() {
+  if (ZUBUniquesBridge::Shared() == this) _isInitialized = false;
+  ZUBUniquesBridge::OnDestroy();
+}
+
+void ZUBUniques::HandleStartOfSession() {
+  Data.cSeshGamesWon = 0;
+  Data.cSeshGamesStarted = 0;
+  Services::Analytics().SetUserProperty("HAS_WON_GAME", Data.cLTGamesWon > 0 ? "1" : "0");
+}
+
+void ZUBUniques::HandleOnApplicationFocusFalse() {
+  ZUB_LOGC("HandleOnApplicationFocusFalse()");
+  SaveData();
+}
+
+void ZUBUniques::InitUniqueAdSDKs() {
+  // Only the other mediator needs the app's consent metadata; start-up always picks AppLovin.
+  if (ZUBUniquesPending::AdMediator() == "ADMOB") ZUBUniquesPending::SetAdmobConsentMetadata();
+}
+
+void ZUBUniques::InitRemoteControl() { ZUBUniquesPending::InitRemoteConfig({{"ads_mediator", "APPLOVIN"}}); }
+
+void ZUBUniques::RemoteControlFetchedAndActivated() {
+  ZUB_LOGC("RemoteControlFetchedAndActivated()");
+  SetZUBTestTag();
+  ZUB::Helpers::ZUBAnalytics::Shared().SaveData();
+}
+
+ZUB::Helpers::BannerPosition ZUBUniques::UniqueBannerPosition() const {
+  return {ZUB::Helpers::BannerLayout::Bottom, 0, 0};
+}
+
+ZUB::Helpers::BannerPosition ZUBUniques::UniqueMRecPosition() const { return {ZUB::Helpers::BannerLayout::Top, 0, 0}; }
+
+void ZUBUniques::HandleDeleteDataRequest() {
+  if (ScoreManager::Main) ScoreManager::Main->ResetStatistics();
+  else ZUB_LOGC("HandleDeleteDataRequest(): no score manager to reset");
+}
+
+void ZUBUniques::EnableDoNotSell() {
+  Services::Attribution().SetSharingFilterForPartners({"all"});
+  ZUBUniquesPending::UpdateAdPersonalization();
+  ZUBUniquesPending::SetMediationDoNotSell(true);
+}
+
+void ZUBUniques::DisableDoNotSell() {
+  Services::Attribution().SetSharingFilterForPartners({""});
+  ZUBUniquesPending::UpdateAdPersonalization();
+  ZUBUniquesPending::SetMediationDoNotSell(false);
+}
+
+ZUB::Helpers::ParamDict ZUBUniques::GameParams() const {
+  ParamDict params;
+  params.Set("cDaysActiveWins", Data.cDaysActiveWins);
+  params.Set("cLTBestScore", PersistentData::cLTBestScore());
+  params.Set("cSeshGamesWon", Data.cSeshGamesWon);
+  params.Set("cSeshGamesStarted", Data.cSeshGamesStarted);
+  params.Set("cGameTime", Data.cGameTime());
+  params.Set("cWinFlag", Data.cWinFlag);
+  params.Set("cLTGamesWon", Data.cLTGamesWon);
+  params.Set("cLTGamesStarted", Data.cLTGamesStarted);
+  params.Set("cLTM", SixDecimals(ZUBUniquesPending::LifetimeImpressionRevenue()));
+  params.Set("cLevel", int32_t{ZUBUniquesPending::CurrentLevel()});
+  params.Set("cExP", int32_t{ZUBUniquesPending::CurrentExP()});
+  params.Set("cExPToNextLevel", int32_t{ZUBUniquesPending::ExPToNextLevel()});
+  params.Set("cLvM", SixDecimals(ZUBUniquesPending::CurrentLevelRevenue()));
+  return params;
+}

@@ -3,9 +3,11 @@
 // go through the tray and the pointer (TrayFixture.h).
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/platform/Preferences.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Time.h"
@@ -18,6 +20,8 @@
 #include "game/StateSaveManager.h"
 #include "game/StreakDisplay.h"
 #include "game/ZUBUniques/ZUBUniques.h"
+#include "zub-helpers/Saving/DesktopSaveBridge.h"
+#include "zub-helpers/Saving/ZUBSave.h"
 #include "zub-sdk/Helpers/ZUBAnalytics.h"
 
 namespace TestSupport {
@@ -27,18 +31,24 @@ class BoardTest : public ::testing::Test {
   using GridManager = BlockPuzzle::Grid::GridManager;
   using V = Engine::Vector2Int;
 
-  BoardTest() { Engine::Time::Reset(); }
+  // The profile loads its record from the save store, here one in memory.
+  BoardTest() {
+    Engine::Time::Reset();
+    Engine::Preferences::OpenInMemory();
+    ZUB::Saving::ZUBSave::InstallBridge(std::make_unique<ZUB::Saving::DesktopSaveBridge>());
+  }
   ~BoardTest() override {
     GridCalculations::SetDisplaySettings(nullptr);
     Engine::Time::Reset();
   }
+  void TearDown() override { Engine::Preferences::Close(); }
 
   // A board of the designer's size `designerSize` under the test tag string `tag`.
   void Build(const std::string& tag, int designerSize = 9) {
     ZUB::Helpers::ZUBAnalytics::Shared().Data.zubTestTag = tag;
     settings.width = settings.height = designerSize;
     auto& game = scene.CreateGameObject("Game");
-    game.AddComponent<ZUBUniques>();
+    ZUB::Helpers::ZUBUniquesBridge::Init(&game.AddComponent<ZUBUniques>());
     offer = &game.AddComponent<OfferManager>();
     score = &game.AddComponent<ScoreManager>();
     score->offerManager = offer;

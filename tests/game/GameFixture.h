@@ -37,10 +37,13 @@
 #include "game/ThreadSafeRandom.h"
 #include "game/ZUBUniques/ZUBUniques.h"
 #include "support/TempDir.h"
+#include "ProfileFixture.h"
 #include "TrayPointer.h"
 #include "zub-helpers/Saving/DesktopSaveBridge.h"
 #include "zub-helpers/Saving/ZUBSave.h"
 #include "zub-sdk/Helpers/ZUBAnalytics.h"
+#include "zub-sdk/Helpers/ZUBUniquesBridge.h"
+#include "zub-sdk/ServiceDoubles.h"
 
 namespace TestSupport {
 
@@ -57,10 +60,12 @@ class GameTest : public ::testing::Test {
     Engine::AppInfo::SetAssetsDir(BLOCKPUZZLE_SOURCE_ASSETS);
     Preferences::Open(dir.path().string());
     ZUB::Saving::ZUBSave::InstallBridge(std::make_unique<ZUB::Saving::DesktopSaveBridge>());
+    doubles.Install();
     SetNow(LocalDateTime::Make(2024, 5, 8, 12, 0));
   }
   void TearDown() override {
     Kill();
+    doubles.Uninstall();
     Preferences::Close();
     ScorePeriods::SetClock({});
     ThreadSafeRandom::SetRunSeed(std::nullopt);
@@ -109,11 +114,12 @@ class GameTest : public ::testing::Test {
     cam.AddComponent<Engine::Camera>().orthographicSize = shippedDesignerValues ? 9.4f : 8;
     auto& game = scene->CreateGameObject("Game");
     game.AddComponent<InputManager>();
-    game.AddComponent<ZUBUniques>();
+    // Registered as the lifecycle does it; the profile unregisters with its scene.
+    profile = &game.AddComponent<ZUBUniques>();
+    ZUB::Helpers::ZUBUniquesBridge::Init(profile);
     auto& offer = game.AddComponent<OfferManager>();
     score = &game.AddComponent<ScoreManager>();
     score->offerManager = &offer;
-    score->sendEvent = [this](const std::string& name) { events.push_back(name); };
     auto& combo = game.AddComponent<ComboDisplay>();
     auto& streak = game.AddComponent<StreakDisplay>();
     auto& board = scene->CreateGameObject("Board");
@@ -156,6 +162,7 @@ class GameTest : public ::testing::Test {
     manager = nullptr;
     gameOver = nullptr;
     save = nullptr;
+    profile = nullptr;
   }
   // Ends the launch as the platform does when the player leaves.
   void Quit() {
@@ -243,7 +250,11 @@ class GameTest : public ::testing::Test {
   bool shippedDesignerValues = false;
   TrayPointer pointer{[this] { Frames(1); }};
   TempDir dir;
-  std::vector<std::string> warnings, infos, events;
+  // The analytics events sent so far, in order.
+  std::vector<std::string> Events() const { return EventNames(doubles); }
+
+  TestDoubles::ServiceDoubles doubles;
+  std::vector<std::string> warnings, infos;
   LocalDateTime now;
   std::unique_ptr<Engine::Scene> scene;
   std::unique_ptr<BlockPuzzle::Grid::GridDisplaySettings> settings;
@@ -252,6 +263,7 @@ class GameTest : public ::testing::Test {
   BlockPieceManager* manager = nullptr;
   GameOverManager* gameOver = nullptr;
   StateSaveManager* save = nullptr;
+  ZUBUniques* profile = nullptr;
 };
 
 // The launches with the designer values the game ships.

@@ -61,24 +61,27 @@ TEST_F(NewGameTest, LosingFocusWhileHoldingAPieceCancelsTheDrag) {
 }
 
 TEST_F(NewGameTest, FirstInteractionMarkerIsReadOncePerLaunch) {
+  // The desktop save store keeps the marker in the preferences; removing it there stands for
+  // a store that lost it.
+  const std::string marker = "AnalyticsOneTime_cFirstGameInteraction";
+  auto sent = [this] { return TestSupport::CountOf(Events(), "cFirstGameInteraction"); };
   Launch();
-  const int before = BlockPieceManager::FirstInteractionEvents();
   pointer.Press(SlotPosition(0));
   pointer.Release();
-  EXPECT_EQ(BlockPieceManager::FirstInteractionEvents(), before + 1);
-  EXPECT_EQ(Preferences::GetInt("cFirstGameInteraction"), 1);
+  EXPECT_EQ(sent(), 1);
+  ASSERT_TRUE(Preferences::HasKey(marker));
   // Later presses of this launch do not go back to the store for it.
-  Preferences::DeleteKey("cFirstGameInteraction");
+  Preferences::DeleteKey(marker);
   pointer.Idle(30);
   pointer.Press(SlotPosition(1));
   pointer.Release();
-  EXPECT_EQ(BlockPieceManager::FirstInteractionEvents(), before + 1);
+  EXPECT_EQ(sent(), 1);
   // A new launch reads the store again: with the marker gone, its first press sends anew.
   Launch();
   pointer.Press(SlotPosition(0));
   pointer.Release();
-  EXPECT_EQ(BlockPieceManager::FirstInteractionEvents(), before + 2);
-  EXPECT_EQ(Preferences::GetInt("cFirstGameInteraction"), 1);
+  EXPECT_EQ(sent(), 2);
+  EXPECT_TRUE(Preferences::HasKey(marker));
 }
 
 }  // namespace

@@ -15,9 +15,11 @@
 #include "game/GameOverManager/GameOverManager.h"
 #include "game/ScoreManager.h"
 #include "game/ScorePeriods.h"
+#include "ProfileFixture.h"
 #include "support/TempDir.h"
 #include "zub-helpers/Saving/DesktopSaveBridge.h"
 #include "zub-helpers/Saving/ZUBSave.h"
+#include "zub-sdk/ServiceDoubles.h"
 
 namespace {
 
@@ -65,10 +67,12 @@ class ScoreTest : public ::testing::Test {
     Engine::Time::Reset();
     Preferences::Open(dir.path().string());
     ZUBSave::InstallBridge(std::make_unique<ZUB::Saving::DesktopSaveBridge>());
+    doubles.Install();
     SetNow(LocalDateTime::Make(2024, 5, 8, 12, 0));
   }
   void TearDown() override {
     scene.reset();
+    doubles.Uninstall();
     Preferences::Close();
     ScorePeriods::SetClock({});
     Engine::Log::SetSink({});
@@ -81,14 +85,17 @@ class ScoreTest : public ::testing::Test {
   ScoreManager& Launch() {
     scene = std::make_unique<Engine::Scene>();
     score = &scene->CreateGameObject("Score").AddComponent<ScoreManager>();
-    score->sendEvent = [this](const std::string& name) { events.push_back(name); };
     score->LoadAll();
     return *score;
   }
   std::string StoredBeaten() const { return Preferences::GetString("HighScoresBeatenThisRound"); }
 
   TestSupport::TempDir dir;
-  std::vector<std::string> warnings, events;
+  // The analytics events the score sent since the last clear.
+  std::vector<std::string> Events() const { return TestSupport::EventNames(doubles); }
+
+  TestDoubles::ServiceDoubles doubles;
+  std::vector<std::string> warnings;
   LocalDateTime now;
   std::unique_ptr<Engine::Scene> scene;
   ScoreManager* score = nullptr;
@@ -108,12 +115,12 @@ TEST_F(ScoreTest, FirstGameWritesZerosAndBeatsEveryBest) {
   s.AddScore(3);
   EXPECT_EQ(StoredBeaten(), R"({"beatDaily":true,"beatWeekly":true,"beatMonthly":true,"beatAllTime":true})");
   s.GameOver();
-  EXPECT_EQ(events, (std::vector<std::string>{"cBeatHighScoreDaily", "cBeatHighScoreWeekly", "cBeatHighScoreMonthly",
+  EXPECT_EQ(Events(), (std::vector<std::string>{"cBeatHighScoreDaily", "cBeatHighScoreWeekly", "cBeatHighScoreMonthly",
                                               "cBeatHighScoreAllTime"}));
   EXPECT_EQ(StoredBeaten(), R"({"beatDaily":false,"beatWeekly":false,"beatMonthly":false,"beatAllTime":false})");
-  events.clear();
+  doubles.log->calls.clear();
   s.GameOver();
-  EXPECT_TRUE(events.empty());
+  EXPECT_TRUE(Events().empty());
 }
 
 TEST_F(ScoreTest, EqualToABestBeatsNothingOneMoreBeatsIt) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/platform/Preferences.h"
+#include "zub-helpers/Saving/ZUBSave.h"
 #include "TrayFixture.h"
 
 namespace {
@@ -37,7 +38,8 @@ TEST_P(TouchEndTest, FingerPicksUpDragsAndDropsAPiece) {
   EXPECT_EQ(Active(), 0) << "the row was cleared";
   EXPECT_TRUE(manager->pieces[0]->IsUsed());
   EXPECT_FALSE(manager->InSelection());
-  EXPECT_EQ(Engine::Preferences::GetInt("cFirstGameInteraction", 0), 1) << "a touch is the player's first press";
+  EXPECT_TRUE(ZUB::Saving::ZUBSave::KeyExists("AnalyticsOneTime_cFirstGameInteraction"))
+      << "a touch is the player's first press";
 }
 INSTANTIATE_TEST_SUITE_P(Ends, TouchEndTest, ::testing::Values(TouchPhase::Ended, TouchPhase::Canceled),
                          [](const auto& info) { return info.param == TouchPhase::Ended ? "Lifted" : "Cancelled"; });

@@ -164,17 +164,16 @@ TEST_F(TrayInputTest, SavedStateAfterADropIsTheStateAfterTheWholeRelease) {
 
 // The event as the game sends it and its once-only marker, over two launches of the app.
 TEST_F(GameTest, FirstPressOfTheAppSendsTheInteractionEventOnce) {
-  auto sent = [this] {
-    return std::count_if(infos.begin(), infos.end(),
-                         [](const std::string& line) { return line.find("event cFirstGameInteraction") != std::string::npos; });
-  };
+  auto sent = [this] { return TestSupport::CountOf(Events(), "cFirstGameInteraction"); };
+  const std::string marker = "AnalyticsOneTime_cFirstGameInteraction";
   Launch();
   Frames(5);
   EXPECT_EQ(sent(), 0) << "nothing before the player touches the screen";
-  EXPECT_FALSE(Preferences::HasKey("cFirstGameInteraction"));
+  EXPECT_FALSE(ZUB::Saving::ZUBSave::KeyExists(marker));
   pointer.Press({6.5f, 5});  // beside the board, on no piece
   EXPECT_EQ(sent(), 1) << "the first press of any kind";
-  EXPECT_EQ(Preferences::GetInt("cFirstGameInteraction", 0), 1);
+  EXPECT_TRUE(ZUB::Saving::ZUBSave::KeyExists(marker));
+  EXPECT_FALSE(Preferences::HasKey("cFirstGameInteraction")) << "the old marker is gone";
   pointer.Release();
   ASSERT_TRUE(DropSlot(0));
   ASSERT_TRUE(DropSlot(1));
