@@ -10,6 +10,7 @@
 // Depends on: engine (Log, AppInfo for the assets folder).
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
 
@@ -38,4 +39,6 @@ class Specials {
 
  private:
   static inline nlohmann::json _specials = nlohmann::json::object();
+  // Keys already reported as unreadable since the last load (each is logged once).
+  static inline std::set<std::string> _reportedKeys;
 };

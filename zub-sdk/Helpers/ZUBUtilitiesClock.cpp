@@ -1,0 +1,137 @@
+// ZUBUtilities: the clock and the string helpers.
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <random>
+
+#include "engine/platform/Log.h"
+#include "zub-sdk/Helpers/ZUBUtilities.h"
+
+namespace ZUB::Helpers {
+
+namespace {
+
+constexpr int64_t kMillisPerDay = 86'400'000;
+
+std::function<int64_t()>& ClockOverride() {
+  static std::function<int64_t()> now;
+  return now;
+}
+
+int64_t FloorDiv(int64_t value, int64_t divisor) {
+  const int64_t quotient = value / divisor;
+  return (value % divisor != 0 && (value < 0) != (divisor < 0)) ? quotient - 1 : quotient;
+}
+
+// One generator for the process, seeded once from the system's entropy: never the game's
+// seeded Engine::Random, and never reseeded per call (two calls in one clock tick differ).
+std::mt19937_64& ProcessGenerator() {
+  static std::mt19937_64 generator = [] {
+    std::random_device device;
+    std::seed_seq seed{device(), device(), device(), device(), device(), device(), device(), device()};
+    return std::mt19937_64(seed);
+  }();
+  return generator;
+}
+
+std::string DateText(int64_t timestampMs, bool local) {
+  const std::time_t seconds = static_cast<std::time_t>(FloorDiv(timestampMs, 1000));
+  std::tm parts{};
+  const bool converted = local ? localtime_r(&seconds, &parts) != nullptr : gmtime_r(&seconds, &parts) != nullptr;
+  if (!converted) return "0001-01-01";
+  std::array<char, 32> text{};
+  std::snprintf(text.data(), text.size(), "%04d-%02d-%02d", parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday);
+  return text.data();
+}
+
+// Length in bytes of the well-formed UTF-8 sequence at `at` and its UTF-16 length, or {1, 1}
+// for a stray byte (kept as is and counted as one unit).
+struct Utf8Char {
+  std::size_t bytes;
+  int units;
+};
+
+Utf8Char CharAt(const std::string& text, std::size_t at) {
+  const auto lead = static_cast<unsigned char>(text[at]);
+  std::size_t bytes = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+  if (bytes == 0 || at + bytes > text.size()) return {1, 1};
+  for (std::size_t i = 1; i < bytes; ++i)
+    if ((static_cast<unsigned char>(text[at + i]) & 0xC0) != 0x80) return {1, 1};
+  return {bytes, bytes == 4 ? 2 : 1};
+}
+
+}  // namespace
+
+int64_t ZUBUtilities::NOW_MILLI() {
+  if (ClockOverride()) return ClockOverride()();
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+void ZUBUtilities::SetClockOverride(std::function<int64_t()> now) { ClockOverride() = std::move(now); }
+
+int ZUBUtilities::CalendarDayDifference(int64_t firstTimestamp, int64_t secondTimeStamp) {
+  // Whole UTC dates apart: the midnights crossed going from the earlier to the later instant.
+  const int64_t days = FloorDiv(secondTimeStamp, kMillisPerDay) - FloorDiv(firstTimestamp, kMillisPerDay);
+  return static_cast<int>(days < 0 ? -days : days);
+}
+
+std::string ZUBUtilities::LocalDateString(int64_t timestampMs) { return DateText(timestampMs, true); }
+std::string ZUBUtilities::UtcDateString(int64_t timestampMs) { return DateText(timestampMs, false); }
+
+std::string ZUBUtilities::RandomStringWithLength(int length) {
+  static constexpr char kAlphabet[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+  if (length <= 0) return "";
+  std::uniform_int_distribution<int> pick(0, static_cast<int>(sizeof(kAlphabet)) - 2);
+  std::string text(static_cast<std::size_t>(length), '0');
+  for (char& c : text) c = kAlphabet[pick(ProcessGenerator())];
+  return text;
+}
+
+std::string ZUBUtilities::LimitToNChars(const std::string& val, int n) {
+  if (n <= 0) return "";
+  std::size_t at = 0;
+  int units = 0;
+  while (at < val.size()) {
+    const Utf8Char next = CharAt(val, at);
+    if (units + next.units > n) break;
+    units += next.units;
+    at += next.bytes;
+  }
+  return val.substr(0, at);
+}
+
+std::string ZUBUtilities::NewGuid() {
+  std::uniform_int_distribution<uint64_t> word;
+  uint64_t high = word(ProcessGenerator());
+  uint64_t low = word(ProcessGenerator());
+  // Random (version 4) GUID with the standard variant bits.
+  high = (high & ~0xF000ULL) | 0x4000ULL;
+  low = (low & 0x3FFFFFFFFFFFFFFFULL) | 0x8000000000000000ULL;
+  std::array<char, 40> text{};
+  std::snprintf(text.data(), text.size(), "%08llx-%04llx-%04llx-%04llx-%012llx",
+                static_cast<unsigned long long>(high >> 32), static_cast<unsigned long long>((high >> 16) & 0xFFFF),
+                static_cast<unsigned long long>(high & 0xFFFF), static_cast<unsigned long long>(low >> 48),
+                static_cast<unsigned long long>(low & 0xFFFFFFFFFFFFULL));
+  return text.data();
+}
+
+AdUnitDictionary ZUBUtilities::InvertStringDictionary(const AdUnitDictionary& dict) {
+  AdUnitDictionary inverted;
+  for (const auto& [key, value] : dict) {
+    if (!value) {
+      Engine::Log::Warning("InvertStringDictionary: [" + key + "] has no value; left out");
+      continue;
+    }
+    if (inverted.Contains(*value)) {
+      Engine::Log::Warning("InvertStringDictionary: [" + key + "] repeats the value [" + *value + "] of [" +
+                           inverted.Find(*value)->value_or("") + "]; the first is kept");
+      continue;
+    }
+    inverted.Set(*value, key);
+  }
+  return inverted;
+}
+
+}  // namespace ZUB::Helpers
