@@ -100,29 +100,29 @@ TEST_F(AnalyticsParams, DecimalSessionTimeReachesAnalyticsAsTextWithItsStoredDig
   Service().Data.seshTimeBank = *ZUB::DecimalFromText("0.1");
   Service().Data.lifetimeSeshTimeBank = *ZUB::DecimalFromText("0.2");
   Service().SendEvent("cSessionStart");
-  ASSERT_EQ(analytics->events.size(), 1u);
-  EXPECT_EQ(FindParameter(analytics->events[0], "cLTSeshTime")->value, FbValue(std::string("0.3")));
-  EXPECT_EQ(*attribution->events[0].Find("cCurrentSeshTime"), "0.1");
-  EXPECT_EQ(*attribution->events[0].Find("cColdLaunchSesh"), "True");
-  EXPECT_EQ(FindParameter(analytics->events[0], "cColdLaunchSesh")->value, FbValue(int64_t{1}));
+  ASSERT_EQ(AnalyticsEvents().size(), 1u);
+  EXPECT_EQ(FindParameter(AnalyticsEvents()[0], "cLTSeshTime")->value, FbValue(std::string("0.3")));
+  EXPECT_EQ(*FindText(AttributionEvents()[0], "cCurrentSeshTime"), "0.1");
+  EXPECT_EQ(*FindText(AttributionEvents()[0], "cColdLaunchSesh"), "True");
+  EXPECT_EQ(FindParameter(AnalyticsEvents()[0], "cColdLaunchSesh")->value, FbValue(int64_t{1}));
 }
 
 TEST_F(AnalyticsParams, TheProfilesParametersWinOverStandardOnesInPlace) {
-  Profile().eventParams = {{"cDaysActive", std::string("profile")}, {"cLevel", int32_t{7}}};
+  Profile().analyticsParams = {{"cDaysActive", std::string("profile")}, {"cLevel", int32_t{7}}};
   Profile().afUserProperties = {{"zubTestTag", std::string("af-profile")}, {"cBoard", std::string("9x9")}};
   Service().SendEvent("cGameStarted");
 
-  ASSERT_EQ(analytics->events.size(), 1u);
-  const auto& fb = analytics->events[0].parameters;
+  ASSERT_EQ(AnalyticsEvents().size(), 1u);
+  const auto fb = AnalyticsEvents()[0].analyticsParameters;
   EXPECT_EQ(fb[2], (Services::AnalyticsParameter{"cDaysActive", std::string("profile")})) << "keeps its place";
   EXPECT_EQ(fb.back(), (Services::AnalyticsParameter{"cLevel", int64_t{7}}));
-  EXPECT_EQ(FindParameter(analytics->events[0], "zubTestTag"), nullptr) << "user properties are the attribution's";
+  EXPECT_EQ(FindParameter(AnalyticsEvents()[0], "zubTestTag"), nullptr) << "user properties are the attribution's";
 
-  ASSERT_EQ(attribution->events.size(), 1u);
-  const auto& af = attribution->events[0];
-  EXPECT_EQ(*af.Find("cDaysActive"), "profile");
-  EXPECT_EQ(*af.Find("zubTestTag"), "af-profile");
-  EXPECT_EQ(af.parameters.back(), (std::pair<std::string, std::string>{"cBoard", "9x9"}));
+  ASSERT_EQ(AttributionEvents().size(), 1u);
+  const auto af = AttributionEvents()[0];
+  EXPECT_EQ(*FindText(af, "cDaysActive"), "profile");
+  EXPECT_EQ(*FindText(af, "zubTestTag"), "af-profile");
+  EXPECT_EQ(af.attributionParameters.back(), (std::pair<std::string, std::string>{"cBoard", "9x9"}));
 }
 
 TEST_F(AnalyticsParams, AttributionUserPropertiesSayZubNullForAbsentTexts) {

@@ -99,7 +99,7 @@ TEST_F(AnalyticsRecord, AFirstStartMakesTheIdAndAllGroupsMirrorsThemAndSaves) {
 
 TEST_F(AnalyticsRecord, AnUndrawnGroupOfAnOldSaveIsDrawnAndDrawnOnesAreKept) {
   Store(R"({"zubId":"kept-id","zubGroup":0,"zubGroupSub":7,"zubGroupSubSub":1,"zubGroupSub3":10,"zubGroupSub4":2})");
-  Profile().answerChanged = false;
+  Profile().setTestTagResult = false;
   Service().Init();
   Service().MakeAndSetIdsAndGroups();
   const auto& data = Service().Data;
@@ -115,16 +115,16 @@ TEST_F(AnalyticsRecord, AnUndrawnGroupOfAnOldSaveIsDrawnAndDrawnOnesAreKept) {
 
 TEST_F(AnalyticsRecord, NothingMadeAndNoTagChangeSavesNothing) {
   Store(R"({"zubId":"id","zubGroup":1,"zubGroupSub":2,"zubGroupSubSub":3,"zubGroupSub3":4,"zubGroupSub4":5})");
-  Profile().answerChanged = false;
+  Profile().setTestTagResult = false;
   Service().Init();
   Service().Data.cDaysActive = 99;  // would show up if the record were saved
   Service().MakeAndSetIdsAndGroups();
-  EXPECT_EQ(Profile().setTagCalls, 1);
+  EXPECT_EQ(Profile().Calls("SetZUBTestTag"), 1);
   EXPECT_FALSE(StoredRecord().contains("cDaysActive"));
 }
 
 TEST_F(AnalyticsRecord, DrawingGroupsLeavesTheGamesGeneratorWhereItWas) {
-  Profile().answerChanged = false;
+  Profile().setTestTagResult = false;
   Engine::Random::InitState(12345u);
   const Engine::Random::State before = Engine::Random::state();
   std::set<int> seen;
@@ -169,24 +169,24 @@ TEST_F(AnalyticsRecord, IdentityGoesToEveryServiceWhenTheAnalyticsPlatformIsRead
   data.firstInstallBuildOrVC = 10;
   Service().SetZubIdAndGroupsProperties();
 
-  EXPECT_EQ(attribution->customerUserIds, std::vector<std::string>{"1|id-9|2|3|3.0.5||NOT_SET|,gs02,"});
+  EXPECT_EQ(Values("attribution", "SetCustomerUserId"), std::vector<std::string>{"1|id-9|2|3|3.0.5||NOT_SET|,gs02,"});
   const std::vector<std::pair<std::string, std::string>> expected = {
-      {"AF_ID", "af-device-1"},     {"ZUB_ID", "id-9"},     {"ZUB_SDK_VERSION", "3.0.5"},
+      {"AF_ID", "test-af-id"},     {"ZUB_ID", "id-9"},     {"ZUB_SDK_VERSION", "3.0.5"},
       {"ZUB_GROUP", "1|2|3|4|5"},   {"MEDIATOR", "NOT_SET"}, {"ZUB_TEST_TAG", ",gs02,"},
       {"INSTALL_VC", "10"}};
-  EXPECT_EQ(analytics->userProperties, expected);
-  EXPECT_EQ(analytics->userIds, std::vector<std::string>{"id-9"});
+  EXPECT_EQ(UserProperties(), expected);
+  EXPECT_EQ(Values("analytics", "SetUserId"), std::vector<std::string>{"id-9"});
   EXPECT_EQ(crashes->keys, expected);
   EXPECT_EQ(crashes->userIds, std::vector<std::string>{"id-9"});
 }
 
 TEST_F(AnalyticsRecord, BeforeTheAnalyticsPlatformIsReadyOnlyTheCustomerUserIdIsSet) {
-  analytics->ready = false;
+  doubles.analytics->SetReady(false);
   Service().Data.zubId = "id-9";
   Service().SetZubIdAndGroupsProperties();
-  EXPECT_EQ(attribution->customerUserIds.size(), 1u);
-  EXPECT_TRUE(analytics->userProperties.empty());
-  EXPECT_TRUE(analytics->userIds.empty());
+  EXPECT_EQ(Values("attribution", "SetCustomerUserId").size(), 1u);
+  EXPECT_TRUE(UserProperties().empty());
+  EXPECT_TRUE(Values("analytics", "SetUserId").empty());
   EXPECT_TRUE(crashes->keys.empty());
   EXPECT_TRUE(crashes->userIds.empty());
 }
@@ -195,7 +195,7 @@ TEST_F(AnalyticsRecord, BeforeTheAnalyticsPlatformIsReadyOnlyTheCustomerUserIdIs
 
 TEST_F(AnalyticsRecord, ARunsTagOverrideIsUsedButTheRecordKeepsItsOwnTag) {
   Store(R"({"zubId":"id","zubGroup":1,"zubGroupSub":1,"zubGroupSubSub":1,"zubGroupSub3":1,"zubGroupSub4":1,"zubTestTag":",gs01,"})");
-  Profile().answerChanged = true;
+  Profile().setTestTagResult = true;
   Service().OverrideTestTagForRun(",gs02,");
   Service().Init();
   EXPECT_EQ(Service().Data.zubTestTag, ",gs02,") << "the override outlives the load";
@@ -204,7 +204,7 @@ TEST_F(AnalyticsRecord, ARunsTagOverrideIsUsedButTheRecordKeepsItsOwnTag) {
   Service().MakeAndSetIdsAndGroups();
   EXPECT_EQ(Profile().tagsSeen, (std::vector<std::optional<std::string>>{",gs01,"})) << "the profile sees the record's tag";
   EXPECT_EQ(Service().Data.zubTestTag, ",gs02,");
-  EXPECT_EQ(attribution->customerUserIds.back(), "1|id|1|1|3.0.5||NOT_SET|,gs02,");
+  EXPECT_EQ(Values("attribution", "SetCustomerUserId").back(), "1|id|1|1|3.0.5||NOT_SET|,gs02,");
   Service().HandleOnApplicationFocusFalse();
   EXPECT_EQ(StoredRecord()["zubTestTag"], ",gs01,");
 

@@ -16,8 +16,8 @@ class AnalyticsSend : public AnalyticsFixture {};
 TEST_F(AnalyticsSend, SendEventOnceSendsTheFirstCallOnlyAndMarksTheName) {
   Service().SendEventOnce("cFirstOpen");
   Service().SendEventOnce("cFirstOpen");
-  EXPECT_EQ(analytics->Names(), Names{"cFirstOpen"});
-  EXPECT_EQ(attribution->Names(), Names{"cFirstOpen"});
+  EXPECT_EQ(AnalyticsNames(), Names{"cFirstOpen"});
+  EXPECT_EQ(AttributionNames(), Names{"cFirstOpen"});
   EXPECT_TRUE(ZUBSave::KeyExists("AnalyticsOneTime_cFirstOpen"));
   EXPECT_TRUE(ZUBSave::LoadBool("AnalyticsOneTime_cFirstOpen", false));
 }
@@ -26,17 +26,17 @@ TEST_F(AnalyticsSend, SendEventOnceInDeveloperModeAlsoSendsTheDevCopyOnce) {
   DevMode(true);
   Service().SendEventOnce("cFirstOpen");
   Service().SendEventOnce("cFirstOpen");
-  EXPECT_EQ(analytics->Names(), (Names{"cFirstOpen", "cFirstOpen_dev"}));
-  EXPECT_EQ(attribution->Names(), (Names{"cFirstOpen", "cFirstOpen_dev"}));
+  EXPECT_EQ(AnalyticsNames(), (Names{"cFirstOpen", "cFirstOpen_dev"}));
+  EXPECT_EQ(AttributionNames(), (Names{"cFirstOpen", "cFirstOpen_dev"}));
   // The copy carries the same parameters.
-  EXPECT_EQ(analytics->events[0].parameters, analytics->events[1].parameters);
-  EXPECT_EQ(attribution->events[0].parameters, attribution->events[1].parameters);
+  EXPECT_EQ(AnalyticsEvents()[0].analyticsParameters, AnalyticsEvents()[1].analyticsParameters);
+  EXPECT_EQ(AttributionEvents()[0].attributionParameters, AttributionEvents()[1].attributionParameters);
 }
 
 TEST_F(AnalyticsSend, AnyStoredValueOfTheOnceKeyCountsAsSent) {
   ZUBSave::SaveBool("AnalyticsOneTime_cFirstOpen", false);
   Service().SendEventOnce("cFirstOpen");
-  EXPECT_TRUE(analytics->events.empty());
+  EXPECT_TRUE(AnalyticsEvents().empty());
 }
 
 TEST_F(AnalyticsSend, SendEventOncePerVCSendsAgainOnlyAfterTheVersionCodeChanges) {
@@ -48,12 +48,12 @@ TEST_F(AnalyticsSend, SendEventOncePerVCSendsAgainOnlyAfterTheVersionCodeChanges
   scene = std::make_unique<Engine::Scene>();
   ZUBAnalytics::ResetProcessState();
   Service().SendEventOncePerVC("cFOVUsage0Seconds");
-  EXPECT_EQ(analytics->Names(), Names{"cFOVUsage0Seconds"});
+  EXPECT_EQ(AnalyticsNames(), Names{"cFOVUsage0Seconds"});
 
   Engine::AppInfo::SetIdentity("1.1.0", 11, "com.zub.test");
   Service().SendEventOncePerVC("cFOVUsage0Seconds");
   Service().SendEventOncePerVC("cFOVUsage0Seconds");
-  EXPECT_EQ(analytics->Names(), (Names{"cFOVUsage0Seconds", "cFOVUsage0Seconds"}));
+  EXPECT_EQ(AnalyticsNames(), (Names{"cFOVUsage0Seconds", "cFOVUsage0Seconds"}));
   EXPECT_EQ(ZUBSave::LoadInt("Analytics_cFOVUsage0Seconds_lastSentInVC", -1), 11);
 }
 
@@ -70,8 +70,8 @@ TEST_P(AnalyticsWindows, SendsEveryWindowTheElapsedWholeSecondsAreInside) {
   Service().Data.installTimestamp = kInstallMs;
   now = kInstallMs + GetParam().elapsedMs;
   Service().SendWithinXTimeEvent("cGameWon1");
-  EXPECT_EQ(analytics->Names(), GetParam().sent);
-  EXPECT_EQ(attribution->Names(), GetParam().sent);
+  EXPECT_EQ(AnalyticsNames(), GetParam().sent);
+  EXPECT_EQ(AttributionNames(), GetParam().sent);
 }
 
 const Names kAllWindows = {"cGameWon1W1m", "cGameWon1W5m", "cGameWon1W30m", "cGameWon1W1h", "cGameWon1W24h", "cGameWon1W168h"};
@@ -94,30 +94,30 @@ TEST_F(AnalyticsSend, TimeWindowsSkipIgnoredSuffixesAndFireOnceEver) {
   Service().Data.installTimestamp = kInstallMs;
   now = kInstallMs + 200'000;
   Service().SendWithinXTimeEvent("cGameStarted1", {"W30m", "W24h"});
-  EXPECT_EQ(analytics->Names(), (Names{"cGameStarted1W5m", "cGameStarted1W1h", "cGameStarted1W168h"}));
-  analytics->events.clear();
+  EXPECT_EQ(AnalyticsNames(), (Names{"cGameStarted1W5m", "cGameStarted1W1h", "cGameStarted1W168h"}));
+  doubles.log->calls.clear();
   Service().SendWithinXTimeEvent("cGameStarted1");
   // Only the windows the ignore list held back are new.
-  EXPECT_EQ(analytics->Names(), (Names{"cGameStarted1W30m", "cGameStarted1W24h"}));
+  EXPECT_EQ(AnalyticsNames(), (Names{"cGameStarted1W30m", "cGameStarted1W24h"}));
 }
 
 TEST_F(AnalyticsSend, TimedEventCarriesOnlyItsParameterAndItsDevCopyGetsTheUserProperties) {
   DevMode(true);
   Service().SendTEvent("tLevelUp", "cLevel", int32_t{4});
-  ASSERT_EQ(attribution->Names(), (Names{"tLevelUp", "tLevelUp_dev"}));
-  EXPECT_EQ(attribution->events[0].parameters, (Services::AttributionParameters{{"cLevel", "4"}}));
-  EXPECT_NE(attribution->events[1].Find("zubGroup"), nullptr);
-  ASSERT_EQ(analytics->Names(), (Names{"tLevelUp", "tLevelUp_dev"}));
-  EXPECT_EQ(analytics->events[0].parameters, (std::vector<Services::AnalyticsParameter>{{"cLevel", int64_t{4}}}));
+  ASSERT_EQ(AttributionNames(), (Names{"tLevelUp", "tLevelUp_dev"}));
+  EXPECT_EQ(AttributionEvents()[0].attributionParameters, (Services::AttributionParameters{{"cLevel", "4"}}));
+  EXPECT_NE(FindText(AttributionEvents()[1], "zubGroup"), nullptr);
+  ASSERT_EQ(AnalyticsNames(), (Names{"tLevelUp", "tLevelUp_dev"}));
+  EXPECT_EQ(AnalyticsEvents()[0].analyticsParameters, (std::vector<Services::AnalyticsParameter>{{"cLevel", int64_t{4}}}));
 }
 
 TEST_F(AnalyticsSend, ParamEventSendsExactlyItsMapToAnalyticsAndAddsUserPropertiesForAttribution) {
   Service().SendParamEvent("cDataRequest", {{"cId", std::string("r1")}});
-  ASSERT_EQ(analytics->events.size(), 1u);
-  EXPECT_EQ(analytics->events[0].parameters, (std::vector<Services::AnalyticsParameter>{{"cId", std::string("r1")}}));
-  ASSERT_EQ(attribution->events.size(), 1u);
-  EXPECT_EQ(attribution->events[0].parameters.front(), (std::pair<std::string, std::string>{"cId", "r1"}));
-  EXPECT_EQ(*attribution->events[0].Find("zubSdkVersion"), "3.0.5");
+  ASSERT_EQ(AnalyticsEvents().size(), 1u);
+  EXPECT_EQ(AnalyticsEvents()[0].analyticsParameters, (std::vector<Services::AnalyticsParameter>{{"cId", std::string("r1")}}));
+  ASSERT_EQ(AttributionEvents().size(), 1u);
+  EXPECT_EQ(AttributionEvents()[0].attributionParameters.front(), (std::pair<std::string, std::string>{"cId", "r1"}));
+  EXPECT_EQ(*FindText(AttributionEvents()[0], "zubSdkVersion"), "3.0.5");
 }
 
 TEST_F(AnalyticsSend, ParamEventOnceIsGuardedByTheSameMarkerAsSendEventOnce) {
@@ -125,46 +125,46 @@ TEST_F(AnalyticsSend, ParamEventOnceIsGuardedByTheSameMarkerAsSendEventOnce) {
   Service().SendParamEventOnce("cLTILRD0001c", {{"cValue", 1.5}});
   Service().SendParamEventOnce("cLTILRD0001c", {{"cValue", 1.5}});
   Service().SendEventOnce("cLTILRD0001c");
-  EXPECT_EQ(analytics->Names(), (Names{"cLTILRD0001c", "cLTILRD0001c_dev"}));
+  EXPECT_EQ(AnalyticsNames(), (Names{"cLTILRD0001c", "cLTILRD0001c_dev"}));
   EXPECT_TRUE(ZUBSave::LoadBool("AnalyticsOneTime_cLTILRD0001c", false));
 }
 
 TEST_F(AnalyticsSend, FirebaseEventGoesToTheAnalyticsServiceOnly) {
   Service().SendFirebaseEvent("cAppsFlyerLoadedAttrData", {{"cSecondsToLoad", int32_t{3}}});
-  EXPECT_EQ(analytics->Names(), Names{"cAppsFlyerLoadedAttrData"});
-  EXPECT_TRUE(attribution->events.empty());
+  EXPECT_EQ(AnalyticsNames(), Names{"cAppsFlyerLoadedAttrData"});
+  EXPECT_TRUE(AttributionEvents().empty());
 }
 
 // --- waiting for the analytics platform
 
 TEST_F(AnalyticsSend, EventsBeforeTheAnalyticsPlatformIsReadyWaitInOrderWhileAttributionGetsThemAtOnce) {
-  analytics->ready = false;
+  doubles.analytics->SetReady(false);
   Service().SendEvent("cColdLaunch");
   Service().SendFirebaseEvent("cAppsFlyerLoadedAttrData", {});
   Service().SendEvent("cSessionStart");
-  EXPECT_TRUE(analytics->events.empty());
-  EXPECT_EQ(attribution->Names(), (Names{"cColdLaunch", "cSessionStart"}));
+  EXPECT_TRUE(AnalyticsEvents().empty());
+  EXPECT_EQ(AttributionNames(), (Names{"cColdLaunch", "cSessionStart"}));
   EXPECT_EQ(Service().PendingEventCount(), 3u);
   Frames(2);
-  EXPECT_TRUE(analytics->events.empty()) << "still not ready";
+  EXPECT_TRUE(AnalyticsEvents().empty()) << "still not ready";
 
-  analytics->ready = true;
+  doubles.analytics->SetReady(true);
   Frames(1);
-  EXPECT_EQ(analytics->Names(), (Names{"cColdLaunch", "cAppsFlyerLoadedAttrData", "cSessionStart"}));
+  EXPECT_EQ(AnalyticsNames(), (Names{"cColdLaunch", "cAppsFlyerLoadedAttrData", "cSessionStart"}));
   EXPECT_EQ(Service().PendingEventCount(), 0u);
 }
 
 TEST_F(AnalyticsSend, ASendOnceReadyGoesOutAfterTheEventsThatWaited) {
-  analytics->ready = false;
+  doubles.analytics->SetReady(false);
   Service().SendEvent("first");
-  analytics->ready = true;
+  doubles.analytics->SetReady(true);
   // No frame in between: the send itself empties the queue first.
   Service().SendEvent("second");
-  EXPECT_EQ(analytics->Names(), (Names{"first", "second"}));
+  EXPECT_EQ(AnalyticsNames(), (Names{"first", "second"}));
 }
 
 TEST_F(AnalyticsSend, AFullQueueDropsTheOldestCountsAndLogsIt) {
-  analytics->ready = false;
+  doubles.analytics->SetReady(false);
   const std::size_t extra = 5;
   for (std::size_t i = 0; i < ZUBAnalytics::MAX_PENDING_EVENTS + extra; ++i)
     Service().SendFirebaseEvent("e" + std::to_string(i), {});
@@ -172,11 +172,11 @@ TEST_F(AnalyticsSend, AFullQueueDropsTheOldestCountsAndLogsIt) {
   EXPECT_EQ(Service().DroppedEventCount(), extra);
   EXPECT_EQ(LogsMentioning("dropping the oldest, \"e0\""), 1) << "one warning for a run of drops";
 
-  analytics->ready = true;
+  doubles.analytics->SetReady(true);
   Frames(1);
-  ASSERT_EQ(analytics->events.size(), ZUBAnalytics::MAX_PENDING_EVENTS);
-  EXPECT_EQ(analytics->events.front().name, "e5");
-  EXPECT_EQ(analytics->events.back().name, "e1004");
+  ASSERT_EQ(AnalyticsEvents().size(), ZUBAnalytics::MAX_PENDING_EVENTS);
+  EXPECT_EQ(AnalyticsEvents().front().name, "e5");
+  EXPECT_EQ(AnalyticsEvents().back().name, "e1004");
   EXPECT_EQ(LogsMentioning("5 events were dropped"), 1);
 }
 
@@ -190,8 +190,8 @@ TEST_F(AnalyticsSend, PrimingSendsTheWholeListInOrder) {
   EXPECT_EQ(names.back(), "cRevenue2000c");
   EXPECT_EQ(std::count(names.begin(), names.end(), "cUsageInterval10m"), 2);
   Service().PrimeAnalyticsWithKeyEvents();
-  EXPECT_EQ(analytics->Names(), names);
-  EXPECT_EQ(attribution->Names(), names);
+  EXPECT_EQ(AnalyticsNames(), names);
+  EXPECT_EQ(AttributionNames(), names);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #pragma once
-// What the analytics tests stand on: recording analytics, attribution and crash-reporter
-// services, a small app profile with settable answers, and a fixture with a fresh save store,
+// What the analytics tests stand on: the recording service doubles (and one for the crash
+// reporter), the test profile taught to assign a tag, and a fixture with a fresh save store,
 // a scene, a fixed clock and a known app identity.
 #include <gtest/gtest.h>
 
@@ -21,6 +21,8 @@
 #include "services/Attribution/AttributionService.h"
 #include "services/Crashes/CrashReporter.h"
 #include "support/TempDir.h"
+#include "ServiceDoubles.h"
+#include "TestProfile.h"
 #include "zub-helpers/Saving/DesktopSaveBridge.h"
 #include "zub-helpers/Saving/ZUBSave.h"
 #include "zub-sdk/Helpers/ZUBAnalytics.h"
@@ -28,70 +30,6 @@
 #include "zub-sdk/Helpers/ZUBUtilities.h"
 
 namespace AnalyticsTests {
-
-struct LoggedEvent {
-  std::string name;
-  std::vector<Services::AnalyticsParameter> parameters;
-};
-
-class RecordingAnalytics final : public Services::AnalyticsService {
- public:
-  bool ready = true;
-  std::vector<LoggedEvent> events;
-  std::vector<std::pair<std::string, std::string>> userProperties;
-  std::vector<std::string> userIds;
-
-  void CreateApp() override {}
-  bool IsReady() const override { return ready; }
-  void SetAnalyticsCollectionEnabled(bool) override {}
-  void LogEvent(const std::string& name, const std::vector<Services::AnalyticsParameter>& parameters) override {
-    events.push_back({name, parameters});
-  }
-  void SetUserProperty(const std::string& name, const std::string& value) override {
-    userProperties.emplace_back(name, value);
-  }
-  void SetUserId(const std::string& id) override { userIds.push_back(id); }
-  void SetAllowAdPersonalizationSignals(bool) override {}
-
-  std::vector<std::string> Names() const {
-    std::vector<std::string> names;
-    for (const auto& event : events) names.push_back(event.name);
-    return names;
-  }
-};
-
-struct AttributionEvent {
-  std::string name;
-  Services::AttributionParameters parameters;
-  const std::string* Find(const std::string& key) const {
-    for (const auto& [k, v] : parameters)
-      if (k == key) return &v;
-    return nullptr;
-  }
-};
-
-class RecordingAttribution final : public Services::AttributionService {
- public:
-  std::vector<AttributionEvent> events;
-  std::vector<std::string> customerUserIds;
-
-  void SetIsDebug(bool) override {}
-  void InitSDK(const std::string&, const std::string&, Services::ConversionDataListener*) override {}
-  void StartSDK() override {}
-  void AnonymizeUser(bool) override {}
-  void SetCustomerUserId(const std::string& id) override { customerUserIds.push_back(id); }
-  std::string GetAppsFlyerId() override { return "af-device-1"; }
-  void SendEvent(const std::string& name, const Services::AttributionParameters& parameters) override {
-    events.push_back({name, parameters});
-  }
-  void SetSharingFilterForPartners(const std::vector<std::string>&) override {}
-
-  std::vector<std::string> Names() const {
-    std::vector<std::string> names;
-    for (const auto& event : events) names.push_back(event.name);
-    return names;
-  }
-};
 
 class RecordingCrashes final : public Services::CrashReporter {
  public:
@@ -103,79 +41,20 @@ class RecordingCrashes final : public Services::CrashReporter {
   void RecordException(const std::string&) override {}
 };
 
-// An app profile whose analytics answers the test sets; every other hook answers nothing.
-class AnalyticsTestProfile final : public ZUB::Helpers::ZUBUniquesBridge {
+// The test profile, assigning a tag as the game's does when the record has none.
+class TaggingProfile final : public TestDoubles::TestProfile {
  public:
-  using AdUnitId = ZUB::Helpers::AdUnitId;
-  using AdUnitDictionary = ZUB::Helpers::AdUnitDictionary;
-  using ParamDict = ZUB::Helpers::ParamDict;
-
-  ParamDict eventParams;
-  ParamDict afUserProperties;
-  // The tag SetZUBTestTag writes when the record has none; what it answers.
+  TaggingProfile() { setTestTagResult = true; }
   std::string tagToAssign = ",pd50,";
-  bool answerChanged = true;
-  int setTagCalls = 0;
+  // The record's tag each time the hook ran.
   std::vector<std::optional<std::string>> tagsSeen;
 
   bool SetZUBTestTag() override {
-    ++setTagCalls;
     auto& tag = ZUB::Helpers::ZUBAnalytics::Shared().Data.zubTestTag;
     tagsSeen.push_back(tag);
     if (!tag || tag->empty()) tag = tagToAssign;
-    return answerChanged;
+    return TestProfile::SetZUBTestTag();
   }
-  ParamDict UniqueAnalyticsEventParams() const override { return eventParams; }
-  ParamDict UniqueAFUserProperties() const override { return afUserProperties; }
-  ParamDict UniqueAdalytics2EventParams() const override { return {}; }
-  ParamDict UniqueAdStateAnalyticsEventParams() const override { return {}; }
-
-  bool SUPPORTS_ONRESUME_FULL() const override { return false; }
-  AdUnitId APPLOVIN_INTERSTITIAL_ONRESUME() const override { return std::nullopt; }
-  float MAX_ONRESUME_LOAD_TIME() const override { return 0; }
-  bool USE_APS() const override { return false; }
-  bool SUPPORTS_BANNER() const override { return false; }
-  AdUnitId APPLOVIN_BANNER_ID() const override { return std::nullopt; }
-  AdUnitId APPLOVIN_MREC_ID() const override { return std::nullopt; }
-  float BANNER_REFRESH_TIME() const override { return 0; }
-  bool SEND_ADALYTICS2() const override { return false; }
-  int ADALYTICS2_SAMPLE_PCNT() const override { return 0; }
-  bool SEND_AD_STATE_ANALYTICS() const override { return false; }
-  int AD_STATE_SAMPLE_PCNT() const override { return 0; }
-  bool SUPPORTS_REMOTE_CONTROL() const override { return false; }
-  bool SHOW_USA_TC_OUTSIDE_OF_CALI() const override { return false; }
-  std::vector<AdUnitId> allALInterstitialAdIds() const override { return {}; }
-  std::vector<AdUnitId> allALRewardedAdIds() const override { return {}; }
-  AdUnitDictionary apsIdFromALId() const override { return {}; }
-  AdUnitDictionary alIdFromAPSId() const override { return {}; }
-  std::vector<std::string> adIdsToSkipForCachingAndRefresh() const override { return {}; }
-  nlohmann::ordered_json GetPersistentDataStruct() const override { return {}; }
-  void SaveData() override {}
-  void FinishInit() override {}
-  void HandleStartOfSession() override {}
-  void HandleOnApplicationFocusTrue() override {}
-  void HandleOnApplicationFocusFalse() override {}
-  void FirstSeshSDKsInitialized() override {}
-  void ATTRequestRespondedTo() override {}
-  void InitUniqueNonAdSDKs() override {}
-  void InitUniqueAdSDKs() override {}
-  void InitRemoteControl() override {}
-  void RemoteControlFetchedAndActivated() override {}
-  void InitializeAppHelpers() override {}
-  void LogAppHelpers() override {}
-  void MigrateFromNativeIfNeeded() override {}
-  void AppSpecificNativeToAppMsg(const std::string&) override {}
-  void MediatorInitAndStartupFinished() override {}
-  bool ShowThisOnResumeFull(const void*, const AdUnitId&) override { return false; }
-  bool AdGateSatisfied() const override { return false; }
-  bool BannerEnabled() const override { return false; }
-  ZUB::Helpers::BannerPosition UniqueBannerPosition() const override { return {}; }
-  ZUB::Helpers::BannerPosition UniqueMRecPosition() const override { return {}; }
-  void HandleDeleteDataRequest() override {}
-  void EnableDoNotSell() override {}
-  void DisableDoNotSell() override {}
-  std::vector<std::string> GetUniqueKeywords() const override { return {}; }
-  ZUB::Helpers::OrderedDict<ParamDict> CreateAdPlacementStatesSkeleton() const override { return {}; }
 };
 
 // A native misc class that swallows log lines, for runs in developer mode.
@@ -208,15 +87,10 @@ class AnalyticsFixture : public ::testing::Test {
                                                                  }));
       registeredNative = true;
     }
-    auto a = std::make_unique<RecordingAnalytics>();
-    auto b = std::make_unique<RecordingAttribution>();
-    auto c = std::make_unique<RecordingCrashes>();
-    analytics = a.get();
-    attribution = b.get();
-    crashes = c.get();
-    Services::InstallAnalytics(std::move(a));
-    Services::InstallAttribution(std::move(b));
-    Services::InstallCrashReporter(std::move(c));
+    doubles.Install();
+    auto reporter = std::make_unique<RecordingCrashes>();
+    crashes = reporter.get();
+    Services::InstallCrashReporter(std::move(reporter));
     ZUB::Helpers::ZUBUtilities::SetClockOverride([this] { return now; });
     ZUBAnalytics::ResetProcessState();
     scene = std::make_unique<Engine::Scene>();
@@ -227,8 +101,7 @@ class AnalyticsFixture : public ::testing::Test {
     scene.reset();
     ZUBAnalytics::ResetProcessState();
     ZUB::Helpers::ZUBUtilities::SetClockOverride({});
-    Services::InstallAnalytics(nullptr);
-    Services::InstallAttribution(nullptr);
+    doubles.Uninstall();
     Services::InstallCrashReporter(nullptr);
     if (registeredNative) Engine::AndroidClass::Unregister(QuietNativeMisc::kName);
     Engine::AppInfo::Reset();
@@ -239,9 +112,9 @@ class AnalyticsFixture : public ::testing::Test {
 
   ZUBAnalytics& Service() { return ZUBAnalytics::Shared(); }
   // A registered profile on the lifecycle's object.
-  AnalyticsTestProfile& Profile() {
+  TaggingProfile& Profile() {
     if (!profile) {
-      profile = &host->AddComponent<AnalyticsTestProfile>();
+      profile = &host->AddComponent<TaggingProfile>();
       ZUB::Helpers::ZUBUniquesBridge::Init(profile);
     }
     return *profile;
@@ -255,6 +128,28 @@ class AnalyticsFixture : public ::testing::Test {
     for (const auto& line : logs) count += line.find(text) != std::string::npos;
     return count;
   }
+  // --- what reached the services
+  std::vector<TestDoubles::ServiceCall> AnalyticsEvents() const { return doubles.log->AnalyticsEvents(); }
+  std::vector<TestDoubles::ServiceCall> AttributionEvents() const { return doubles.log->AttributionEvents(); }
+  static std::vector<std::string> NamesOf(const std::vector<TestDoubles::ServiceCall>& calls) {
+    std::vector<std::string> names;
+    for (const auto& call : calls) names.push_back(call.name);
+    return names;
+  }
+  std::vector<std::string> AnalyticsNames() const { return NamesOf(AnalyticsEvents()); }
+  std::vector<std::string> AttributionNames() const { return NamesOf(AttributionEvents()); }
+  // The values of one service's calls of `call` (ids, property values).
+  std::vector<std::string> Values(const std::string& service, const std::string& call) const {
+    std::vector<std::string> values;
+    for (const auto& entry : doubles.log->Of(service, call)) values.push_back(entry.value);
+    return values;
+  }
+  std::vector<std::pair<std::string, std::string>> UserProperties() const {
+    std::vector<std::pair<std::string, std::string>> properties;
+    for (const auto& entry : doubles.log->Of("analytics", "SetUserProperty")) properties.emplace_back(entry.name, entry.value);
+    return properties;
+  }
+
   nlohmann::ordered_json StoredRecord() const {
     return nlohmann::ordered_json::parse(ZUBSave::LoadString(ZUBAnalytics::SAVE_KEY, "{}"));
   }
@@ -262,19 +157,24 @@ class AnalyticsFixture : public ::testing::Test {
   std::vector<std::string> logs;  // first: the scene's teardown may still log
   TestSupport::TempDir dir;
   int64_t now = kInstallMs;
-  RecordingAnalytics* analytics = nullptr;
-  RecordingAttribution* attribution = nullptr;
+  TestDoubles::ServiceDoubles doubles;
   RecordingCrashes* crashes = nullptr;
   bool registeredNative = false;
   std::unique_ptr<Engine::Scene> scene;
   Engine::GameObject* host = nullptr;
-  AnalyticsTestProfile* profile = nullptr;
+  TaggingProfile* profile = nullptr;
 };
 
-// The analytics parameter named `name`, or nullptr.
-inline const Services::AnalyticsParameter* FindParameter(const LoggedEvent& event, const std::string& name) {
-  for (const auto& parameter : event.parameters)
+// The analytics parameter named `name` of a logged event, or nullptr.
+inline const Services::AnalyticsParameter* FindParameter(const TestDoubles::ServiceCall& event, const std::string& name) {
+  for (const auto& parameter : event.analyticsParameters)
     if (parameter.name == name) return &parameter;
+  return nullptr;
+}
+// The text of an attribution event's parameter `key`, or nullptr.
+inline const std::string* FindText(const TestDoubles::ServiceCall& event, const std::string& key) {
+  for (const auto& [k, v] : event.attributionParameters)
+    if (k == key) return &v;
   return nullptr;
 }
 
