@@ -178,6 +178,14 @@ TEST_F(AnalyticsSend, AFullQueueDropsTheOldestCountsAndLogsIt) {
   EXPECT_EQ(AnalyticsEvents().front().name, "e5");
   EXPECT_EQ(AnalyticsEvents().back().name, "e1004");
   EXPECT_EQ(LogsMentioning("5 events were dropped"), 1);
+
+  // The drops are told once; a later wait that drops nothing says nothing of them.
+  doubles.analytics->SetReady(false);
+  Service().SendFirebaseEvent("later", {});
+  doubles.analytics->SetReady(true);
+  Frames(1);
+  EXPECT_EQ(LogsMentioning("were dropped"), 1);
+  EXPECT_EQ(Service().DroppedEventCount(), extra);
 }
 
 TEST_F(AnalyticsSend, PrimingSendsTheWholeListInOrder) {

@@ -15,7 +15,9 @@ ZUBAnalytics& ZUBAnalytics::Shared() {
   Engine::Scene* scene = Engine::Scene::Current();
   if (!scene) {
     static ZUBAnalytics detached;
-    Engine::Log::Warning("[ZUBAnalytics] - used outside any scene; the record lives in memory only");
+    static bool warned = false;
+    if (!warned) Engine::Log::Warning("[ZUBAnalytics] - used outside any scene; the record lives in memory only");
+    warned = true;
     return detached;
   }
   Engine::GameObject* host = scene->FindAnywhere("ZUBLifecycle");

@@ -30,13 +30,14 @@
 #include "zub-helpers/Decimal.h"
 #include "zub-helpers/Saving/JsonRecord.h"
 #include "zub-sdk/Helpers/ParamDict.h"
+#include "zub-sdk/Helpers/ZUBSDKConstants.h"
 
 namespace ZUB::Helpers {
 
 class ZUBAnalytics : public Engine::Component {
  public:
   static constexpr const char* SAVE_KEY = "SavedAppData-ZUBAnalytics";
-  static constexpr const char* ZUB_SDK_VERSION = "3.0.5";
+  static constexpr const char* ZUB_SDK_VERSION = ZUBSDKConstants::ZUB_SDK_VERSION;
 
   // The saved record. Absent strings are nullopt; timestamps are Unix milliseconds; banks are
   // active seconds.
@@ -178,6 +179,7 @@ class ZUBAnalytics : public Engine::Component {
 
   std::deque<PendingEvent> _pending;
   std::size_t _droppedEvents = 0;
+  std::size_t _unreportedDrops = 0;  // since the last time the queue was sent
 
   static inline ZUBAnalytics* _shared = nullptr;
   static inline bool _isInitialized = false;

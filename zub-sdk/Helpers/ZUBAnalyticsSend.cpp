@@ -47,11 +47,12 @@ void ZUBAnalytics::SendToAnalytics(const std::string& eventName, const ParamDict
 void ZUBAnalytics::Enqueue(const std::string& eventName, const ParamDict& parameters) {
   if (_pending.size() >= MAX_PENDING_EVENTS) {
     // The oldest goes: a platform that never comes up must not grow the queue without end.
-    if (_droppedEvents == 0)
+    if (_unreportedDrops == 0)
       Engine::Log::Warning("[ZUBAnalytics] - the analytics platform is not ready and " +
                            std::to_string(MAX_PENDING_EVENTS) + " events wait: dropping the oldest, \"" +
                            _pending.front().name + "\"");
     ++_droppedEvents;
+    ++_unreportedDrops;
     _pending.pop_front();
   }
   _pending.push_back({eventName, parameters});
@@ -59,9 +60,10 @@ void ZUBAnalytics::Enqueue(const std::string& eventName, const ParamDict& parame
 
 void ZUBAnalytics::FlushPendingEvents() {
   if (_pending.empty() || !Services::Analytics().IsReady()) return;
-  if (_droppedEvents > 0)
-    Engine::Log::Warning("[ZUBAnalytics] - the analytics platform is ready; " + std::to_string(_droppedEvents) +
+  if (_unreportedDrops > 0)
+    Engine::Log::Warning("[ZUBAnalytics] - the analytics platform is ready; " + std::to_string(_unreportedDrops) +
                          " events were dropped while it was not");
+  _unreportedDrops = 0;
   // Taken out first: a service that logs back into the SDK must not see a half-sent queue.
   std::deque<PendingEvent> waiting;
   waiting.swap(_pending);
