@@ -2,9 +2,9 @@
 // The SDK's scene objects: "ZUBLifecycle", holding the lifecycle component, with the app
 // profile on its child "ZUBUniques". The SDK starts in the lifecycle's creation and must find
 // the profile then, so the object is built inactive, both components and the child are added,
-// and only then is it activated: the lifecycle wakes (and runs the whole start-up) first, the
-// profile's own Awake follows, parents before children. Build it before anything that sends
-// analytics events or reads the test tags (the game's scene).
+// and only then is it activated: the lifecycle wakes first and runs the whole start-up, which
+// registers the profile (its FinishInit) before anything else of the profile runs. Build it
+// before anything that sends analytics events or reads the test tags (the game's scene).
 #include <functional>
 
 #include "engine/scene/GameObject.h"
