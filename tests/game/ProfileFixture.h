@@ -63,11 +63,13 @@ class ProfileTest : public ::testing::Test {
     scene.reset();
     scene = std::make_unique<Engine::Scene>();
     ZUB::Helpers::ZUBAnalytics::Shared().Data.installTimestamp = kInstall;
-    profile = &scene->CreateGameObject("ZUBLifecycle").AddComponent<ZUBUniques>();
+    profile = &scene->CreateGameObject("ZUBUniques").AddComponent<ZUBUniques>();
     ZUB::Helpers::ZUBUniquesBridge::Init(profile);
   }
   // Seconds after the install.
   void At(double secondsAfterInstall) { now = kInstall + static_cast<int64_t>(secondsAfterInstall * 1000); }
+  // The SDK's debug log (and the "_dev" copies of every event) while on.
+  static void DevMode(bool on) { ZUB::Saving::ZUBSave::SaveBool("isDevModeEnabled", on); }
   std::vector<std::string> Events() const { return EventNames(doubles); }
   int Count(const std::string& name) const { return CountOf(Events(), name); }
   void ClearEvents() { doubles.log->calls.clear(); }
