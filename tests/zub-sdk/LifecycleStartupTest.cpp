@@ -261,6 +261,16 @@ TEST_F(LifecycleStartup, TheCollectionSwitchIsSetAgainOnceThePlatformIsReady) {
   EXPECT_EQ(services.log->Of("analytics", "SetAnalyticsCollectionEnabled").size(), 2u) << "once more, then never";
 }
 
+TEST_F(LifecycleStartup, TheAdServicesStartOncePerProcess) {
+  Launch();
+  EXPECT_TRUE(lifecycle->initAdSDKsForAppExecuted());
+  crashes->lines.clear();
+  lifecycle->InitAdSDKsForApp();  // as the consent part does once the terms are accepted
+
+  const std::vector<std::string> guarded{"22", "23"};
+  EXPECT_EQ(Breadcrumbs(), guarded) << "the body ran at start-up already";
+}
+
 TEST_F(LifecycleStartup, ASecondLifecycleDestroysItsObjectAndStartsNothing) {
   Launch();
   const auto callsBefore = services.log->calls.size();
