@@ -96,8 +96,10 @@ void BuildGameOver(Engine::Scene& scene, GameScene& game) {
 
 }  // namespace
 
-GameScene BuildGameScene(Engine::Scene& scene) {
+GameScene BuildGameScene(Engine::Scene& scene, const std::optional<std::string>& testTags) {
   GameScene game;
+  game.sdk = BuildSdk<ZUBUniques>(scene);
+  if (testTags) ZUB::Helpers::ZUBAnalytics::Shared().OverrideTestTagForRun(*testTags);
   GameObject& cameraObject = scene.CreateGameObject("Main Camera");
   cameraObject.transform().SetLocalPosition({0, -1.1f, -10});
   game.camera = &cameraObject.AddComponent<Engine::Camera>();
@@ -106,7 +108,6 @@ GameScene BuildGameScene(Engine::Scene& scene) {
 
   GameObject& services = scene.CreateGameObject("Game");
   services.AddComponent<InputManager>()._isPC = true;
-  services.AddComponent<ZUBUniques>();
   auto& offer = services.AddComponent<OfferManager>();
   game.score = &services.AddComponent<ScoreManager>();
   game.score->offerManager = &offer;

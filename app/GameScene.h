@@ -2,6 +2,10 @@
 // The game's scene: camera, board, a tray of slots, the score as text, the game-over screen,
 // and the start-up that restores the saved game or begins a new one.
 // Designer values: assets/grid/*.json (board), assets/pieces/*.json (tray), assets/pools/*.
+#include <optional>
+#include <string>
+
+#include "app/SdkScene.h"
 #include "engine/scene/Scene.h"
 
 class BlockPieceManager;
@@ -24,11 +28,13 @@ struct GameScene {
   ScoreManager* score = nullptr;
   GameOverManager* gameOver = nullptr;
   StateSaveManager* save = nullptr;
+  SdkScene sdk;
 };
 
-// Builds the game into `scene` and starts it (restoring the saved game when there is one).
-// The test tag string must be set before (the analytics record's zubTestTag). Generated
-// assets and the preferences should be ready.
-GameScene BuildGameScene(Engine::Scene& scene);
+// Starts the SDK in `scene` (its lifecycle with the game's profile: the save store, the
+// analytics record, the test tags), then builds the game into it and starts it (restoring the
+// saved game when there is one). `testTags`, when given, replaces the test tag string for this
+// run only. Generated assets and the preferences should be ready.
+GameScene BuildGameScene(Engine::Scene& scene, const std::optional<std::string>& testTags = std::nullopt);
 
 }  // namespace App

@@ -79,9 +79,8 @@ int Play(const Options& options) {
       window->SetCaptureFrames(!options.screenshot.empty());
       backend = std::move(window);
     }
-    ApplyTestTags(options);
     scene.CreateGameObject("Save Status").AddComponent<SaveStatusWatch>();
-    GameScene game = BuildGameScene(scene);
+    GameScene game = BuildGameScene(scene, TestTags(options));
     long long frames = options.frames >= 0 || !options.headless ? options.frames : 600;
     const long long ran = Engine::RunFrames(*backend, scene, frames);
     SaveStatus::Check();

@@ -8,15 +8,15 @@
 #include "app/ScenarioRunner.h"
 #include "engine/backends/HeadlessBackend.h"
 #include "engine/scene/Scene.h"
-#include "zub-sdk/Helpers/ZUBAnalytics.h"
 
 namespace App {
 
 bool WantsScenario(const Options& o) { return !o.script.empty() || o.dumpState || o.autoplay; }
 bool WantsPrefsTool(const Options& o) { return !o.rest.empty() && o.rest[0] == "prefs"; }
 
-void ApplyTestTags(const Options& options) {
-  if (options.tagsGiven) ZUB::Helpers::ZUBAnalytics::Shared().Data.zubTestTag = options.tags;
+std::optional<std::string> TestTags(const Options& options) {
+  if (!options.tagsGiven) return std::nullopt;
+  return options.tags;
 }
 
 int LoadScript(const Options& options, ScenarioScript& script) {
@@ -35,9 +35,8 @@ int RunScenario(const Options& options, const ScenarioScript& script) {
   backend.SetDrawing(false);
   {
     Engine::Scene scene;
-    ApplyTestTags(options);
     scene.CreateGameObject("Save Status").AddComponent<SaveStatusWatch>();
-    ScenarioRunner runner(backend, scene);
+    ScenarioRunner runner(backend, scene, TestTags(options));
     std::string error;
     if (int status = runner.Run(script, error); status != 0) {
       std::fprintf(stderr, "blockpuzzle: %s%s\n", options.script.empty() ? "" : (options.script + ": ").c_str(),

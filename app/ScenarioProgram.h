@@ -2,6 +2,9 @@
 // The program's headless tool modes: scenario scripts (--script, --dump-state), the bot
 // (--autoplay) and the preferences subcommands ("prefs ..."). Run() hands over to these
 // after the runtime (folders, seeds) is prepared and the data folder is open for the mode.
+#include <optional>
+#include <string>
+
 #include "app/Options.h"
 #include "app/ScenarioScript.h"
 
@@ -17,7 +20,7 @@ bool WantsPrefsTool(const Options& options);
 int LoadScript(const Options& options, ScenarioScript& script);
 int RunScenario(const Options& options, const ScenarioScript& script);
 int RunPrefs(const Options& options);
-// The run's test tag string (--tags) into the analytics record; call with a scene open.
-void ApplyTestTags(const Options& options);
+// The run's test tag string (--tags), which replaces the stored one for this run only.
+std::optional<std::string> TestTags(const Options& options);
 
 }  // namespace App

@@ -18,8 +18,9 @@ constexpr int kLiftFrames = 120;  // the lift motion is far shorter; a bound, no
 constexpr int kAimAttempts = 8;
 }  // namespace
 
-ScenarioRunner::ScenarioRunner(Engine::HeadlessBackend& backend, Engine::Scene& scene)
-    : _backend(backend), _scene(scene), _game(BuildGameScene(scene)) {}
+ScenarioRunner::ScenarioRunner(Engine::HeadlessBackend& backend, Engine::Scene& scene,
+                               const std::optional<std::string>& testTags)
+    : _backend(backend), _scene(scene), _game(BuildGameScene(scene, testTags)) {}
 
 void ScenarioRunner::Frame() {
   const float delta = _backend.WaitForNextFrame();

@@ -18,7 +18,8 @@ namespace App {
 class ScenarioRunner {
  public:
   // Builds the game scene into `scene` (tags, seed and preferences already set up).
-  ScenarioRunner(Engine::HeadlessBackend& backend, Engine::Scene& scene);
+  ScenarioRunner(Engine::HeadlessBackend& backend, Engine::Scene& scene,
+                 const std::optional<std::string>& testTags = std::nullopt);
 
   // One frame: pending pointer events, the scene's step, drawing.
   void Frame();

@@ -1,6 +1,7 @@
 #include "app/SdkScene.h"
 
 #include "zub-sdk/Helpers/ZUBLifecycle.h"
+#include "zub-sdk/Helpers/ZUBNativeBridge.h"
 #include "zub-sdk/Helpers/ZUBUniquesBridge.h"
 
 namespace App {
@@ -13,6 +14,11 @@ SdkScene BuildSdk(Engine::Scene& scene, const AddProfile& addProfile) {
   Engine::GameObject& child = scene.CreateGameObject("ZUBUniques", &sdk.root->transform());
   sdk.profile = &addProfile(child);
   sdk.root->SetActive(true);
+  // The native layer addresses its messages to this object by name.
+  if (!scene.FindAnywhere(ZUB::Helpers::ZUBNativeBridge::kHostObjectName))
+    scene.CreateGameObject(ZUB::Helpers::ZUBNativeBridge::kHostObjectName)
+        .AddComponent<ZUB::Helpers::ZUBNativeBridge>()
+        .Init();
   return sdk;
 }
 
