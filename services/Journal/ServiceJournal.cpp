@@ -69,7 +69,7 @@ ServiceJournal::ServiceJournal(fs::path folder) : ServiceJournal(std::move(folde
 ServiceJournal::ServiceJournal(fs::path folder, Settings settings) : _folder(std::move(folder)), _settings(std::move(settings)) {
   if (!_settings.clock) _settings.clock = SystemMillis;
   _settings.keptSegments = std::max(_settings.keptSegments, 1);
-  if (!OpenNewest()) Failed(_failing.empty() ? "the folder cannot be used" : _failing);
+  if (!OpenNewest()) Failed(_openError);
 }
 
 ServiceJournal::~ServiceJournal() {
@@ -141,7 +141,7 @@ bool ServiceJournal::StartSegment(uint64_t number) {
   const fs::path path = _folder / SegmentName(number);
   const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
   if (fd < 0) {
-    _failing = std::string("cannot open ") + path.string() + ": " + std::strerror(errno);
+    _openError = std::string("cannot open ") + path.string() + ": " + std::strerror(errno);
     return false;
   }
   struct stat info {};
@@ -178,9 +178,9 @@ bool ServiceJournal::Write(const std::string& line) {
     ++_skippedTotal;
     return false;
   };
-  if (!EnsureOpen()) return skip(_failing.empty() ? "the folder cannot be used" : _failing);
+  if (!EnsureOpen()) return skip(_openError);
   if (_segmentSize > 0 && _segmentSize + line.size() + 1 > _settings.segmentBytes && !StartSegment(_segment + 1))
-    return skip(_failing);
+    return skip(_openError);
   const std::string text = _startOnNewLine ? "\n" + line : line;
   const ssize_t written = ::write(_fd, text.data(), text.size());
   if (written == static_cast<ssize_t>(text.size())) {

@@ -93,6 +93,7 @@ class ServiceJournal {
   bool _startOnNewLine = false;
   uint64_t _seq = 0;
   std::string _failing;      // why the last write failed; empty while recording
+  std::string _openError;    // why the last open failed
   uint64_t _skippedRun = 0;  // skipped since recording stopped
   uint64_t _skippedTotal = 0;
 };

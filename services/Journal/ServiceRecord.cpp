@@ -107,14 +107,18 @@ const char* ParameterTypeName(const AnalyticsParameter& parameter) {
   }
 }
 
-std::string EncodeRecordLine(const ServiceRecord& record) {
+std::string RecordJson(const ServiceRecord& record) {
   ordered_json j = {{"seq", record.seq},   {"time", record.timeMs}, {"service", record.service},
                     {"kind", record.kind}, {"name", record.name}};
   if (record.value) j["value"] = *record.value;
   ordered_json params = ordered_json::array();
   for (const AnalyticsParameter& p : record.parameters) params.push_back(ParameterJson(p));
   j["params"] = std::move(params);
-  const std::string body = j.dump(-1, ' ', false, ordered_json::error_handler_t::replace);
+  return j.dump(-1, ' ', false, ordered_json::error_handler_t::replace);
+}
+
+std::string EncodeRecordLine(const ServiceRecord& record) {
+  const std::string body = RecordJson(record);
   char sum[10];
   std::snprintf(sum, sizeof sum, "%08x ", Checksum(body.data(), body.size()));
   std::string line;

@@ -31,6 +31,10 @@ struct ServiceRecord {
 // in place of each bad byte; floats that are not finite as "nan", "inf", "-inf".
 std::string EncodeRecordLine(const ServiceRecord& record);
 
+// The record as one JSON object: {"seq", "time", "service", "kind", "name", "value" (when
+// present), "params": [{"name", "type", "value" (not for "none")}]}.
+std::string RecordJson(const ServiceRecord& record);
+
 enum class LineVerdict { Record, Torn, Damaged };
 // `line` without its newline. Torn when its text stops short (a writer killed mid-line, then a
 // later launch went on after it); Damaged when the checksum fails otherwise or the JSON is no
