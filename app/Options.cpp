@@ -3,6 +3,7 @@
 #include <charconv>
 #include <set>
 
+#include "app/EventsTool.h"
 #include "app/PrefsTool.h"
 #include "engine/backends/HeadlessBackend.h"
 
@@ -94,12 +95,13 @@ bool ReadOption(const std::string& a, Reader& r, Options& o) {
 
 // Options that the chosen mode would ignore, and words that are no command.
 std::string Conflicts(const Options& o, const std::set<std::string>& seen) {
-  if (!o.rest.empty() && o.rest[0] != "prefs") return "unknown word '" + o.rest[0] + "'";
+  if (!o.rest.empty() && o.rest[0] != "prefs" && o.rest[0] != "events") return "unknown word '" + o.rest[0] + "'";
   if (!o.rest.empty()) {
     for (const char* flag : {"--headless", "--frames", "--screenshot", "--window", "--script", "--dump-state",
                              "--autoplay", "--games"})
-      if (seen.count(flag)) return std::string("'prefs' does not play, so it takes no ") + flag;
-    return PrefsWordsProblem({o.rest.begin() + 1, o.rest.end()});
+      if (seen.count(flag)) return "'" + o.rest[0] + "' does not play, so it takes no " + flag;
+    const std::vector<std::string> words(o.rest.begin() + 1, o.rest.end());
+    return o.rest[0] == "prefs" ? PrefsWordsProblem(words) : EventsWordsProblem(words);
   }
   if (seen.count("--games") && !o.autoplay) return "--games needs --autoplay";
   if (seen.count("--frames") && (!o.script.empty() || o.dumpState || o.autoplay))
@@ -118,8 +120,11 @@ ParseResult Parse(const std::vector<std::string>& args) {
     const bool option = a.rfind("--", 0) == 0 || a == "-h";
     if (option && !r.First(a == "-h" ? "--help" : a)) break;
     if (ReadOption(a, r, o)) continue;
-    // After a subcommand word a single-dash word is a value ("prefs set K int -5").
-    if (option || (!a.empty() && a[0] == '-' && o.rest.empty()))
+    // After a subcommand word a single-dash word is a value ("prefs set K int -5"); the events
+    // tool reads its own options.
+    if (!o.rest.empty() && o.rest[0] == "events")
+      o.rest.push_back(a);
+    else if (option || (!a.empty() && a[0] == '-' && o.rest.empty()))
       r.error = "unknown option '" + a + "'";
     else
       o.rest.push_back(a);
@@ -131,6 +136,7 @@ ParseResult Parse(const std::vector<std::string>& args) {
 std::string UsageText() {
   return R"(usage: blockpuzzle [options]
        blockpuzzle [--data-dir DIR] prefs dump | prefs set KEY int|float|string VALUE | prefs import FILE.json
+       blockpuzzle [--data-dir DIR] events [--service analytics|attribution|crash|native] [--name NAME] [--since WHEN] [--json]
 )";
 }
 
@@ -138,6 +144,10 @@ std::string HelpText() {
   return UsageText() + R"(
 Plays the block puzzle in a window. With --headless it runs without a display. One copy of the
 game runs on a data folder at a time; "prefs dump" may read it while the game runs.
+"events" lists what the game told its outside services (analytics, attribution, crash
+reporter), oldest first; it too may read while the game runs. --name NAME matches exactly
+(a final * matches a beginning); --since takes ms since 1970, a UTC time such as
+2024-05-01T12:30Z, or a span back from now such as 15m, 2h, 7d; --json prints one object.
 
 options:
   --headless            no window: fixed 1/60 s steps, software drawing

@@ -3,9 +3,11 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 
 #include "app/DataFolder.h"
+#include "app/EventsTool.h"
 #include "app/GameScene.h"
 #include "app/PrefsTool.h"
 #include "app/SaveStatus.h"
@@ -22,6 +24,8 @@
 #include "game/Grid/GridManager.h"
 #include "game/ScoreManager.h"
 #include "game/ThreadSafeRandom.h"
+#include "services/Local/LocalServices.h"
+#include "services/Local/ZUBNativeMiscAndroid.h"
 
 namespace App {
 namespace {
@@ -53,6 +57,17 @@ void PrintHeadlessSummary(long long frames, const GameScene& game, const Options
               Engine::AppInfo::dataDir().string().c_str());
   if (const std::string saving = SaveStatus::Summary(); !saving.empty()) std::printf("  %s\n", saving.c_str());
   if (!options.screenshot.empty()) std::printf("  screenshot: %s\n", options.screenshot.c_str());
+}
+
+bool WantsEventsTool(const Options& options) { return !options.rest.empty() && options.rest[0] == "events"; }
+
+// Reads the journal only: neither the folder's lock nor its preferences, and nothing created.
+int RunEvents(const Options& options) {
+  const std::filesystem::path dir = options.dataDir.empty() ? Engine::AppInfo::DefaultDataDir() : std::filesystem::path(options.dataDir);
+  std::string out;
+  const int status = RunEventsTool(dir, {options.rest.begin() + 1, options.rest.end()}, out);
+  std::fputs(out.c_str(), stdout);
+  return status;
 }
 
 DataUse UseOf(const Options& options) {
@@ -96,6 +111,7 @@ int Run(const Options& options) {
   ScenarioScript script;
   if (const int status = LoadScript(options, script); status != 0) return status;
   PrepareRuntime(options);
+  if (WantsEventsTool(options)) return RunEvents(options);
   DataFolder data;
   std::string error;
   if (!data.Open(Engine::AppInfo::dataDir().string(), UseOf(options), error)) {
@@ -104,9 +120,13 @@ int Run(const Options& options) {
   }
   if (WantsPrefsTool(options)) return RunPrefs(options);
   SaveStatus::Check();
+  Services::ZUBNativeMiscAndroid::Register();
+  Services::InstallLocalServices(Engine::AppInfo::dataDir());
   Engine::GeneratedAssets::Shared().SetCacheDir(Engine::AppInfo::dataDir().string());
   Engine::GeneratedAssets::Shared().Generate(Engine::AppInfo::assetsDir().string());
-  return WantsScenario(options) ? RunScenario(options, script) : Play(options);
+  const int status = WantsScenario(options) ? RunScenario(options, script) : Play(options);
+  Services::ShutdownLocalServices();
+  return status;
 }
 
 }  // namespace App

@@ -26,6 +26,11 @@ void ScenarioRunner::Frame() {
   const float delta = _backend.WaitForNextFrame();
   if (!_backend.PollEvents(_scene)) _quit = true;
   _scene.Step(delta);
+  // A launched app gains focus once it is running, as on the phone.
+  if (!_launchFocusSent && _hasFocus) {
+    _launchFocusSent = true;
+    _scene.SendApplicationFocus(true);
+  }
   _backend.Present(_scene);
 }
 

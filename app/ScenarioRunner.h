@@ -61,6 +61,7 @@ class ScenarioRunner {
   Engine::Vector2 _pointer;
   bool _quit = false;
   bool _hasFocus = true;
+  bool _launchFocusSent = false;
   double _releaseSeconds = 0;
 };
 

@@ -10,6 +10,8 @@ long long RunFrames(Backend& backend, Scene& scene, long long maxFrames) {
     float delta = backend.WaitForNextFrame();
     if (!backend.PollEvents(scene)) break;
     scene.Step(delta);
+    // A launched app gains focus once it is running, as on the phone.
+    if (frames == 0 && backend.hasFocus() && !scene.lastApplicationFocus()) scene.SendApplicationFocus(true);
     backend.Present(scene);
     ++frames;
   }

@@ -25,7 +25,8 @@ class Backend {
 };
 
 // Runs frames until the backend asks to close or `maxFrames` frames ran (-1 = no limit),
-// then sends focus lost (unless focus was already lost) and quit to the scene, as a closing
+// sending focus gained after the first frame when the app has focus and no focus change
+// reached the scene yet, then sends focus lost (unless focus was already lost) and quit to the scene, as a closing
 // app does. Returns the frame count.
 long long RunFrames(Backend& backend, Scene& scene, long long maxFrames);
 

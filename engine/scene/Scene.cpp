@@ -279,6 +279,7 @@ void Scene::Step(float realDeltaSeconds) {
 }
 
 void Scene::SendApplicationFocus(bool hasFocus) {
+  _lastApplicationFocus = hasFocus;
   EngineCall([&] { ForEachAwake([hasFocus](Component& c) { c.OnApplicationFocus(hasFocus); }); });
 }
 

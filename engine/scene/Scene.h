@@ -14,6 +14,7 @@
 // Input is fed by the backend before Step; drawing happens after it.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,8 @@ class Scene {
 
   void Step(float realDeltaSeconds);
   void SendApplicationFocus(bool hasFocus);
+  // The focus state last sent; empty until the first focus change.
+  std::optional<bool> lastApplicationFocus() const { return _lastApplicationFocus; }
   void SendApplicationQuit();
   // String message to the first object with this name (the native bridge's delivery path).
   bool SendMessage(const std::string& objectName, const std::string& method, const std::string& argument);
@@ -94,6 +97,7 @@ class Scene {
   int _iterating = 0;  // > 0 while a phase or engine call walks the components
   unsigned long long _componentSerial = 0;  // serial of the component added last
   unsigned long long _objectSerial = 0;     // serial of the object created last
+  std::optional<bool> _lastApplicationFocus;
   static inline Scene* _current = nullptr;
   Scene* _previous = nullptr;
 };

@@ -77,7 +77,11 @@ TEST_F(SdkScene, ASecondBuildLeavesTheFirstLifecycleInCharge) {
   EXPECT_EQ(ZUB::Helpers::ZUBUniquesBridge::Shared(), first.profile);
   EXPECT_EQ(Record().cLTSeshCount, sessions);
   EXPECT_EQ(std::count(order.begin(), order.end(), "FinishInit after start-up"), 0) << "never registered";
-  EXPECT_EQ(scene->rootObjects().size(), 1u) << "the second object is gone";
+  const std::vector<Engine::GameObject*> roots = scene->rootObjects();
+  EXPECT_EQ(std::count_if(roots.begin(), roots.end(),
+                          [](const Engine::GameObject* o) { return o->name() == "ZUBLifecycle"; }),
+            1)
+      << "the second object is gone";
 }
 
 }  // namespace

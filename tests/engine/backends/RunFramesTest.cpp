@@ -27,13 +27,14 @@ class ClosingBackend : public Engine::Backend {
 
 class RunFramesTest : public TestSupport::EngineTest {};
 
-TEST_F(RunFramesTest, ClosingSendsFocusLostThenQuitOnce) {
+TEST_F(RunFramesTest, LaunchGainsFocusAfterTheFirstFrameAndClosingLosesItThenQuitsOnce) {
   scene.CreateGameObject("A").AddComponent<TestSupport::Recorder>(log, "a");
   ClosingBackend backend(2, true);
   log.clear();
   EXPECT_EQ(Engine::RunFrames(backend, scene, -1), 2);
   EXPECT_EQ(backend.presented, 2);
-  EXPECT_EQ(log, (Strings{"a.Start", "a.Update", "a.LateUpdate", "a.Update", "a.LateUpdate", "a.FocusLost", "a.Quit"}));
+  EXPECT_EQ(log, (Strings{"a.Start", "a.Update", "a.LateUpdate", "a.Focus", "a.Update", "a.LateUpdate", "a.FocusLost",
+                          "a.Quit"}));
 }
 
 TEST_F(RunFramesTest, ClosingWithoutFocusOnlyQuitsAndAFrameLimitStopsTheLoop) {

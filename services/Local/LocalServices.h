@@ -1,0 +1,39 @@
+#pragma once
+// The outside services on this machine, installed together for one data folder: analytics,
+// attribution and the crash reporter, all recording into one ServiceJournal in
+// `dataDir`/services (read back with "blockpuzzle events").
+//
+// Callbacks (the attribution's conversion data) come back on the main thread in a later frame:
+// something must call PumpLocalServices once per frame. The app adds a LocalServicesPump
+// component to its scene, which does that in its Update.
+// Depends on: the local services, MainThreadQueue, engine Component.
+#include <filesystem>
+
+#include "engine/scene/Component.h"
+#include "services/Attribution/LocalAttribution.h"
+#include "services/Journal/ServiceJournal.h"
+
+namespace Services {
+
+struct LocalServicesSettings {
+  int analyticsReadyAfterFrames = 2;
+  ConversionScenario conversion = ConversionScenario::FromEnvironment();
+  ServiceJournal::Settings journal;
+};
+
+// Opens the journal and installs the three services (replacing whatever was installed).
+void InstallLocalServices(const std::filesystem::path& dataDir, LocalServicesSettings settings = {});
+// Puts the silent services back, drops pending callbacks and closes the journal. Every record
+// is already on its way to the disk; there is nothing to flush.
+void ShutdownLocalServices();
+// The journal of the installed local services; nullptr when none are installed.
+ServiceJournal* LocalJournal();
+// Runs the callbacks that are due (MainThreadQueue).
+void PumpLocalServices();
+
+class LocalServicesPump final : public Engine::Component {
+ private:
+  void Update() override { PumpLocalServices(); }
+};
+
+}  // namespace Services

@@ -1,0 +1,19 @@
+#pragma once
+// Callbacks of the local services, held until a later frame and run on the main thread by
+// PumpLocalServices (see LocalServices.h), as a client library hands its results back.
+// Depends on: engine Time (frame count).
+#include <functional>
+
+namespace Services::MainThreadQueue {
+
+// Runs `callback` in the first pump of a frame at least `framesLater` (1 or more) frames after
+// this one. `owner` names who may cancel it.
+void Post(const void* owner, long long framesLater, std::function<void()> callback);
+// Drops every callback `owner` posted that has not run.
+void Cancel(const void* owner);
+// Runs the callbacks that are due, in the order they were posted. A callback posted by one of
+// them waits for a later pump.
+void RunDue();
+size_t Pending();
+
+}  // namespace Services::MainThreadQueue

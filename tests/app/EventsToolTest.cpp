@@ -1,0 +1,182 @@
+// "blockpuzzle events" through the real program: what it lists and in which order, its filters
+// and JSON, what it says about dropped and torn records, that it reads while a game holds the
+// folder, and the command lines it refuses.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/platform/DataDirLock.h"
+#include "ProgramRun.h"
+#include "services/Journal/ServiceJournal.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using AppTest::ProgramRun;
+using Services::ServiceJournal;
+using nlohmann::json;
+
+constexpr int64_t kStart = 1'714'564'800'000;  // 2024-05-01T12:00:00Z
+
+class EventsTool : public ::testing::Test {
+ protected:
+  // Six records a minute apart, the way a launch leaves them.
+  void SetUp() override {
+    ServiceJournal::Settings settings;
+    int64_t now = kStart;
+    settings.clock = [&now] { return (now += 60'000) - 60'000; };
+    ServiceJournal journal(ServiceJournal::FolderIn(Data()), settings);
+    journal.Append("crash", "breadcrumb", "ZUBLifecycle 1");
+    journal.Append("analytics", "event", "cColdLaunch", {{"cDaysActive", int64_t{1}}, {"cLTSeshTime", 2.5},
+                                                         {"zubId", std::string("id")}, {"zubTestTag", std::monostate{}}});
+    journal.Append("attribution", "event", "cColdLaunch", {{"zubId", std::string("id")}});
+    journal.Append("crash", "breadcrumb", "ZUBLifecycle 12");
+    journal.Append("analytics", "user_property", "ZUB_ID", {}, std::string("id"));
+    journal.Append("crash", "custom_key", "ZUB_ID", {}, std::string("id"));
+  }
+  ProgramRun Events(std::vector<std::string> words) {
+    words.insert(words.begin(), {"--data-dir", Data(), "events"});
+    return AppTest::Run(dir.path().string(), words);
+  }
+  json Names(const ProgramRun& run) {
+    const json out = json::parse(run.out, nullptr, false);
+    json names = json::array();
+    if (!out.is_object()) return "not JSON: " + run.out;
+    for (const json& r : out["records"]) names.push_back(r["service"].get<std::string>() + " " + r["name"].get<std::string>());
+    return names;
+  }
+  std::string Data() const { return dir.file("data"); }
+  TestSupport::TempDir dir;
+};
+
+TEST_F(EventsTool, ListsEverythingOldestFirstAsText) {
+  const ProgramRun run = Events({});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::vector<std::string> starts = {"#1  2024-05-01 12:00:00.000Z  crash  breadcrumb  \"ZUBLifecycle 1\"",
+                                           "#2  2024-05-01 12:01:00.000Z  analytics  event  \"cColdLaunch\"  cDaysActive=1  "
+                                           "cLTSeshTime=2.5  zubId=\"id\"  zubTestTag=(no value)",
+                                           "#3", "#4", "#5  2024-05-01 12:04:00.000Z  analytics  user_property  \"ZUB_ID\" = \"id\"",
+                                           "#6"};
+  std::istringstream lines(run.out);
+  std::string line;
+  for (const std::string& start : starts) {
+    ASSERT_TRUE(std::getline(lines, line)) << run.out;
+    EXPECT_EQ(line.substr(0, start.size()), start);
+  }
+  EXPECT_FALSE(std::getline(lines, line)) << "nothing dropped or skipped, nothing more said: " << line;
+}
+
+struct Filter {
+  const char* name;
+  std::vector<std::string> words;
+  std::vector<std::string> expected;
+};
+void PrintTo(const Filter& f, std::ostream* os) { *os << f.name; }
+
+class EventsFilter : public EventsTool, public ::testing::WithParamInterface<Filter> {};
+
+TEST_P(EventsFilter, ShowsOnlyWhatMatches) {
+  std::vector<std::string> words = GetParam().words;
+  words.push_back("--json");
+  const ProgramRun run = Events(words);
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(Names(run), json(GetParam().expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Filters, EventsFilter,
+    ::testing::Values(
+        Filter{"All", {}, {"crash ZUBLifecycle 1", "analytics cColdLaunch", "attribution cColdLaunch", "crash ZUBLifecycle 12",
+                           "analytics ZUB_ID", "crash ZUB_ID"}},
+        Filter{"Service", {"--service", "crash"}, {"crash ZUBLifecycle 1", "crash ZUBLifecycle 12", "crash ZUB_ID"}},
+        Filter{"Name", {"--name", "cColdLaunch"}, {"analytics cColdLaunch", "attribution cColdLaunch"}},
+        Filter{"NameExactOnly", {"--name", "ZUBLifecycle 1"}, {"crash ZUBLifecycle 1"}},
+        Filter{"NamePrefix", {"--name", "ZUBLifecycle *"}, {"crash ZUBLifecycle 1", "crash ZUBLifecycle 12"}},
+        Filter{"ServiceAndName", {"--service", "analytics", "--name", "cColdLaunch"}, {"analytics cColdLaunch"}},
+        Filter{"SinceUtcTime", {"--since", "2024-05-01T12:03Z"}, {"crash ZUBLifecycle 12", "analytics ZUB_ID", "crash ZUB_ID"}},
+        Filter{"SinceMilliseconds", {"--since", std::to_string(kStart + 4 * 60'000)}, {"analytics ZUB_ID", "crash ZUB_ID"}},
+        Filter{"SinceASpanAgo", {"--since", "1d"}, {}},
+        Filter{"NothingMatches", {"--name", "cNever"}, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(EventsTool, JsonKeepsTypedParametersAndTheCounts) {
+  const ProgramRun run = Events({"--json", "--name", "cColdLaunch", "--service", "analytics"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const json out = json::parse(run.out);
+  ASSERT_EQ(out["records"].size(), 1u);
+  const json& record = out["records"][0];
+  EXPECT_EQ(record["seq"], 2);
+  EXPECT_EQ(record["time"], kStart + 60'000);
+  EXPECT_EQ(record["params"][0], json({{"name", "cDaysActive"}, {"type", "int"}, {"value", 1}}));
+  EXPECT_EQ(record["params"][1]["type"], "float");
+  EXPECT_EQ(record["params"][2]["type"], "text");
+  EXPECT_EQ(record["params"][3], json({{"name", "zubTestTag"}, {"type", "none"}}));
+  EXPECT_EQ(out["dropped"], 0);
+  EXPECT_EQ(out["torn"], 0);
+}
+
+TEST_F(EventsTool, SaysWhatWasDroppedAndSkipped) {
+  {
+    ServiceJournal::Settings small;
+    small.segmentBytes = 1024;
+    ServiceJournal journal(ServiceJournal::FolderIn(Data()), small);
+    for (int i = 0; i < 40; ++i) journal.Append("analytics", "event", "cFill", {{"i", int64_t{i}}});
+  }
+  std::ofstream(ServiceJournal::FolderIn(Data()) / "journal-9999.log", std::ios::app) << "0123abcd {\"seq\": 47, \"ti";
+  const ProgramRun text = Events({});
+  ASSERT_EQ(text.status, 0) << text.err;
+  EXPECT_NE(text.out.find("older records were dropped"), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find("# a record cut short"), std::string::npos) << text.out;
+  const json out = json::parse(Events({"--json"}).out);
+  EXPECT_GT(out["dropped"].get<int>(), 0);
+  EXPECT_EQ(out["dropped"].get<size_t>() + out["records"].size(), 46u);
+  EXPECT_EQ(out["torn"], 1);
+}
+
+TEST_F(EventsTool, ReadsWhileAGameHoldsTheFolderAndCreatesNothing) {
+  std::string error;
+  auto lock = Engine::DataDirLock::Acquire(Data(), error);
+  ASSERT_TRUE(lock) << error;
+  const ProgramRun run = Events({"--service", "crash"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("ZUBLifecycle 12"), std::string::npos) << run.out;
+
+  const ProgramRun none = AppTest::Run(dir.path().string(), {"--data-dir", dir.file("absent"), "events"});
+  EXPECT_EQ(none.status, 0) << none.err;
+  EXPECT_NE(none.out.find("# no records"), std::string::npos) << none.out;
+  EXPECT_FALSE(std::filesystem::exists(dir.file("absent")));
+}
+
+struct Refusal {
+  const char* name;
+  std::vector<std::string> words;
+  const char* message;
+};
+void PrintTo(const Refusal& r, std::ostream* os) { *os << r.name; }
+
+class EventsRefusal : public EventsTool, public ::testing::WithParamInterface<Refusal> {};
+
+TEST_P(EventsRefusal, ExitsTwoWithTheMessageAndTheUsage) {
+  const ProgramRun run = Events(GetParam().words);
+  EXPECT_EQ(run.status, 2) << run.err;
+  EXPECT_NE(run.err.find(GetParam().message), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("usage:"), std::string::npos) << run.err;
+  EXPECT_TRUE(run.out.empty()) << run.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Refusals, EventsRefusal,
+    ::testing::Values(Refusal{"UnknownService", {"--service", "ads"}, "--service takes analytics, attribution, crash"},
+                      Refusal{"MissingValue", {"--name"}, "--name needs a value"},
+                      Refusal{"EmptyName", {"--name", ""}, "--name needs a value, not an empty word"},
+                      Refusal{"Twice", {"--json", "--json"}, "--json is given twice"},
+                      Refusal{"UnknownWord", {"everything"}, "events does not know 'everything'"},
+                      Refusal{"UnknownOption", {"--all"}, "events does not know '--all'"},
+                      Refusal{"BadSince", {"--since", "yesterday"}, "--since takes milliseconds"},
+                      Refusal{"BadDate", {"--since", "2024-13-01"}, "--since takes"},
+                      Refusal{"PlayOption", {"--headless"}, "'events' does not play, so it takes no --headless"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
