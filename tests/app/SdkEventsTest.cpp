@@ -1,0 +1,107 @@
+// What the SDK sends over a player's first two launches, read back the way a tester reads it:
+// the real program plays a game on a fresh data folder, then "blockpuzzle events --json" lists
+// what the analytics and attribution services received.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "ProgramRun.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using AppTest::ProgramRun;
+using nlohmann::json;
+
+// Every analytics event carries these, then the game's own parameters.
+const std::vector<std::string> kStandard = {"cDaysSinceInstall", "cDaysSincePreviousSesh", "cDaysActive", "cLTSeshTime",
+                                            "cLTSeshCount",      "cCurrentSeshTime",       "cAdsLTBannerStats",
+                                            "cAdsLTFullStats",   "cColdLaunchSesh",        "cInstallerPackageName",
+                                            "cConsentState",     "cMediator",              "cDaysActiveWins",
+                                            "cLTBestScore",      "cLTGamesStarted",        "cLevel"};
+const std::vector<std::string> kOnceEver = {"cFirstOpen", "cFirstGameInteraction", "cGameStarted1", "cGameWon1",
+                                            "cUsage0Seconds", "cLTDaysActive1"};
+
+class SdkEvents : public ::testing::Test {
+ protected:
+  void PlayOneGame(const std::string& seed) {
+    const ProgramRun run = AppTest::Run(dir.path().string(), {"--data-dir", Data(), "--seed", seed, "--autoplay", "--games", "1"});
+    ASSERT_EQ(run.status, 0) << run.err;
+  }
+  json Records() {
+    const ProgramRun run = AppTest::Run(dir.path().string(), {"--data-dir", Data(), "events", "--json"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    const json out = json::parse(run.out, nullptr, false);
+    return out.is_object() ? out["records"] : json::array();
+  }
+  // The events one service received, from record `from` on.
+  static std::vector<json> Events(const json& records, const std::string& service, size_t from = 0) {
+    std::vector<json> events;
+    for (size_t i = from; i < records.size(); ++i)
+      if (records[i]["service"] == service && records[i]["kind"] == "event") events.push_back(records[i]);
+    return events;
+  }
+  static long Count(const std::vector<json>& events, const std::string& name) {
+    return std::count_if(events.begin(), events.end(), [&](const json& e) { return e["name"] == name; });
+  }
+  static const json* Find(const std::vector<json>& events, const std::string& name) {
+    for (const json& e : events)
+      if (e["name"] == name) return &e;
+    return nullptr;
+  }
+  static json Param(const json& event, const std::string& name) {
+    for (const json& p : event["params"])
+      if (p["name"] == name) return p["value"];
+    return nullptr;
+  }
+  std::string Data() const { return dir.file("data"); }
+  TestSupport::TempDir dir;
+};
+
+TEST_F(SdkEvents, AFirstGameIsReportedOnceWithTheStandardParametersAndASecondLaunchGoesOn) {
+  PlayOneGame("3");
+  const json first = Records();
+  const std::vector<json> analytics = Events(first, "analytics");
+  const std::vector<json> attribution = Events(first, "attribution");
+  for (const std::string name : {"cFirstOpen", "cFirstGameInteraction", "cGameStarted", "cGameWon", "cColdLaunch"}) {
+    EXPECT_EQ(Count(analytics, name), 1) << name << " to the analytics service";
+    EXPECT_EQ(Count(attribution, name), 1) << name << " to the attribution service";
+    const json* event = Find(analytics, name);
+    if (!event) continue;
+    for (const std::string& param : kStandard) EXPECT_FALSE(Param(*event, param).is_null()) << name << " lacks " << param;
+  }
+  const json* won = Find(analytics, "cGameWon");
+  ASSERT_NE(won, nullptr);
+  EXPECT_EQ(Param(*won, "cLTGamesWon"), 1);
+  EXPECT_EQ(Param(*won, "cLTSeshCount"), 1);
+  EXPECT_EQ(Param(*won, "cColdLaunchSesh"), 1) << "a boolean reaches the analytics service as 1";
+  const json* wonAttribution = Find(attribution, "cGameWon");
+  ASSERT_NE(wonAttribution, nullptr);
+  EXPECT_EQ(Param(*wonAttribution, "cColdLaunchSesh"), "True") << "and the attribution service as True";
+  EXPECT_NE(Param(*wonAttribution, "zubTestTag").get<std::string>().find(",pd50,"), std::string::npos)
+      << "the first launch assigned the test tags";
+
+  PlayOneGame("4");
+  const json both = Records();
+  const std::vector<json> second = Events(both, "analytics", first.size());
+  for (const std::string& name : kOnceEver) EXPECT_EQ(Count(second, name), 0) << name << " is sent once ever";
+  const json* launch = Find(second, "cColdLaunch");
+  const json* firstLaunch = Find(analytics, "cColdLaunch");
+  ASSERT_NE(launch, nullptr);
+  ASSERT_NE(firstLaunch, nullptr);
+  const auto seconds = [](const json& event) { return std::stod(Param(event, "cLTSeshTime").get<std::string>()); };
+  EXPECT_EQ(seconds(*firstLaunch), 0);
+  EXPECT_GE(seconds(*launch), seconds(*won)) << "the active time of the first launch is banked";
+  EXPECT_GT(seconds(*launch), 0);
+  EXPECT_EQ(Param(*launch, "cLTGamesWon"), 1);
+  const json* started = Find(second, "cGameStarted");
+  ASSERT_NE(started, nullptr);
+  EXPECT_EQ(Param(*started, "cLTGamesStarted"), 2);
+  EXPECT_EQ(Param(*started, "cSeshGamesStarted"), 2) << "a launch within half an hour continues the session";
+}
+
+}  // namespace
