@@ -1,6 +1,7 @@
 // One analytics event with the full standard parameter set and an app profile's parameters,
-// both conversions included, and the start-up load of a saved analytics record. The outside
-// services are the silent ones: what is measured is the SDK's own work per event.
+// both conversions included, and the start-up load of a saved analytics record. BM_SendEvent
+// measures the SDK's own work per event (silent services); BM_SendEventRecorded adds what the
+// program does with it: both copies written to the local services' journal on disk.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -8,6 +9,8 @@
 #include "BenchSupport.h"
 #include "engine/platform/Preferences.h"
 #include "engine/scene/Scene.h"
+#include "services/Analytics/AnalyticsService.h"
+#include "services/Local/LocalServices.h"
 #include "tests/zub-sdk/TestProfile.h"
 #include "zub-helpers/Saving/DesktopSaveBridge.h"
 #include "zub-helpers/Saving/ZUBSave.h"
@@ -40,6 +43,7 @@ class AnalyticsBench {
     ZUBAnalytics::ResetProcessState();
     Engine::Preferences::Close();
   }
+  const std::string& folder() const { return _folder.path(); }
   AnalyticsBench(const AnalyticsBench&) = delete;
   AnalyticsBench& operator=(const AnalyticsBench&) = delete;
 
@@ -72,6 +76,21 @@ void BM_SendEvent(benchmark::State& state) {
   if (analytics.PendingEventCount() != 0) state.SkipWithError("events were left waiting");
 }
 BENCHMARK(BM_SendEvent)->Unit(benchmark::kMicrosecond);
+
+void BM_SendEventRecorded(benchmark::State& state) {
+  AnalyticsBench bench;
+  Services::LocalServicesSettings settings;
+  settings.analyticsReadyAfterFrames = 0;
+  Services::InstallLocalServices(bench.folder(), settings);
+  Services::Analytics().CreateApp();
+  ZUBAnalytics& analytics = ZUBAnalytics::Shared();
+  PrepareReturningPlayer(analytics);
+  for (auto _ : state) analytics.SendEvent("cGameStarted");
+  if (analytics.PendingEventCount() != 0) state.SkipWithError("events were left waiting");
+  if (Services::LocalJournal()->skipped() != 0) state.SkipWithError("records were not written");
+  Services::ShutdownLocalServices();
+}
+BENCHMARK(BM_SendEventRecorded)->Unit(benchmark::kMicrosecond);
 
 void BM_InitWithSavedRecord(benchmark::State& state) {
   AnalyticsBench bench;

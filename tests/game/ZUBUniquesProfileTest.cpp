@@ -8,6 +8,7 @@
 #include "game/ScoreManager.h"
 #include "ProfileFixture.h"
 #include "zub-sdk/Helpers/Specials.h"
+#include "zub-sdk/Helpers/ZUBUtilities.h"
 
 namespace {
 
@@ -113,6 +114,15 @@ TEST_F(ProfileAnswersTest, KeywordsListEachCounterThenItsThresholds) {
                    "cLTGamesWonGreaterThan3:YES", "cLTGamesWonGreaterThan5:NO", "cLTGamesWonGreaterThan10:NO",
                    "cLTGamesWonGreaterThan50:NO", "cLTGamesWonGreaterThan100:NO"}))
       << "strictly greater";
+}
+
+TEST_F(ProfileAnswersTest, TheAdKeywordsAreTheGamesFortyThenTheSdksThirtySix) {
+  const Names game = profile->GetUniqueKeywords();
+  const Names all = ZUB::Helpers::ZUBUtilities::GetKeywords();
+  ASSERT_EQ(all.size(), 76u);
+  EXPECT_EQ(Names(all.begin(), all.begin() + 40), game);
+  EXPECT_EQ(all[40], "appVersion:1.0.0");
+  EXPECT_EQ(all.back(), "endKW:YES");
 }
 
 TEST_F(ProfileAnswersTest, AdGateOpensAfterTheFifthFinishedGameUnlessOverridden) {

@@ -15,17 +15,6 @@ namespace {
 
 constexpr const char* kOrSeparator = " OR ";
 
-std::vector<std::string> Split(const std::string& text, const std::string& separator) {
-  std::vector<std::string> pieces;
-  std::size_t from = 0;
-  for (std::size_t at = text.find(separator); at != std::string::npos; at = text.find(separator, from)) {
-    pieces.push_back(text.substr(from, at - from));
-    from = at + separator.size();
-  }
-  pieces.push_back(text.substr(from));
-  return pieces;
-}
-
 void LogHandler(const std::string& name, const std::string& parameter) {
   ZUB_LOGC(name + "() parameter: " + parameter);
 }
@@ -40,7 +29,7 @@ ZUBNativeBridge::~ZUBNativeBridge() {
   if (_shared == this) _shared = nullptr;
 }
 
-std::vector<std::string> ZUBNativeBridge::Fields(const std::string& parameter) { return Split(parameter, kFieldSeparator); }
+std::vector<std::string> ZUBNativeBridge::Fields(const std::string& parameter) { return ZUBUtilities::Split(parameter, kFieldSeparator); }
 
 void ZUBNativeBridge::Awake() {
   if (_shared && _shared != this) {
@@ -80,7 +69,7 @@ void ZUBNativeBridge::ZUBAppLovinCustomAdCheckKeywords(const std::string& parame
   const std::vector<std::string> fields = Fields(parameter);
   if (fields.size() < 2) return Ignore("ZUBAppLovinCustomAdCheckKeywords", "no keyword expression", parameter);
   const std::string& adUnitId = fields[0];
-  const bool applies = ZUBUtilities::RemoteKeywordsApply(Split(fields[1], kOrSeparator));
+  const bool applies = ZUBUtilities::RemoteKeywordsApply(ZUBUtilities::Split(fields[1], kOrSeparator));
   ZUB_LOGC(std::string("ZUBAppLovinCustomAdCheckKeywords() kw applies result: ") + (applies ? "True" : "False"));
   if (!NativeMisc::Call("nativeZUBALCustAdSendKWCheckNotifForALAdId", {adUnitId, applies}))
     Engine::Log::Warning("[ZUBNativeBridge] - the keyword check result for " + adUnitId + " could not be delivered");

@@ -37,6 +37,9 @@ class ZUBUtilities {
   // character is never split: one that would not fit whole is left out. Text is UTF-8.
   static std::string LimitToNChars(const std::string& val, int n);
   static std::string LimitTo100Chars(const std::string& val) { return LimitToNChars(val, 100); }
+  // The pieces of `text` between occurrences of `separator`, empty pieces included ("" gives
+  // one empty piece); an empty separator gives `text` whole.
+  static std::vector<std::string> Split(const std::string& text, const std::string& separator);
   // A new random GUID as 32 lower-case hex digits in 8-4-4-4-12 groups joined by "-". One
   // generator per process: two calls never return the same text.
   static std::string NewGuid();

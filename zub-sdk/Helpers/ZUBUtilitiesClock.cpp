@@ -89,6 +89,18 @@ std::string ZUBUtilities::RandomStringWithLength(int length) {
   return text;
 }
 
+std::vector<std::string> ZUBUtilities::Split(const std::string& text, const std::string& separator) {
+  if (separator.empty()) return {text};
+  std::vector<std::string> pieces;
+  std::size_t from = 0;
+  for (std::size_t at = text.find(separator); at != std::string::npos; at = text.find(separator, from)) {
+    pieces.push_back(text.substr(from, at - from));
+    from = at + separator.size();
+  }
+  pieces.push_back(text.substr(from));
+  return pieces;
+}
+
 std::string ZUBUtilities::LimitToNChars(const std::string& val, int n) {
   if (n <= 0) return "";
   std::size_t at = 0;

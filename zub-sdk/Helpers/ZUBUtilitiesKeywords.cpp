@@ -47,24 +47,13 @@ void AddFill(std::vector<std::string>& keywords) {
   keywords.push_back("cFillFloorIdX:" + std::to_string(ZUBAdFillHelper::CFillFloorIdX().Value()));
 }
 
-std::vector<std::string> SplitOn(const std::string& text, const std::string& separator) {
-  std::vector<std::string> pieces;
-  std::size_t from = 0;
-  for (std::size_t at = text.find(separator); at != std::string::npos; at = text.find(separator, from)) {
-    pieces.push_back(text.substr(from, at - from));
-    from = at + separator.size();
-  }
-  pieces.push_back(text.substr(from));
-  return pieces;
-}
-
 bool IsLocal(const std::vector<std::string>& local, const std::string& keyword) {
   return std::find(local.begin(), local.end(), keyword) != local.end();
 }
 
 // Every term holds: plain terms name a local keyword, "-" terms name one that is not local.
 bool ClauseMatches(const std::string& clause, const std::vector<std::string>& local) {
-  for (const std::string& term : SplitOn(clause, kAndSeparator)) {
+  for (const std::string& term : ZUBUtilities::Split(clause, kAndSeparator)) {
     const bool negated = !term.empty() && term.front() == '-';
     if (negated ? IsLocal(local, term.substr(1)) : !IsLocal(local, term)) return false;
   }
