@@ -26,6 +26,7 @@
 #include "game/ThreadSafeRandom.h"
 #include "services/Local/LocalServices.h"
 #include "services/Local/ZUBNativeMiscAndroid.h"
+#include "zub-sdk/Helpers/ZUBAnalytics.h"
 
 namespace App {
 namespace {
@@ -55,6 +56,12 @@ void PrintHeadlessSummary(long long frames, const GameScene& game, const Options
                 game.gameOver && game.gameOver->IsOver ? " (game over)" : "");
   std::printf("  best score %d over %d games; data in %s\n", ScoreManager::BestScore(), ScoreManager::GamesPlayed(),
               Engine::AppInfo::dataDir().string().c_str());
+  const auto& record = ZUB::Helpers::ZUBAnalytics::Shared().Data;
+  std::printf("  player %s, session %d, test tags %s\n", record.zubId.value_or("(none)").c_str(), record.cLTSeshCount,
+              record.zubTestTag.value_or("(none)").c_str());
+  if (const Services::ServiceJournal* journal = Services::LocalJournal())
+    std::printf("  %llu records sent to the outside services so far (`events` lists them)\n",
+                static_cast<unsigned long long>(journal->lastSeq()));
   if (const std::string saving = SaveStatus::Summary(); !saving.empty()) std::printf("  %s\n", saving.c_str());
   if (!options.screenshot.empty()) std::printf("  screenshot: %s\n", options.screenshot.c_str());
 }
