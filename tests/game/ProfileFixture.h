@@ -27,9 +27,7 @@ namespace TestSupport {
 
 // The analytics event names recorded by the doubles, in order.
 inline std::vector<std::string> EventNames(const TestDoubles::ServiceDoubles& doubles) {
-  std::vector<std::string> names;
-  for (const auto& call : doubles.log->AnalyticsEvents()) names.push_back(call.name);
-  return names;
+  return TestDoubles::NamesOf(doubles.log->AnalyticsEvents());
 }
 inline int CountOf(const std::vector<std::string>& names, const std::string& name) {
   return static_cast<int>(std::count(names.begin(), names.end(), name));

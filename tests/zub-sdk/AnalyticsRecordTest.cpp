@@ -181,7 +181,7 @@ TEST_F(AnalyticsRecord, IdentityGoesToEveryServiceWhenTheAnalyticsPlatformIsRead
 }
 
 TEST_F(AnalyticsRecord, BeforeTheAnalyticsPlatformIsReadyOnlyTheCustomerUserIdIsSet) {
-  doubles.analytics->SetReady(false);
+  services.analytics->SetReady(false);
   Service().Data.zubId = "id-9";
   Service().SetZubIdAndGroupsProperties();
   EXPECT_EQ(Values("attribution", "SetCustomerUserId").size(), 1u);

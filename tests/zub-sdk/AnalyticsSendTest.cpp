@@ -23,7 +23,7 @@ TEST_F(AnalyticsSend, SendEventOnceSendsTheFirstCallOnlyAndMarksTheName) {
 }
 
 TEST_F(AnalyticsSend, SendEventOnceInDeveloperModeAlsoSendsTheDevCopyOnce) {
-  DevMode(true);
+  SetDevMode(true);
   Service().SendEventOnce("cFirstOpen");
   Service().SendEventOnce("cFirstOpen");
   EXPECT_EQ(AnalyticsNames(), (Names{"cFirstOpen", "cFirstOpen_dev"}));
@@ -95,14 +95,14 @@ TEST_F(AnalyticsSend, TimeWindowsSkipIgnoredSuffixesAndFireOnceEver) {
   now = kInstallMs + 200'000;
   Service().SendWithinXTimeEvent("cGameStarted1", {"W30m", "W24h"});
   EXPECT_EQ(AnalyticsNames(), (Names{"cGameStarted1W5m", "cGameStarted1W1h", "cGameStarted1W168h"}));
-  doubles.log->calls.clear();
+  services.log->calls.clear();
   Service().SendWithinXTimeEvent("cGameStarted1");
   // Only the windows the ignore list held back are new.
   EXPECT_EQ(AnalyticsNames(), (Names{"cGameStarted1W30m", "cGameStarted1W24h"}));
 }
 
 TEST_F(AnalyticsSend, TimedEventCarriesOnlyItsParameterAndItsDevCopyGetsTheUserProperties) {
-  DevMode(true);
+  SetDevMode(true);
   Service().SendTEvent("tLevelUp", "cLevel", int32_t{4});
   ASSERT_EQ(AttributionNames(), (Names{"tLevelUp", "tLevelUp_dev"}));
   EXPECT_EQ(AttributionEvents()[0].attributionParameters, (Services::AttributionParameters{{"cLevel", "4"}}));
@@ -121,7 +121,7 @@ TEST_F(AnalyticsSend, ParamEventSendsExactlyItsMapToAnalyticsAndAddsUserProperti
 }
 
 TEST_F(AnalyticsSend, ParamEventOnceIsGuardedByTheSameMarkerAsSendEventOnce) {
-  DevMode(true);
+  SetDevMode(true);
   Service().SendParamEventOnce("cLTILRD0001c", {{"cValue", 1.5}});
   Service().SendParamEventOnce("cLTILRD0001c", {{"cValue", 1.5}});
   Service().SendEventOnce("cLTILRD0001c");
@@ -138,7 +138,7 @@ TEST_F(AnalyticsSend, FirebaseEventGoesToTheAnalyticsServiceOnly) {
 // --- waiting for the analytics platform
 
 TEST_F(AnalyticsSend, EventsBeforeTheAnalyticsPlatformIsReadyWaitInOrderWhileAttributionGetsThemAtOnce) {
-  doubles.analytics->SetReady(false);
+  services.analytics->SetReady(false);
   Service().SendEvent("cColdLaunch");
   Service().SendFirebaseEvent("cAppsFlyerLoadedAttrData", {});
   Service().SendEvent("cSessionStart");
@@ -148,23 +148,23 @@ TEST_F(AnalyticsSend, EventsBeforeTheAnalyticsPlatformIsReadyWaitInOrderWhileAtt
   Frames(2);
   EXPECT_TRUE(AnalyticsEvents().empty()) << "still not ready";
 
-  doubles.analytics->SetReady(true);
+  services.analytics->SetReady(true);
   Frames(1);
   EXPECT_EQ(AnalyticsNames(), (Names{"cColdLaunch", "cAppsFlyerLoadedAttrData", "cSessionStart"}));
   EXPECT_EQ(Service().PendingEventCount(), 0u);
 }
 
 TEST_F(AnalyticsSend, ASendOnceReadyGoesOutAfterTheEventsThatWaited) {
-  doubles.analytics->SetReady(false);
+  services.analytics->SetReady(false);
   Service().SendEvent("first");
-  doubles.analytics->SetReady(true);
+  services.analytics->SetReady(true);
   // No frame in between: the send itself empties the queue first.
   Service().SendEvent("second");
   EXPECT_EQ(AnalyticsNames(), (Names{"first", "second"}));
 }
 
 TEST_F(AnalyticsSend, AFullQueueDropsTheOldestCountsAndLogsIt) {
-  doubles.analytics->SetReady(false);
+  services.analytics->SetReady(false);
   const std::size_t extra = 5;
   for (std::size_t i = 0; i < ZUBAnalytics::MAX_PENDING_EVENTS + extra; ++i)
     Service().SendFirebaseEvent("e" + std::to_string(i), {});
@@ -172,7 +172,7 @@ TEST_F(AnalyticsSend, AFullQueueDropsTheOldestCountsAndLogsIt) {
   EXPECT_EQ(Service().DroppedEventCount(), extra);
   EXPECT_EQ(LogsMentioning("dropping the oldest, \"e0\""), 1) << "one warning for a run of drops";
 
-  doubles.analytics->SetReady(true);
+  services.analytics->SetReady(true);
   Frames(1);
   ASSERT_EQ(AnalyticsEvents().size(), ZUBAnalytics::MAX_PENDING_EVENTS);
   EXPECT_EQ(AnalyticsEvents().front().name, "e5");
@@ -180,9 +180,9 @@ TEST_F(AnalyticsSend, AFullQueueDropsTheOldestCountsAndLogsIt) {
   EXPECT_EQ(LogsMentioning("5 events were dropped"), 1);
 
   // The drops are told once; a later wait that drops nothing says nothing of them.
-  doubles.analytics->SetReady(false);
+  services.analytics->SetReady(false);
   Service().SendFirebaseEvent("later", {});
-  doubles.analytics->SetReady(true);
+  services.analytics->SetReady(true);
   Frames(1);
   EXPECT_EQ(LogsMentioning("were dropped"), 1);
   EXPECT_EQ(Service().DroppedEventCount(), extra);

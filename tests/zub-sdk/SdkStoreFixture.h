@@ -1,21 +1,25 @@
 #pragma once
-// The ground most SDK tests stand on: a save store over fresh preferences in a temporary
-// folder, the engine log captured, recording analytics and attribution services, an open scene
-// (so the analytics service is a fresh component of this test), and the clock, screen and app
-// facts put back afterwards.
+// The ground every SDK test stands on: the save store over fresh preferences in a temporary
+// folder with the engine log captured, recording analytics and attribution services, and an
+// open scene (so the analytics service is a fresh component of this test). The SDK's start-up
+// wants more (a known app identity, a quiet native class, a recording crash reporter, a clock
+// the test moves); fixtures that run it ask for that with UseStartUpGround(). TearDown undoes
+// whatever was set up, and puts the clock, screen, time and app facts back.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "engine/platform/AndroidClass.h"
 #include "engine/platform/AppInfo.h"
-#include "engine/platform/Log.h"
-#include "engine/platform/Preferences.h"
 #include "engine/platform/Screen.h"
 #include "engine/scene/Scene.h"
-#include "support/TempDir.h"
-#include "zub-helpers/Saving/DesktopSaveBridge.h"
+#include "engine/scene/Time.h"
+#include "services/Crashes/CrashReporter.h"
+#include "zub-helpers/Saving/SaveStoreFixture.h"
 #include "zub-helpers/Saving/ZUBSave.h"
 #include "zub-sdk/Helpers/ZUBAnalytics.h"
 #include "zub-sdk/Helpers/ZUBUtilities.h"
@@ -23,36 +27,82 @@
 
 namespace SdkTests {
 
-class SdkStoreFixture : public ::testing::Test {
+inline constexpr int64_t kInstallMs = 1'700'000'000'000;  // 2023-11-14 22:13:20 UTC
+
+// Keeps what the SDK hands the crash reporter: breadcrumb lines, custom keys and user ids.
+class RecordingCrashes final : public Services::CrashReporter {
+ public:
+  std::vector<std::string> lines;
+  std::vector<std::pair<std::string, std::string>> keys;
+  std::vector<std::string> userIds;
+  void Log(const std::string& line) override { lines.push_back(line); }
+  void SetCustomKey(const std::string& key, const std::string& value) override { keys.emplace_back(key, value); }
+  void SetUserId(const std::string& id) override { userIds.push_back(id); }
+  void RecordException(const std::string&) override {}
+};
+
+// Swallows the SDK's native log lines (developer mode, verbose "Init" lines).
+class QuietNativeMisc final : public Engine::AndroidObject {
+ public:
+  std::string ClassName() const override { return kName; }
+  Engine::AndroidValue Invoke(const std::string&, const Engine::AndroidArgs&) override { return {}; }
+  Engine::AndroidValue GetField(const std::string&) override { return {}; }
+  void SetField(const std::string&, const Engine::AndroidValue&) override {}
+  static constexpr const char* kName = "com.zub.helpers.ZUBNativeMiscAndroid";
+};
+
+class SdkStoreFixture : public SaveTests::SaveStoreFixture {
  protected:
+  using ZUBAnalytics = ZUB::Helpers::ZUBAnalytics;
+  using ZUBSave = ZUB::Saving::ZUBSave;
+
   void SetUp() override {
-    Engine::Log::SetSink([this](Engine::Log::Level, const std::string& line) { logs.push_back(line); });
-    Engine::Preferences::Open(dir.path().string());
-    ZUB::Saving::ZUBSave::InstallBridge(std::make_unique<ZUB::Saving::DesktopSaveBridge>());
-    services.Install();
+    SetUpGround();
     scene = std::make_unique<Engine::Scene>();
   }
   void TearDown() override {
     scene.reset();
-    services.Uninstall();
+    ZUBAnalytics::ResetProcessState();
     ZUB::Helpers::ZUBUtilities::SetClockOverride({});
-    ZUB::Helpers::ZUBAnalytics::ResetProcessState();
+    services.Uninstall();
+    if (crashes) Services::InstallCrashReporter(nullptr);
+    if (registeredNative) Engine::AndroidClass::Unregister(QuietNativeMisc::kName);
     Engine::Screen::Reset();
     Engine::AppInfo::Reset();
-    Engine::Preferences::Close();
-    Engine::Log::SetSink({});
+    Engine::Time::Reset();
+    SaveStoreFixture::TearDown();
   }
 
-  void SetDevMode(bool on) { ZUB::Saving::ZUBSave::SaveBool("isDevModeEnabled", on); }
-  int LogsMentioning(const std::string& text) const {
-    int count = 0;
-    for (const std::string& line : logs) count += line.find(text) != std::string::npos;
-    return count;
+  // The store, the log and the recording services, without a scene.
+  void SetUpGround() {
+    SaveStoreFixture::SetUp();
+    services.Install();
+  }
+  // What the SDK's start-up reads besides: fresh frame time, the app's identity, a native misc
+  // class (unless one is registered), the crash reporter and the clock at `now`.
+  void UseStartUpGround() {
+    Engine::Time::Reset();
+    Engine::AppInfo::SetIdentity("1.0.0", 10, "com.zub.test");
+    if (!Engine::AndroidClass::Find(QuietNativeMisc::kName)) {
+      Engine::AndroidClass::Register(QuietNativeMisc::kName,
+                                     std::make_shared<Engine::AndroidClassOf>(
+                                         [](const Engine::AndroidArgs&) -> Engine::AndroidObjectRef {
+                                           return std::make_shared<QuietNativeMisc>();
+                                         }));
+      registeredNative = true;
+    }
+    auto recorder = std::make_unique<RecordingCrashes>();
+    crashes = recorder.get();
+    Services::InstallCrashReporter(std::move(recorder));
+    ZUB::Helpers::ZUBUtilities::SetClockOverride([this] { return now; });
   }
 
-  TestSupport::TempDir dir;
-  std::vector<std::string> logs;
+  void SetDevMode(bool on) { ZUBSave::SaveBool("isDevModeEnabled", on); }
+
+  int64_t now = kInstallMs;
   TestDoubles::ServiceDoubles services;
+  RecordingCrashes* crashes = nullptr;
+  bool registeredNative = false;
   std::unique_ptr<Engine::Scene> scene;
 };
 

@@ -38,6 +38,13 @@ struct ServiceLog {
   std::vector<ServiceCall> AttributionEvents() const { return Of("attribution", "SendEvent"); }
 };
 
+// The names of `calls`, in order.
+inline std::vector<std::string> NamesOf(const std::vector<ServiceCall>& calls) {
+  std::vector<std::string> names;
+  for (const auto& call : calls) names.push_back(call.name);
+  return names;
+}
+
 class RecordingAnalytics : public Services::AnalyticsService {
  public:
   explicit RecordingAnalytics(std::shared_ptr<ServiceLog> log, bool ready = true) : _log(std::move(log)), _ready(ready) {}
