@@ -156,6 +156,14 @@ TEST(ZUBUtilitiesStrings, ExactlyAHundredCharactersAreKept) {
   EXPECT_EQ(ZUBUtilities::LimitTo100Chars(hundred + "y"), hundred);
 }
 
+TEST(ZUBUtilitiesStrings, SplittingKeepsEmptyPiecesAndNeverLoopsOnAnEmptySeparator) {
+  using Pieces = std::vector<std::string>;
+  EXPECT_EQ(ZUBUtilities::Split("a<||>b<||>", "<||>"), (Pieces{"a", "b", ""}));
+  EXPECT_EQ(ZUBUtilities::Split("x AND  AND y", " AND "), (Pieces{"x", "", "y"}));
+  EXPECT_EQ(ZUBUtilities::Split("", " OR "), (Pieces{""}));
+  EXPECT_EQ(ZUBUtilities::Split("abc", ""), (Pieces{"abc"}));
+}
+
 class ZUBUtilitiesTest : public SdkTests::SdkStoreFixture {};
 
 TEST_F(ZUBUtilitiesTest, InvertingSkipsAbsentValuesAndKeepsTheFirstOfDuplicates) {
