@@ -156,7 +156,7 @@ options:
   --window WxH          window or headless screen size in pixels (default 540x960; at most
                         8192 a side and 8192x4096 in all)
   --data-dir DIR        keep the player's data in DIR (default: $XDG_DATA_HOME/blockpuzzle)
-  --tags STRING         test tag string for this run, such as ",gs01,"
+  --tags STRING         test tag string for this run only, such as ",gs01,"
   --seed N              seed every random generator the game uses
   --script FILE         run a scenario script headless (commands: drag SLOT X Y, press X Y,
                         release, frames N, focus lost, focus gained, quit; # comments)

@@ -8,6 +8,7 @@
 #include "app/ScenarioRunner.h"
 #include "engine/backends/HeadlessBackend.h"
 #include "engine/scene/Scene.h"
+#include "game/ZUBUniques/TestTagCatalogue.h"
 
 namespace App {
 
@@ -16,6 +17,9 @@ bool WantsPrefsTool(const Options& o) { return !o.rest.empty() && o.rest[0] == "
 
 std::optional<std::string> TestTags(const Options& options) {
   if (!options.tagsGiven) return std::nullopt;
+  // Any text is taken, as the developer tools take it; a typo is only pointed out.
+  for (const std::string& item : TestTagCatalogue::UnknownItems(options.tags))
+    std::fprintf(stderr, "blockpuzzle: --tags: \"%s\" is no test tag item this game acts on\n", item.c_str());
   return options.tags;
 }
 

@@ -13,6 +13,7 @@
 //   ZUBUniquesMilestones.cpp  NewGameStarted and GameWon with their events
 //   ZUBUniquesAds.cpp         unit lists and maps, skeleton, keywords, ad gate, interstitials
 //   ZUBUniquesMisc.cpp        the test tags (SetZUBTestTag)
+//   TestTagCatalogue.h/.cpp   every test tag item the game knows, for lookups and checks
 //   PendingParts.h/.cpp       values and calls of parts that are not built yet
 // Main thread only.
 // Depends on: zub-sdk (bridge, analytics, utilities, debug, specials), zub-helpers (save
