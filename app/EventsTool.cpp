@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "services/Crashes/LocalCrashReporter.h"
 #include "services/Journal/ServiceJournal.h"
 
 namespace App {
@@ -142,23 +143,76 @@ std::string RecordLine(const ServiceRecord& r) {
   return line + "\n";
 }
 
-std::string Summary(const ServiceJournal::Reading& reading) {
+// One journal the listing reads: its name in the output, its folder and what was read.
+struct Source {
+  std::string name;
+  std::filesystem::path folder;
+  ServiceJournal::Reading reading;
+};
+
+// The main journal unless only the crash reporter is asked for; the crash journal unless
+// another service is. The first is the one the top-level counts describe.
+std::vector<Source> Sources(const std::filesystem::path& dataDir, const Query& q) {
+  std::vector<Source> sources;
+  if (q.service != "crash") sources.push_back({"main", ServiceJournal::FolderIn(dataDir), {}});
+  if (q.service.empty() || q.service == "crash") sources.push_back({"crash", Services::LocalCrashReporter::FolderIn(dataDir), {}});
+  for (Source& source : sources) source.reading = ServiceJournal::Read(source.folder);
+  return sources;
+}
+
+// Two listings in time order as one: a record of `b` goes before `a`'s next only when it is
+// strictly older, so equal times keep `a` first, and each keeps its own order even where the
+// wall clock stepped back.
+std::vector<const ServiceRecord*> Merged(const std::vector<const ServiceRecord*>& a,
+                                         const std::vector<const ServiceRecord*>& b) {
+  std::vector<const ServiceRecord*> merged;
+  merged.reserve(a.size() + b.size());
+  size_t i = 0, j = 0;
+  while (i < a.size() || j < b.size())
+    merged.push_back(j < b.size() && (i == a.size() || b[j]->timeMs < a[i]->timeMs) ? b[j++] : a[i++]);
+  return merged;
+}
+
+// The matching records of every source, merged by time; on equal times the earlier source's
+// record comes first.
+std::vector<const ServiceRecord*> Shown(const std::vector<Source>& sources, const Query& q, std::optional<int64_t> since) {
+  std::vector<const ServiceRecord*> shown;
+  for (const Source& source : sources) {
+    std::vector<const ServiceRecord*> mine;
+    for (const ServiceRecord& r : source.reading.records)
+      if (Matches(r, q, since)) mine.push_back(&r);
+    shown = Merged(shown, mine);
+  }
+  return shown;
+}
+
+std::string Summary(const Source& source) {
+  const ServiceJournal::Reading& reading = source.reading;
+  // The main journal's lines read as they always did; the crash journal's say whose they are.
+  const std::string head = std::string("# ") + (source.name == "crash" ? "crash journal: " : "");
   std::string text;
-  if (reading.dropped) text += "# " + std::to_string(reading.dropped) + " older records were dropped to keep the journal small\n";
-  if (reading.missing) text += "# " + std::to_string(reading.missing) + " records are missing (not written or unreadable)\n";
-  for (const std::string& note : reading.notes) text += "# " + note + "\n";
+  if (reading.dropped) text += head + std::to_string(reading.dropped) + " older records were dropped to keep the journal small\n";
+  if (reading.missing) text += head + std::to_string(reading.missing) + " records are missing (not written or unreadable)\n";
+  for (const std::string& note : reading.notes) text += head + note + "\n";
   return text;
 }
 
-std::string JsonOutput(const std::vector<const ServiceRecord*>& shown, const ServiceJournal::Reading& reading) {
+std::string CountsJson(const ServiceJournal::Reading& reading) {
+  const nlohmann::json notes = reading.notes;
+  return "\"dropped\": " + std::to_string(reading.dropped) + ", \"missing\": " + std::to_string(reading.missing) +
+         ", \"torn\": " + std::to_string(reading.torn) + ", \"damaged\": " + std::to_string(reading.damaged) +
+         ", \"notes\": " + notes.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+std::string JsonOutput(const std::vector<const ServiceRecord*>& shown, const std::vector<Source>& sources) {
   std::string text = "{\"records\": [";
   for (size_t i = 0; i < shown.size(); ++i) text += (i ? ",\n  " : "\n  ") + Services::RecordJson(*shown[i]);
   text += shown.empty() ? "]" : "\n]";
-  nlohmann::json notes = reading.notes;
-  text += ", \"dropped\": " + std::to_string(reading.dropped) + ", \"missing\": " + std::to_string(reading.missing) +
-          ", \"torn\": " + std::to_string(reading.torn) + ", \"damaged\": " + std::to_string(reading.damaged) +
-          ", \"notes\": " + notes.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "}\n";
-  return text;
+  text += ", " + CountsJson(sources.front().reading) + ",\n \"journals\": {";
+  for (size_t i = 0; i < sources.size(); ++i)
+    text += std::string(i ? ", " : "") + Quoted(sources[i].name) + ": {\"folder\": " + Quoted(sources[i].folder.string()) +
+            ", " + CountsJson(sources[i].reading) + "}";
+  return text + "}}\n";
 }
 
 }  // namespace
@@ -175,19 +229,24 @@ int RunEventsTool(const std::filesystem::path& dataDir, const std::vector<std::s
     return 2;
   }
   const std::optional<int64_t> since = q.since.empty() ? std::nullopt : SinceMs(q.since, NowMs());
-  const ServiceJournal::Reading reading = ServiceJournal::Read(ServiceJournal::FolderIn(dataDir));
-  std::vector<const ServiceRecord*> shown;
-  for (const ServiceRecord& r : reading.records)
-    if (Matches(r, q, since)) shown.push_back(&r);
+  const std::vector<Source> sources = Sources(dataDir, q);
+  const std::vector<const ServiceRecord*> shown = Shown(sources, q, since);
   if (q.json) {
-    out = JsonOutput(shown, reading);
+    out = JsonOutput(shown, sources);
     return 0;
   }
   out.clear();
   for (const ServiceRecord* r : shown) out += RecordLine(*r);
-  if (shown.empty()) out += "# no records" + std::string(reading.records.empty() ? "" : " match") + " in " +
-                            ServiceJournal::FolderIn(dataDir).string() + "\n";
-  out += Summary(reading);
+  if (shown.empty()) {
+    bool any = false;
+    std::string folders;
+    for (const Source& source : sources) {
+      any = any || !source.reading.records.empty();
+      folders += (folders.empty() ? "" : " or ") + source.folder.string();
+    }
+    out += "# no records" + std::string(any ? " match" : "") + " in " + folders + "\n";
+  }
+  for (const Source& source : sources) out += Summary(source);
   return 0;
 }
 

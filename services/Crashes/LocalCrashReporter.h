@@ -1,9 +1,18 @@
 #pragma once
 // The crash reporter on this machine: breadcrumb lines, custom keys, the user id and non-fatal
-// errors go to the service journal, so that "blockpuzzle events --service crash" shows how far
-// an operation got, in order.
+// errors go to a small journal of its own in `dataDir`/services/crash, so that
+// "blockpuzzle events --service crash" shows how far an operation got, in order.
+//
+// Like a real reporter's rolling log it keeps only the latest lines: two segments of 64 KiB
+// (so at least the last 64 KiB, at most about 128 KiB). Breadcrumbs come several times a
+// second; in a journal of their own they never push the analytics and attribution records out
+// of the main one. A text longer than kMaxTextBytes is cut (at a character boundary) so that a
+// long error message is kept in part instead of skipped as too large for a segment.
 // Depends on: CrashReporter, ServiceJournal.
+#include <filesystem>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "services/Crashes/CrashReporter.h"
 #include "services/Journal/ServiceJournal.h"
@@ -12,6 +21,15 @@ namespace Services {
 
 class LocalCrashReporter final : public CrashReporter {
  public:
+  static constexpr size_t kSegmentBytes = 64u << 10;
+  static constexpr int kKeptSegments = 2;
+  static constexpr size_t kMaxTextBytes = 2048;
+
+  // `dataDir`/services/crash: the folder of the reporter's journal.
+  static std::filesystem::path FolderIn(const std::filesystem::path& dataDir);
+  // The bound above, with the system clock.
+  static ServiceJournal::Settings JournalSettings();
+
   explicit LocalCrashReporter(std::shared_ptr<ServiceJournal> journal) : _journal(std::move(journal)) {}
 
   void Log(const std::string& line) override { Record("breadcrumb", line); }
@@ -20,9 +38,7 @@ class LocalCrashReporter final : public CrashReporter {
   void RecordException(const std::string& message) override { Record("non_fatal", message); }
 
  private:
-  void Record(const char* kind, const std::string& name, std::optional<std::string> value = std::nullopt) {
-    if (_journal) _journal->Append("crash", kind, name, {}, std::move(value));
-  }
+  void Record(const char* kind, const std::string& name, std::optional<std::string> value = std::nullopt);
 
   std::shared_ptr<ServiceJournal> _journal;
 };

@@ -14,6 +14,11 @@ std::shared_ptr<ServiceJournal>& Journal() {
   return journal;
 }
 
+std::shared_ptr<ServiceJournal>& CrashJournal() {
+  static std::shared_ptr<ServiceJournal> journal;
+  return journal;
+}
+
 }  // namespace
 
 void InstallLocalServices(const std::filesystem::path& dataDir, LocalServicesSettings settings) {
@@ -22,7 +27,9 @@ void InstallLocalServices(const std::filesystem::path& dataDir, LocalServicesSet
   Journal() = journal;
   InstallAnalytics(std::make_unique<LocalAnalytics>(journal, settings.analyticsReadyAfterFrames));
   InstallAttribution(std::make_unique<LocalAttribution>(journal, std::move(settings.conversion)));
-  InstallCrashReporter(std::make_unique<LocalCrashReporter>(journal));
+  auto crashJournal = std::make_shared<ServiceJournal>(LocalCrashReporter::FolderIn(dataDir), std::move(settings.crashJournal));
+  CrashJournal() = crashJournal;
+  InstallCrashReporter(std::make_unique<LocalCrashReporter>(crashJournal));
 }
 
 void ShutdownLocalServices() {
@@ -30,9 +37,12 @@ void ShutdownLocalServices() {
   InstallAttribution(nullptr);  // its pending callbacks go with it
   InstallCrashReporter(nullptr);
   Journal().reset();
+  CrashJournal().reset();
 }
 
 ServiceJournal* LocalJournal() { return Journal().get(); }
+
+ServiceJournal* LocalCrashJournal() { return CrashJournal().get(); }
 
 void PumpLocalServices() { MainThreadQueue::RunDue(); }
 

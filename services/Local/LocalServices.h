@@ -1,7 +1,9 @@
 #pragma once
 // The outside services on this machine, installed together for one data folder: analytics,
-// attribution and the crash reporter, all recording into one ServiceJournal in
-// `dataDir`/services (read back with "blockpuzzle events").
+// attribution (and the native classes) record into the main ServiceJournal in
+// `dataDir`/services; the crash reporter into a small journal of its own in
+// `dataDir`/services/crash, numbered apart, so its steady breadcrumbs never push the events out
+// of the main one. "blockpuzzle events" reads both back, merged by time.
 //
 // Callbacks (the attribution's conversion data) come back on the main thread in a later frame:
 // something must call PumpLocalServices once per frame. The app adds a LocalServicesPump
@@ -11,6 +13,7 @@
 
 #include "engine/scene/Component.h"
 #include "services/Attribution/LocalAttribution.h"
+#include "services/Crashes/LocalCrashReporter.h"
 #include "services/Journal/ServiceJournal.h"
 
 namespace Services {
@@ -19,15 +22,18 @@ struct LocalServicesSettings {
   int analyticsReadyAfterFrames = 2;
   ConversionScenario conversion = ConversionScenario::FromEnvironment();
   ServiceJournal::Settings journal;
+  ServiceJournal::Settings crashJournal = LocalCrashReporter::JournalSettings();
 };
 
-// Opens the journal and installs the three services (replacing whatever was installed).
+// Opens the two journals and installs the three services (replacing whatever was installed).
 void InstallLocalServices(const std::filesystem::path& dataDir, LocalServicesSettings settings = {});
-// Puts the silent services back, drops pending callbacks and closes the journal. Every record
+// Puts the silent services back, drops pending callbacks and closes the journals. Every record
 // is already on its way to the disk; there is nothing to flush.
 void ShutdownLocalServices();
-// The journal of the installed local services; nullptr when none are installed.
+// The main journal of the installed local services; nullptr when none are installed.
 ServiceJournal* LocalJournal();
+// The crash reporter's journal; nullptr when none are installed.
+ServiceJournal* LocalCrashJournal();
 // Runs the callbacks that are due (MainThreadQueue).
 void PumpLocalServices();
 

@@ -1,6 +1,7 @@
-// "blockpuzzle events" through the real program: what it lists and in which order, its filters
-// and JSON, what it says about dropped and torn records, that it reads while a game holds the
-// folder, and the command lines it refuses.
+// "blockpuzzle events" through the real program: what it lists from the main and the crash
+// journals and in which order, its filters and JSON, what it says about dropped and torn
+// records of each journal, that it reads while a game holds the folder, and the command lines
+// it refuses.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -9,12 +10,14 @@
 
 #include "engine/platform/DataDirLock.h"
 #include "ProgramRun.h"
+#include "services/Crashes/LocalCrashReporter.h"
 #include "services/Journal/ServiceJournal.h"
 #include "support/TempDir.h"
 
 namespace {
 
 using AppTest::ProgramRun;
+using Services::LocalCrashReporter;
 using Services::ServiceJournal;
 using nlohmann::json;
 
@@ -22,19 +25,20 @@ constexpr int64_t kStart = 1'714'564'800'000;  // 2024-05-01T12:00:00Z
 
 class EventsTool : public ::testing::Test {
  protected:
-  // Six records a minute apart, the way a launch leaves them.
+  // Six records a minute apart in the two journals, the way a launch leaves them.
   void SetUp() override {
-    ServiceJournal::Settings settings;
+    ServiceJournal::Settings settings = LocalCrashReporter::JournalSettings();
     int64_t now = kStart;
     settings.clock = [&now] { return (now += 60'000) - 60'000; };
     ServiceJournal journal(ServiceJournal::FolderIn(Data()), settings);
-    journal.Append("crash", "breadcrumb", "ZUBLifecycle 1");
+    ServiceJournal crash(LocalCrashReporter::FolderIn(Data()), settings);
+    crash.Append("crash", "breadcrumb", "ZUBLifecycle 1");
     journal.Append("analytics", "event", "cColdLaunch", {{"cDaysActive", int64_t{1}}, {"cLTSeshTime", 2.5},
                                                          {"zubId", std::string("id")}, {"zubTestTag", std::monostate{}}});
     journal.Append("attribution", "event", "cColdLaunch", {{"zubId", std::string("id")}});
-    journal.Append("crash", "breadcrumb", "ZUBLifecycle 12");
+    crash.Append("crash", "breadcrumb", "ZUBLifecycle 12");
     journal.Append("analytics", "user_property", "ZUB_ID", {}, std::string("id"));
-    journal.Append("crash", "custom_key", "ZUB_ID", {}, std::string("id"));
+    crash.Append("crash", "custom_key", "ZUB_ID", {}, std::string("id"));
   }
   ProgramRun Events(std::vector<std::string> words) {
     words.insert(words.begin(), {"--data-dir", Data(), "events"});
@@ -51,14 +55,17 @@ class EventsTool : public ::testing::Test {
   TestSupport::TempDir dir;
 };
 
-TEST_F(EventsTool, ListsEverythingOldestFirstAsText) {
+TEST_F(EventsTool, ListsBothJournalsOldestFirstAsText) {
   const ProgramRun run = Events({});
   ASSERT_EQ(run.status, 0) << run.err;
+  // Each journal numbers its own records; the listing interleaves them by time.
   const std::vector<std::string> starts = {"#1  2024-05-01 12:00:00.000Z  crash  breadcrumb  \"ZUBLifecycle 1\"",
-                                           "#2  2024-05-01 12:01:00.000Z  analytics  event  \"cColdLaunch\"  cDaysActive=1  "
+                                           "#1  2024-05-01 12:01:00.000Z  analytics  event  \"cColdLaunch\"  cDaysActive=1  "
                                            "cLTSeshTime=2.5  zubId=\"id\"  zubTestTag=(no value)",
-                                           "#3", "#4", "#5  2024-05-01 12:04:00.000Z  analytics  user_property  \"ZUB_ID\" = \"id\"",
-                                           "#6"};
+                                           "#2  2024-05-01 12:02:00.000Z  attribution",
+                                           "#2  2024-05-01 12:03:00.000Z  crash",
+                                           "#3  2024-05-01 12:04:00.000Z  analytics  user_property  \"ZUB_ID\" = \"id\"",
+                                           "#3  2024-05-01 12:05:00.000Z  crash  custom_key"};
   std::istringstream lines(run.out);
   std::string line;
   for (const std::string& start : starts) {
@@ -107,7 +114,7 @@ TEST_F(EventsTool, JsonKeepsTypedParametersAndTheCounts) {
   const json out = json::parse(run.out);
   ASSERT_EQ(out["records"].size(), 1u);
   const json& record = out["records"][0];
-  EXPECT_EQ(record["seq"], 2);
+  EXPECT_EQ(record["seq"], 1);
   EXPECT_EQ(record["time"], kStart + 60'000);
   EXPECT_EQ(record["params"][0], json({{"name", "cDaysActive"}, {"type", "int"}, {"value", 1}}));
   EXPECT_EQ(record["params"][1]["type"], "float");
@@ -117,22 +124,76 @@ TEST_F(EventsTool, JsonKeepsTypedParametersAndTheCounts) {
   EXPECT_EQ(out["torn"], 0);
 }
 
-TEST_F(EventsTool, SaysWhatWasDroppedAndSkipped) {
+TEST_F(EventsTool, EqualTimesListTheMainJournalFirstAndEachJournalKeepsItsOrder) {
+  const std::string data = dir.file("ties");
+  // The crash journal's clock steps back once, as a wall clock may.
+  const std::vector<std::pair<bool, int64_t>> writes = {{true, 5}, {false, 5}, {false, 9}, {true, 7}, {true, 3}, {false, 7}};
   {
-    ServiceJournal::Settings small;
-    small.segmentBytes = 1024;
+    int64_t at = 0;
+    ServiceJournal::Settings settings;
+    settings.clock = [&at] { return at; };
+    ServiceJournal journal(ServiceJournal::FolderIn(data), settings);
+    ServiceJournal crash(LocalCrashReporter::FolderIn(data), settings);
+    for (size_t i = 0; i < writes.size(); ++i) {
+      at = writes[i].second;
+      const std::string name = "r" + std::to_string(i);
+      writes[i].first ? crash.Append("crash", "breadcrumb", name) : journal.Append("analytics", "event", name);
+    }
+  }
+  const ProgramRun run = AppTest::Run(dir.path().string(), {"--data-dir", data, "events", "--json"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(Names(run), json({"analytics r1", "crash r0", "crash r3", "crash r4", "analytics r2", "analytics r5"}));
+}
+
+TEST_F(EventsTool, SaysWhatEachJournalDroppedAndSkippedApart) {
+  ServiceJournal::Settings small;
+  small.segmentBytes = 1024;
+  {
     ServiceJournal journal(ServiceJournal::FolderIn(Data()), small);
     for (int i = 0; i < 40; ++i) journal.Append("analytics", "event", "cFill", {{"i", int64_t{i}}});
   }
   std::ofstream(ServiceJournal::FolderIn(Data()) / "journal-9999.log", std::ios::app) << "0123abcd {\"seq\": 47, \"ti";
+  const json out = json::parse(Events({"--json"}).out);
+  const size_t dropped = out["dropped"].get<size_t>();
+  EXPECT_GT(dropped, 0u);
+  EXPECT_EQ(out["torn"], 1);
+  EXPECT_EQ(out["journals"]["main"]["dropped"], dropped);
+  EXPECT_EQ(out["journals"]["main"]["folder"], ServiceJournal::FolderIn(Data()).string());
+  EXPECT_EQ(out["journals"]["crash"]["dropped"], 0);
+  EXPECT_EQ(out["records"].size(), 43u - dropped + 3u) << "the main journal's kept ones and the crash journal's three";
   const ProgramRun text = Events({});
   ASSERT_EQ(text.status, 0) << text.err;
-  EXPECT_NE(text.out.find("older records were dropped"), std::string::npos) << text.out;
-  EXPECT_NE(text.out.find("# a record cut short"), std::string::npos) << text.out;
-  const json out = json::parse(Events({"--json"}).out);
-  EXPECT_GT(out["dropped"].get<int>(), 0);
-  EXPECT_EQ(out["dropped"].get<size_t>() + out["records"].size(), 46u);
-  EXPECT_EQ(out["torn"], 1);
+  EXPECT_NE(text.out.find("\n# " + std::to_string(dropped) + " older records were dropped"), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find("\n# a record cut short"), std::string::npos) << text.out;
+  EXPECT_EQ(text.out.find("crash journal:"), std::string::npos) << "the crash journal lost nothing: " << text.out;
+
+  {
+    ServiceJournal crash(LocalCrashReporter::FolderIn(Data()), small);
+    for (int i = 0; i < 40; ++i) crash.Append("crash", "breadcrumb", "ZUBLifecycle 60");
+  }
+  const json apart = json::parse(Events({"--json"}).out);
+  EXPECT_EQ(apart["dropped"], dropped) << "the top-level counts stay the main journal's";
+  EXPECT_EQ(apart["torn"], 1);
+  const size_t crashDropped = apart["journals"]["crash"]["dropped"].get<size_t>();
+  EXPECT_GT(crashDropped, 0u);
+  const ProgramRun both = Events({});
+  EXPECT_NE(both.out.find("\n# " + std::to_string(dropped) + " older records were dropped"), std::string::npos) << both.out;
+  EXPECT_NE(both.out.find("\n# crash journal: " + std::to_string(crashDropped) + " older records were dropped"),
+            std::string::npos)
+      << both.out;
+  const json crashOnly = json::parse(Events({"--service", "crash", "--json"}).out);
+  EXPECT_EQ(crashOnly["dropped"], crashDropped) << "for the crash reporter alone the counts are its journal's";
+  EXPECT_EQ(crashOnly["torn"], 0);
+  EXPECT_FALSE(crashOnly["journals"].contains("main"));
+  EXPECT_EQ(crashDropped + crashOnly["records"].size(), 43u);
+}
+
+TEST_F(EventsTool, AJournalWhoseFolderIsMissingReadsAsEmpty) {
+  std::filesystem::remove_all(LocalCrashReporter::FolderIn(Data()));
+  EXPECT_EQ(Names(Events({"--json"})), json({"analytics cColdLaunch", "attribution cColdLaunch", "analytics ZUB_ID"}));
+  const ProgramRun crash = Events({"--service", "crash"});
+  EXPECT_EQ(crash.status, 0) << crash.err;
+  EXPECT_EQ(crash.out, "# no records in " + LocalCrashReporter::FolderIn(Data()).string() + "\n");
 }
 
 TEST_F(EventsTool, ReadsWhileAGameHoldsTheFolderAndCreatesNothing) {

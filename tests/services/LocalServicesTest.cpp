@@ -1,6 +1,7 @@
 // The local services as the SDK meets them: analytics ready some frames after CreateApp, the
 // attribution's conversion data in a later frame through the pump, a device id kept per
-// install, and everything they are told in the journal, in call order.
+// install, and everything they are told in the journals, in call order: the crash reporter's in
+// a small one of its own that never crowds out the events.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -8,6 +9,7 @@
 #include "JournalTestKit.h"
 #include "services/Analytics/LocalAnalytics.h"
 #include "services/Crashes/CrashReporter.h"
+#include "services/Crashes/LocalCrashReporter.h"
 #include "services/Local/LocalServices.h"
 #include "support/EngineFixture.h"
 #include "support/Files.h"
@@ -16,6 +18,7 @@
 namespace {
 
 using Services::ConversionScenario;
+using Services::LocalCrashReporter;
 using Services::ServiceJournal;
 
 class Listener final : public Services::ConversionDataListener {
@@ -38,14 +41,20 @@ class LocalServices : public TestSupport::EngineTest {
  protected:
   LocalServices() { scene.CreateGameObject("Local Services").AddComponent<Services::LocalServicesPump>(); }
   ~LocalServices() override { Services::ShutdownLocalServices(); }
-  void Install(ConversionScenario conversion = {}, int readyAfter = 2) {
+  // Both journals stamp from the one manual clock; the crash journal keeps its own bound.
+  void Install(ConversionScenario conversion = {}, int readyAfter = 2, size_t mainSegmentBytes = 4u << 20) {
     Services::LocalServicesSettings settings;
     settings.analyticsReadyAfterFrames = readyAfter;
     settings.conversion = std::move(conversion);
-    settings.journal = clock.Settings();
+    settings.journal = clock.Settings(mainSegmentBytes);
+    settings.crashJournal.clock = settings.journal.clock;
     Services::InstallLocalServices(dir.path(), std::move(settings));
   }
   ServiceJournal::Reading Journal() const { return ServiceJournal::Read(ServiceJournal::FolderIn(dir.path())); }
+  ServiceJournal::Reading CrashJournal() const { return ServiceJournal::Read(LocalCrashReporter::FolderIn(dir.path())); }
+  static std::string Line(const Services::ServiceRecord& r) {
+    return r.service + " " + r.kind + " " + r.name + (r.value ? "=" + *r.value : "");
+  }
 
   TestSupport::TempDir dir;
   ServiceTests::ManualClock clock;
@@ -86,7 +95,7 @@ TEST_F(LocalServices, EventsBeforeReadinessAreRefusedAsTheCallersErrorAndNotReco
   EXPECT_EQ(records[1].parameters[3].value.index(), 0u) << "a text parameter without value stays so";
 }
 
-TEST_F(LocalServices, EveryCallOfTheThreeServicesIsRecordedInCallOrder) {
+TEST_F(LocalServices, EveryCallIsRecordedInCallOrderAndTheCrashReporterInItsOwnJournal) {
   Install();
   Services::Analytics().SetUserProperty("ZUB_ID", "id-1");
   Services::Crashes().Log("ZUBLifecycle 12");
@@ -99,20 +108,78 @@ TEST_F(LocalServices, EveryCallOfTheThreeServicesIsRecordedInCallOrder) {
   Services::Analytics().SetAllowAdPersonalizationSignals(false);
   Services::Attribution().AnonymizeUser(true);
   Services::Attribution().SetSharingFilterForPartners({"all"});
-  const std::vector<std::string> expected = {
-      "analytics user_property ZUB_ID=id-1", "crash breadcrumb ZUBLifecycle 12",   "attribution customer_user_id =3|id-1",
-      "attribution event cGameStarted",      "crash custom_key ZUB_ID=id-1",       "crash user_id =id-1",
-      "crash non_fatal remote config failed", "analytics user_id =id-1",           "analytics ad_personalization =false",
-      "attribution anonymize =true",          "attribution sharing_filter "};
-  const auto records = Journal().records;
-  ASSERT_EQ(records.size(), expected.size());
-  for (size_t i = 0; i < records.size(); ++i) {
-    const auto& r = records[i];
-    EXPECT_EQ(r.service + " " + r.kind + " " + r.name + (r.value ? "=" + *r.value : ""), expected[i]);
-    EXPECT_EQ(r.seq, i + 1);
+  const std::vector<std::string> main = {"analytics user_property ZUB_ID=id-1", "attribution customer_user_id =3|id-1",
+                                         "attribution event cGameStarted",      "analytics user_id =id-1",
+                                         "analytics ad_personalization =false", "attribution anonymize =true",
+                                         "attribution sharing_filter "};
+  const std::vector<std::string> crash = {"crash breadcrumb ZUBLifecycle 12", "crash custom_key ZUB_ID=id-1",
+                                          "crash user_id =id-1", "crash non_fatal remote config failed"};
+  for (const auto& [reading, expected] : {std::pair{Journal(), main}, std::pair{CrashJournal(), crash}}) {
+    ASSERT_EQ(reading.records.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+      EXPECT_EQ(Line(reading.records[i]), expected[i]);
+      EXPECT_EQ(reading.records[i].seq, i + 1) << "each journal numbers its own records";
+    }
   }
-  EXPECT_EQ(records[3].parameters, (std::vector<Services::AnalyticsParameter>{{"zubId", std::string("id-1")},
-                                                                              {"cScore", std::string("0.1")}}));
+  EXPECT_EQ(Journal().records[2].parameters, (std::vector<Services::AnalyticsParameter>{{"zubId", std::string("id-1")},
+                                                                                        {"cScore", std::string("0.1")}}));
+}
+
+TEST_F(LocalServices, HoursOfBreadcrumbsNeverPushTheEventsOut) {
+  // A main journal this small would have lost its events to the breadcrumbs long before the end.
+  Install({}, 0, 64u << 10);
+  Services::Analytics().CreateApp();
+  constexpr int kBreadcrumbs = 20'000;  // about 80 minutes of play at four a second
+  std::vector<std::string> events;
+  for (int i = 0; i < kBreadcrumbs; ++i) {
+    Services::Crashes().Log("ZUBLifecycle " + std::to_string(60 + i % 4));
+    if (i % 2'000 != 0) continue;
+    events.push_back("cEvent" + std::to_string(i));
+    Services::Analytics().LogEvent(events.back(), {{"i", int64_t{i}}});
+    Services::Attribution().SendEvent(events.back(), {{"i", std::to_string(i)}});
+  }
+  Services::ShutdownLocalServices();
+
+  const ServiceJournal::Reading main = Journal();
+  EXPECT_EQ(main.dropped, 0u);
+  ASSERT_EQ(main.records.size(), 2 * events.size());
+  for (size_t i = 0; i < events.size(); ++i) {
+    EXPECT_EQ(Line(main.records[2 * i]), "analytics event " + events[i]);
+    EXPECT_EQ(Line(main.records[2 * i + 1]), "attribution event " + events[i]);
+  }
+
+  const ServiceJournal::Reading crash = CrashJournal();
+  ASSERT_FALSE(crash.records.empty());
+  EXPECT_GT(crash.dropped, 0u);
+  EXPECT_EQ(crash.dropped + crash.records.size(), static_cast<size_t>(kBreadcrumbs)) << "the newest kept, none lost between";
+  EXPECT_EQ(crash.missing, 0u);
+  EXPECT_EQ(crash.records.back().seq, static_cast<uint64_t>(kBreadcrumbs));
+  uintmax_t bytes = 0;
+  for (const auto& file : ServiceTests::SegmentFiles(LocalCrashReporter::FolderIn(dir.path())))
+    bytes += std::filesystem::file_size(file);
+  EXPECT_LE(bytes, LocalCrashReporter::kSegmentBytes * LocalCrashReporter::kKeptSegments);
+  EXPECT_GE(bytes, LocalCrashReporter::kSegmentBytes) << "at least one whole segment of the latest lines stays";
+}
+
+TEST_F(LocalServices, LongCrashTextsAreCutAtACharacterAndKept) {
+  Install();
+  const std::string accented = "x" + [] {
+    std::string s;
+    for (int i = 0; i < 40'000; ++i) s += "\xc3\xa9";  // "é": the limit falls inside one
+    return s;
+  }();
+  const std::string plain(100'000, 'a');
+  Services::Crashes().RecordException(plain);
+  Services::Crashes().Log(accented);
+  Services::Crashes().SetCustomKey(plain, accented);
+  const auto records = CrashJournal().records;
+  ASSERT_EQ(records.size(), 3u) << logLines.All();
+  EXPECT_EQ(records[0].name, plain.substr(0, LocalCrashReporter::kMaxTextBytes));
+  EXPECT_EQ(records[1].name, accented.substr(0, LocalCrashReporter::kMaxTextBytes - 1)) << "no half character";
+  EXPECT_EQ(records[2].name, plain.substr(0, LocalCrashReporter::kMaxTextBytes));
+  EXPECT_EQ(records[2].value, accented.substr(0, LocalCrashReporter::kMaxTextBytes - 1));
+  Services::Crashes().Log("ZUBLifecycle 1");
+  EXPECT_EQ(CrashJournal().records.size(), 4u);
 }
 
 struct ConversionCase {
