@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -38,11 +39,12 @@ class SdkEvents : public ::testing::Test {
     const json out = json::parse(run.out, nullptr, false);
     return out.is_object() ? out["records"] : json::array();
   }
-  // The events one service received, from record `from` on.
-  static std::vector<json> Events(const json& records, const std::string& service, size_t from = 0) {
+  // The events one service received after its record number `after` (the services' journal
+  // numbers its records across launches).
+  static std::vector<json> Events(const json& records, const std::string& service, uint64_t after = 0) {
     std::vector<json> events;
-    for (size_t i = from; i < records.size(); ++i)
-      if (records[i]["service"] == service && records[i]["kind"] == "event") events.push_back(records[i]);
+    for (const json& r : records)
+      if (r["service"] == service && r["kind"] == "event" && r["seq"].get<uint64_t>() > after) events.push_back(r);
     return events;
   }
   static long Count(const std::vector<json>& events, const std::string& name) {
@@ -67,6 +69,7 @@ TEST_F(SdkEvents, AFirstGameIsReportedOnceWithTheStandardParametersAndASecondLau
   const json first = Records();
   const std::vector<json> analytics = Events(first, "analytics");
   const std::vector<json> attribution = Events(first, "attribution");
+  ASSERT_FALSE(analytics.empty()) << "nothing reached the analytics service";
   for (const std::string name : {"cFirstOpen", "cFirstGameInteraction", "cGameStarted", "cGameWon", "cColdLaunch"}) {
     EXPECT_EQ(Count(analytics, name), 1) << name << " to the analytics service";
     EXPECT_EQ(Count(attribution, name), 1) << name << " to the attribution service";
@@ -87,7 +90,7 @@ TEST_F(SdkEvents, AFirstGameIsReportedOnceWithTheStandardParametersAndASecondLau
 
   PlayOneGame("4");
   const json both = Records();
-  const std::vector<json> second = Events(both, "analytics", first.size());
+  const std::vector<json> second = Events(both, "analytics", analytics.back()["seq"].get<uint64_t>());
   for (const std::string& name : kOnceEver) EXPECT_EQ(Count(second, name), 0) << name << " is sent once ever";
   const json* launch = Find(second, "cColdLaunch");
   const json* firstLaunch = Find(analytics, "cColdLaunch");
