@@ -98,8 +98,8 @@ void BuildGameOver(Engine::Scene& scene, GameScene& game) {
 
 GameScene BuildGameScene(Engine::Scene& scene, const std::optional<std::string>& testTags) {
   GameScene game;
+  if (testTags) ZUB::Helpers::ZUBAnalytics::UseTestTagForRun(*testTags);
   game.sdk = BuildSdk<ZUBUniques>(scene);
-  if (testTags) ZUB::Helpers::ZUBAnalytics::Shared().OverrideTestTagForRun(*testTags);
   GameObject& cameraObject = scene.CreateGameObject("Main Camera");
   cameraObject.transform().SetLocalPosition({0, -1.1f, -10});
   game.camera = &cameraObject.AddComponent<Engine::Camera>();

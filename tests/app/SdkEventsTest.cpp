@@ -24,13 +24,16 @@ const std::vector<std::string> kStandard = {"cDaysSinceInstall", "cDaysSincePrev
                                             "cAdsLTFullStats",   "cColdLaunchSesh",        "cInstallerPackageName",
                                             "cConsentState",     "cMediator",              "cDaysActiveWins",
                                             "cLTBestScore",      "cLTGamesStarted",        "cLevel"};
+constexpr const char* kTags = ",pd50,gs01,gm01,sv01,gf01,tu02,hs02,cc30,at01,lc00,";
 const std::vector<std::string> kOnceEver = {"cFirstOpen", "cFirstGameInteraction", "cGameStarted1", "cGameWon1",
                                             "cUsage0Seconds", "cLTDaysActive1"};
 
 class SdkEvents : public ::testing::Test {
  protected:
+  // Fixed variants, so that the seed alone decides the game (a short one on the 8x8 board).
   void PlayOneGame(const std::string& seed) {
-    const ProgramRun run = AppTest::Run(dir.path().string(), {"--data-dir", Data(), "--seed", seed, "--autoplay", "--games", "1"});
+    const ProgramRun run = AppTest::Run(dir.path().string(), {"--data-dir", Data(), "--seed", seed, "--tags", kTags,
+                                                              "--autoplay", "--games", "1"});
     ASSERT_EQ(run.status, 0) << run.err;
   }
   json Records() {
@@ -65,7 +68,7 @@ class SdkEvents : public ::testing::Test {
 };
 
 TEST_F(SdkEvents, AFirstGameIsReportedOnceWithTheStandardParametersAndASecondLaunchGoesOn) {
-  PlayOneGame("3");
+  PlayOneGame("5");
   const json first = Records();
   const std::vector<json> analytics = Events(first, "analytics");
   const std::vector<json> attribution = Events(first, "attribution");
@@ -85,10 +88,14 @@ TEST_F(SdkEvents, AFirstGameIsReportedOnceWithTheStandardParametersAndASecondLau
   const json* wonAttribution = Find(attribution, "cGameWon");
   ASSERT_NE(wonAttribution, nullptr);
   EXPECT_EQ(Param(*wonAttribution, "cColdLaunchSesh"), "True") << "and the attribution service as True";
-  EXPECT_NE(Param(*wonAttribution, "zubTestTag").get<std::string>().find(",pd50,"), std::string::npos)
-      << "the first launch assigned the test tags";
+  EXPECT_EQ(Param(*wonAttribution, "zubTestTag"), kTags) << "the run's tags";
+  const ProgramRun dump = AppTest::Run(dir.path().string(), {"--data-dir", Data(), "prefs", "dump"});
+  const json stored = json::parse(json::parse(dump.out, nullptr, false)["SavedAppData-ZUBAnalytics"]["value"].get<std::string>());
+  const std::string assigned = stored["zubTestTag"];
+  EXPECT_NE(assigned, kTags) << "the run's tags are not saved";
+  EXPECT_EQ(assigned.rfind(",pd50,gs0", 0), 0u) << "the first launch assigned and saved the player's own: " << assigned;
 
-  PlayOneGame("4");
+  PlayOneGame("7");
   const json both = Records();
   const std::vector<json> second = Events(both, "analytics", analytics.back()["seq"].get<uint64_t>());
   for (const std::string& name : kOnceEver) EXPECT_EQ(Count(second, name), 0) << name << " is sent once ever";

@@ -214,6 +214,17 @@ TEST_F(AnalyticsRecord, ARunsTagOverrideIsUsedButTheRecordKeepsItsOwnTag) {
   EXPECT_EQ(Service().Data.zubTestTag, ",gs01,");
 }
 
+TEST_F(AnalyticsRecord, ATagGivenBeforeTheServiceStartsIsUsedFromItsStart) {
+  Store(R"({"zubId":"id","zubGroup":1,"zubGroupSub":1,"zubGroupSubSub":1,"zubGroupSub3":1,"zubGroupSub4":1,"zubTestTag":",gs01,"})");
+  const bool existed = ZUBAnalytics::HasShared();
+  ZUBAnalytics::UseTestTagForRun(",gs02,");
+  EXPECT_EQ(ZUBAnalytics::HasShared(), existed) << "no service is made for it";
+  Service().Init();
+  EXPECT_EQ(Service().Data.zubTestTag, ",gs02,");
+  Service().SaveData();
+  EXPECT_EQ(StoredRecord()["zubTestTag"], ",gs01,");
+}
+
 TEST_F(AnalyticsRecord, UnderAnOverrideAFirstStartStillSavesTheTagsTheProfileAssigns) {
   Profile().tagToAssign = ",pd50,gs01,";
   Service().Init();

@@ -102,6 +102,11 @@ void ZUBAnalytics::HandleOnApplicationFocusFalse() {
   SaveData();
 }
 
+void ZUBAnalytics::UseTestTagForRun(const std::string& tag) {
+  if (_shared && _isInitialized) _shared->OverrideTestTagForRun(tag);
+  else _runTagOverride = tag;
+}
+
 void ZUBAnalytics::OverrideTestTagForRun(const std::string& tag) {
   if (!_runTagOverride) _tagBeneathOverride = Data.zubTestTag;
   _runTagOverride = tag;

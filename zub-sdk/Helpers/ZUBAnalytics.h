@@ -87,6 +87,9 @@ class ZUBAnalytics : public Engine::Component {
   // one-run override never sticks. Test tags the profile assigns during id and group creation
   // are still saved.
   void OverrideTestTagForRun(const std::string& tag);
+  // The same, callable before the SDK starts (no service is created): Init applies it, so
+  // every event of the run carries it.
+  static void UseTestTagForRun(const std::string& tag);
 
   // --- set-up and storage
   // Once per process: defaults, then the saved record merged over them.
