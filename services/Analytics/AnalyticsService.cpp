@@ -1,5 +1,7 @@
 #include "services/Analytics/AnalyticsService.h"
 
+#include "services/InstalledService.h"
+
 namespace Services {
 namespace {
 
@@ -9,23 +11,18 @@ class SilentAnalytics final : public AnalyticsService {
   void CreateApp() override {}
   bool IsReady() const override { return true; }
   void SetAnalyticsCollectionEnabled(bool) override {}
-  void LogEvent(const std::string&, const std::vector<AnalyticsParameter>&) override {}
-  void SetUserProperty(const std::string&, const std::string&) override {}
-  void SetUserId(const std::string&) override {}
+  void LogEvent(const std::string &, const std::vector<AnalyticsParameter> &) override {}
+  void SetUserProperty(const std::string &, const std::string &) override {}
+  void SetUserId(const std::string &) override {}
   void SetAllowAdPersonalizationSignals(bool) override {}
 };
 
-std::unique_ptr<AnalyticsService>& Installed() {
-  static std::unique_ptr<AnalyticsService> service = std::make_unique<SilentAnalytics>();
-  return service;
-}
-
 }  // namespace
 
-AnalyticsService& Analytics() { return *Installed(); }
+AnalyticsService &Analytics() { return *InstalledService<AnalyticsService, SilentAnalytics>(); }
 
 void InstallAnalytics(std::unique_ptr<AnalyticsService> service) {
-  Installed() = service ? std::move(service) : std::make_unique<SilentAnalytics>();
+  InstallService<AnalyticsService, SilentAnalytics>(std::move(service));
 }
 
 }  // namespace Services

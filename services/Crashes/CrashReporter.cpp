@@ -1,27 +1,24 @@
 #include "services/Crashes/CrashReporter.h"
 
+#include "services/InstalledService.h"
+
 namespace Services {
 namespace {
 
 class SilentCrashReporter final : public CrashReporter {
  public:
-  void Log(const std::string&) override {}
-  void SetCustomKey(const std::string&, const std::string&) override {}
-  void SetUserId(const std::string&) override {}
-  void RecordException(const std::string&) override {}
+  void Log(const std::string &) override {}
+  void SetCustomKey(const std::string &, const std::string &) override {}
+  void SetUserId(const std::string &) override {}
+  void RecordException(const std::string &) override {}
 };
-
-std::unique_ptr<CrashReporter>& Installed() {
-  static std::unique_ptr<CrashReporter> reporter = std::make_unique<SilentCrashReporter>();
-  return reporter;
-}
 
 }  // namespace
 
-CrashReporter& Crashes() { return *Installed(); }
+CrashReporter &Crashes() { return *InstalledService<CrashReporter, SilentCrashReporter>(); }
 
 void InstallCrashReporter(std::unique_ptr<CrashReporter> reporter) {
-  Installed() = reporter ? std::move(reporter) : std::make_unique<SilentCrashReporter>();
+  InstallService<CrashReporter, SilentCrashReporter>(std::move(reporter));
 }
 
 }  // namespace Services
