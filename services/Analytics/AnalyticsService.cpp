@@ -11,15 +11,15 @@ class SilentAnalytics final : public AnalyticsService {
   void CreateApp() override {}
   bool IsReady() const override { return true; }
   void SetAnalyticsCollectionEnabled(bool) override {}
-  void LogEvent(const std::string &, const std::vector<AnalyticsParameter> &) override {}
-  void SetUserProperty(const std::string &, const std::string &) override {}
-  void SetUserId(const std::string &) override {}
+  void LogEvent(const std::string&, const std::vector<AnalyticsParameter>&) override {}
+  void SetUserProperty(const std::string&, const std::string&) override {}
+  void SetUserId(const std::string&) override {}
   void SetAllowAdPersonalizationSignals(bool) override {}
 };
 
 }  // namespace
 
-AnalyticsService &Analytics() { return *InstalledService<AnalyticsService, SilentAnalytics>(); }
+AnalyticsService& Analytics() { return *InstalledService<AnalyticsService, SilentAnalytics>(); }
 
 void InstallAnalytics(std::unique_ptr<AnalyticsService> service) {
   InstallService<AnalyticsService, SilentAnalytics>(std::move(service));
