@@ -1,5 +1,6 @@
 #include "game/ZUBUniques/PendingParts.h"
 
+#include "zub-sdk/Helpers/ZUBAnalyticsSources.h"
 #include "zub-sdk/Helpers/ZUBDebug.h"
 
 namespace ZUBUniquesPending {
@@ -10,7 +11,7 @@ int ExPToNextLevel() { return 0; }
 ZUB::Decimal CurrentLevelRevenue() { return 0; }
 ZUB::Decimal LifetimeImpressionRevenue() { return 0; }
 
-std::string AdMediator() { return "APPLOVIN"; }
+std::string AdMediator() { return ZUB::Helpers::AnalyticsSources::MediatorName(); }
 
 bool ShowFull(const std::string& adUnitId, bool registerOpportunity) {
   ZUB_LOGC("ShowFull(" + adUnitId + ", " + (registerOpportunity ? "True" : "False") + "): no ad helper yet");

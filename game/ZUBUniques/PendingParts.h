@@ -22,7 +22,7 @@ ZUB::Decimal CurrentLevelRevenue();  // revenue since the last level-up: 0
 ZUB::Decimal LifetimeImpressionRevenue();
 
 // --- ad helper
-// The mediator start-up chose: "APPLOVIN".
+// The ad helper's mediator, as the analytics report it ("NOT_SET" until the ads start).
 std::string AdMediator();
 // Shows the fullscreen unit when loaded; nothing is ever loaded yet: false.
 bool ShowFull(const std::string& adUnitId, bool registerOpportunity);

@@ -20,7 +20,8 @@ constexpr const char* kUnits = R"({
   "APPLOVIN_INTERSTITIAL_ONRESUME": "or-unit", "APPLOVIN_INTERSTITIAL_NEWGAME": "ng-unit",
   "APPLOVIN_INTERSTITIAL_GAMEWON": "gw-unit", "APPLOVIN_INTERSTITIAL_CYCLE": "cy-unit",
   "APPLOVIN_REWARDED_CNTU": "rc-unit", "APPLOVIN_BANNER": "bn-unit",
-  "APS_APPLOVIN_BANNER": "aps-bn", "APS_APPLOVIN_VIDEO_NEWGAME": "aps-ng", "APS_APPLOVIN_VIDEO_GAMEWON": "aps-gw"})";
+  "APS_APPLOVIN_BANNER": "aps-bn", "APS_APPLOVIN_VIDEO_NEWGAME": "aps-ng", "APS_APPLOVIN_VIDEO_GAMEWON": "aps-gw",
+  "ADMOB_INTERSTITIAL_NEWGAME": "am-ng-unit", "ADMOB_INTERSTITIAL_GAMEWON": "am-gw-unit"})";
 
 class ProfileAnswersTest : public ProfileTest {
  protected:
@@ -207,6 +208,8 @@ TEST_F(ProfileAnswersTest, EndOfGameInterstitialFlagsSkipTheNextNewGameOpportuni
   EXPECT_FALSE(profile->Data.gameWonInterstitialJustShown);
   profile->FullShown("gw-unit", {});
   EXPECT_TRUE(profile->gameWonFullShowing());
+  profile->FullShown("am-gw-unit", {});
+  EXPECT_TRUE(profile->gameWonFullShowing()) << "either mediator's end-of-game unit counts";
   profile->FullDismissed("gw-unit", {});
   EXPECT_FALSE(profile->gameWonFullShowing());
   EXPECT_TRUE(profile->Data.gameWonInterstitialJustShown);
@@ -216,12 +219,13 @@ TEST_F(ProfileAnswersTest, EndOfGameInterstitialFlagsSkipTheNextNewGameOpportuni
   profile->TryGameWonInterstitial(calledShow);
   EXPECT_FALSE(calledShow);
   EXPECT_TRUE(profile->Data.gameWonInterstitialJustShown) << "only the new-game trigger clears it";
-  EXPECT_TRUE(Logged("ShowFull(gw-unit, True)"));
+  // Until the ads start the mediator is "NOT_SET", not "APPLOVIN": the other mediator's units.
+  EXPECT_TRUE(Logged("ShowFull(am-gw-unit, True)"));
   profile->TryNewGameInterstitial(calledShow);
-  EXPECT_TRUE(Logged("ShowFull(ng-unit, False)")) << "no opportunity right after an end-of-game interstitial";
+  EXPECT_TRUE(Logged("ShowFull(am-ng-unit, False)")) << "no opportunity right after an end-of-game interstitial";
   EXPECT_FALSE(profile->Data.gameWonInterstitialJustShown);
   profile->TryNewGameInterstitial(calledShow);
-  EXPECT_TRUE(Logged("ShowFull(ng-unit, True)"));
+  EXPECT_TRUE(Logged("ShowFull(am-ng-unit, True)"));
 }
 
 TEST_F(ProfileAnswersTest, DoNotSellFiltersEveryPartnerAndBackOff) {
