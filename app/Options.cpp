@@ -80,6 +80,8 @@ bool ReadOption(const std::string& a, Reader& r, Options& o) {
   if (a == "--script") return r.Path(a, o.script), true;
   if (a == "--tags") return o.tagsGiven = r.Value(a, o.tags), true;
   if (a == "--games") return r.Number(a, o.games, 1), true;
+  if (a == "--remote-config") return r.Path(a, o.remoteConfig), true;
+  if (a == "--attribution") return r.Path(a, o.attributionFile), true;
   if (a == "--seed") {
     unsigned long long seed = 0;
     if (r.Number(a, seed, 0ULL)) o.seed = seed;
@@ -98,7 +100,7 @@ std::string Conflicts(const Options& o, const std::set<std::string>& seen) {
   if (!o.rest.empty() && o.rest[0] != "prefs" && o.rest[0] != "events") return "unknown word '" + o.rest[0] + "'";
   if (!o.rest.empty()) {
     for (const char* flag : {"--headless", "--frames", "--screenshot", "--window", "--script", "--dump-state",
-                             "--autoplay", "--games"})
+                             "--autoplay", "--games", "--remote-config", "--attribution", "--clock"})
       if (seen.count(flag)) return "'" + o.rest[0] + "' does not play, so it takes no " + flag;
     const std::vector<std::string> words(o.rest.begin() + 1, o.rest.end());
     return o.rest[0] == "prefs" ? PrefsWordsProblem(words) : EventsWordsProblem(words);

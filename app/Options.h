@@ -21,6 +21,9 @@ struct Options {
   bool autoplay = false;   // a bot plays `games` whole games
   int games = 1;
   bool help = false;
+  std::string remoteConfig;     // --remote-config URL|FILE: where the remote configuration comes from
+  std::string attributionFile;  // --attribution FILE: the conversion data the attribution stand-in reports
+  std::optional<long long> clockStartMs;  // --clock MOMENT: the run's clock starts here (Unix ms)
   std::vector<std::string> rest;  // subcommand words (e.g. "prefs dump")
 };
 
