@@ -2,7 +2,8 @@
 
 #include <chrono>
 #include <cstdio>
-#include <ctime>
+
+#include "engine/platform/Clock.h"
 
 namespace {
 
@@ -56,12 +57,11 @@ LocalDateTime LocalDateTime::Make(int year, int month, int day, int hour, int mi
 }
 
 LocalDateTime LocalDateTime::FromUnixMillis(int64_t millis) {
-  const std::time_t seconds = static_cast<std::time_t>(millis >= 0 ? millis / 1000 : (millis - 999) / 1000);
-  std::tm local{};
-  localtime_r(&seconds, &local);
-  LocalDateTime d = Make(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
-                         local.tm_sec > 59 ? 59 : local.tm_sec, static_cast<int>(local.tm_gmtoff / 60));
-  d.ticks = static_cast<int>((millis - static_cast<int64_t>(seconds) * 1000) * 10'000);
+  const auto local = Engine::Clock::Local(millis);
+  if (!local) return Make(1970, 1, 1);
+  LocalDateTime d = Make(local->year, local->month, local->day, local->hour, local->minute, local->second,
+                         local->offsetMinutes);
+  d.ticks = local->millisecond * 10'000;
   return d;
 }
 
@@ -187,9 +187,7 @@ bool ScorePeriods::FarAhead(const LocalDateTime& moment, const LocalDateTime& no
 
 LocalDateTime ScorePeriods::Now() {
   if (_clock) return _clock();
-  const auto millis =
-      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch());
-  return LocalDateTime::FromUnixMillis(millis.count());
+  return LocalDateTime::FromUnixMillis(Engine::Clock::NowMillis());
 }
 
 void ScorePeriods::SetClock(std::function<LocalDateTime()> clock) { _clock = std::move(clock); }

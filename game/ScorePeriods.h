@@ -9,7 +9,7 @@
 // A moment is stored as ISO 8601 text with its UTC offset ("2024-03-31T23:59:00+02:00", up to
 // seven fraction digits, none when the fraction is zero), the form the period check keeps
 // under "PreviousDateTime".
-// Depends on: nothing but the standard library.
+// Depends on: Engine::Clock.
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -29,7 +29,8 @@ struct LocalDateTime {
 
   static LocalDateTime Make(int year, int month, int day, int hour = 0, int minute = 0, int second = 0,
                             int offsetMinutes = 0);
-  // The local moment of a UTC instant in the system's time zone.
+  // The local moment of a UTC instant in the system's time zone (1970-01-01 for an instant the
+  // system cannot represent).
   static LocalDateTime FromUnixMillis(int64_t millis);
 
   int DayOfYear() const;  // 1..366
@@ -73,9 +74,11 @@ class ScorePeriods {
   // to be trusted.
   static bool FarAhead(const LocalDateTime& moment, const LocalDateTime& now);
 
-  // The current local moment: the system clock, or the clock set for tests and tools.
+  // The current local moment: the program's clock (Engine::Clock) read in the local time zone,
+  // or the local moment a test set.
   static LocalDateTime Now();
-  // Replaces the clock; an empty function restores the system clock.
+  // A test's local moment, zone included, which a Unix-millisecond clock cannot express; an
+  // empty function goes back to the program's clock.
   static void SetClock(std::function<LocalDateTime()> clock);
 
  private:

@@ -6,11 +6,11 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 
+#include "engine/platform/Clock.h"
 #include "engine/platform/Log.h"
 
 namespace Services {
@@ -55,11 +55,6 @@ uint64_t LastSeqIn(const std::string& bytes) {
   return 0;
 }
 
-int64_t SystemMillis() {
-  using namespace std::chrono;
-  return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
-}
-
 }  // namespace
 
 fs::path ServiceJournal::FolderIn(const fs::path& dataDir) { return dataDir / "services"; }
@@ -67,7 +62,7 @@ fs::path ServiceJournal::FolderIn(const fs::path& dataDir) { return dataDir / "s
 ServiceJournal::ServiceJournal(fs::path folder) : ServiceJournal(std::move(folder), Settings{}) {}
 
 ServiceJournal::ServiceJournal(fs::path folder, Settings settings) : _folder(std::move(folder)), _settings(std::move(settings)) {
-  if (!_settings.clock) _settings.clock = SystemMillis;
+  if (!_settings.clock) _settings.clock = Engine::Clock::NowMillis;
   _settings.keptSegments = std::max(_settings.keptSegments, 1);
   if (!OpenNewest()) Failed(_openError);
 }

@@ -35,7 +35,7 @@ class ServiceJournal {
   struct Settings {
     size_t segmentBytes = 4u << 20;
     int keptSegments = 2;
-    // Wall-clock milliseconds since 1970; tests set their own.
+    // Unix milliseconds; the program's clock unless a test sets its own.
     std::function<int64_t()> clock;
   };
 

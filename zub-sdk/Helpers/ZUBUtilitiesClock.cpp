@@ -1,10 +1,9 @@
 // ZUBUtilities: the clock and the string helpers.
 #include <array>
-#include <chrono>
 #include <cstdio>
-#include <ctime>
 #include <random>
 
+#include "engine/platform/Clock.h"
 #include "engine/platform/Log.h"
 #include "zub-sdk/Helpers/ZUBUtilities.h"
 
@@ -13,11 +12,6 @@ namespace ZUB::Helpers {
 namespace {
 
 constexpr int64_t kMillisPerDay = 86'400'000;
-
-std::function<int64_t()>& ClockOverride() {
-  static std::function<int64_t()> now;
-  return now;
-}
 
 int64_t FloorDiv(int64_t value, int64_t divisor) {
   const int64_t quotient = value / divisor;
@@ -36,12 +30,10 @@ std::mt19937_64& ProcessGenerator() {
 }
 
 std::string DateText(int64_t timestampMs, bool local) {
-  const std::time_t seconds = static_cast<std::time_t>(FloorDiv(timestampMs, 1000));
-  std::tm parts{};
-  const bool converted = local ? localtime_r(&seconds, &parts) != nullptr : gmtime_r(&seconds, &parts) != nullptr;
-  if (!converted) return "0001-01-01";
+  const auto parts = local ? Engine::Clock::Local(timestampMs) : Engine::Clock::Utc(timestampMs);
+  if (!parts) return "0001-01-01";
   std::array<char, 32> text{};
-  std::snprintf(text.data(), text.size(), "%04d-%02d-%02d", parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday);
+  std::snprintf(text.data(), text.size(), "%04d-%02d-%02d", parts->year, parts->month, parts->day);
   return text.data();
 }
 
@@ -63,13 +55,9 @@ Utf8Char CharAt(const std::string& text, std::size_t at) {
 
 }  // namespace
 
-int64_t ZUBUtilities::NOW_MILLI() {
-  if (ClockOverride()) return ClockOverride()();
-  using namespace std::chrono;
-  return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
-}
+int64_t ZUBUtilities::NOW_MILLI() { return Engine::Clock::NowMillis(); }
 
-void ZUBUtilities::SetClockOverride(std::function<int64_t()> now) { ClockOverride() = std::move(now); }
+void ZUBUtilities::SetClockOverride(std::function<int64_t()> now) { Engine::Clock::SetOverride(std::move(now)); }
 
 int ZUBUtilities::CalendarDayDifference(int64_t firstTimestamp, int64_t secondTimeStamp) {
   // Whole UTC dates apart: the midnights crossed going from the earlier to the later instant.
