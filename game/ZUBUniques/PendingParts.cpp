@@ -26,10 +26,6 @@ void SetMediationDoNotSell(bool doNotSell) {
 }
 void SetAdmobConsentMetadata() { ZUB_LOGC("consent metadata: no ad network yet"); }
 
-void InitRemoteConfig(const std::vector<std::pair<std::string, std::string>>& defaults) {
-  ZUB_LOGC("InitRemoteConfig(" + std::to_string(defaults.size()) + " defaults): no remote config yet");
-}
-
 void UpdateAdPersonalization() { ZUB_LOGC("ad personalization: no legal record yet"); }
 
 }  // namespace ZUBUniquesPending

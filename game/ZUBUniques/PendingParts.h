@@ -1,12 +1,10 @@
 #pragma once
 // What the profile needs from parts of the system that are not built yet: the levels, the
-// ad analytics, the ad helper, the remote configuration and the legal record. Each is one
-// function here, answering what a fresh install has, or doing nothing but a debug log line,
-// so that the part that owns the real thing replaces exactly one body.
+// ad analytics, the ad helper and the legal record. Each is one function here, answering what
+// a fresh install has, or doing nothing but a debug log line, so that the part that owns the
+// real thing replaces exactly one body.
 // Main thread only.
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "zub-helpers/Decimal.h"
 
@@ -33,9 +31,6 @@ void SubscribeFullscreenHandlers();
 void SetMediationDoNotSell(bool doNotSell);
 // The consent metadata of the other mediator's ad network (never selected by this game).
 void SetAdmobConsentMetadata();
-
-// --- remote configuration: hands over the app's defaults
-void InitRemoteConfig(const std::vector<std::pair<std::string, std::string>>& defaults);
 
 // --- legal: updates the analytics platform's ad-personalization signal from do-not-sell
 void UpdateAdPersonalization();

@@ -9,6 +9,7 @@
 #include "services/Attribution/AttributionService.h"
 #include "zub-sdk/Helpers/ZUBAnalytics.h"
 #include "zub-sdk/Helpers/ZUBDebug.h"
+#include "zub-sdk/Helpers/ZUBRemoteConfig.h"
 
 namespace {
 // "{0:F6}": six decimals, invariant.
@@ -42,7 +43,9 @@ void ZUBUniques::InitUniqueAdSDKs() {
   if (ZUBUniquesPending::AdMediator() == "ADMOB") ZUBUniquesPending::SetAdmobConsentMetadata();
 }
 
-void ZUBUniques::InitRemoteControl() { ZUBUniquesPending::InitRemoteConfig({{"ads_mediator", "APPLOVIN"}}); }
+void ZUBUniques::InitRemoteControl() {
+  ZUB::Helpers::ZUBRemoteConfig::Shared().InitRemoteConfig({{"ads_mediator", "APPLOVIN"}});
+}
 
 void ZUBUniques::RemoteControlFetchedAndActivated() {
   ZUB_LOGC("RemoteControlFetchedAndActivated()");

@@ -16,6 +16,7 @@
 #include "zub-sdk/Helpers/ZUBAnalytics.h"
 #include "zub-sdk/Helpers/ZUBDebug.h"
 #include "zub-sdk/Helpers/ZUBLifecycleInternal.h"
+#include "zub-sdk/Helpers/ZUBRemoteConfig.h"
 #include "zub-sdk/Helpers/ZUBSDKConstants.h"
 #include "zub-sdk/Helpers/ZUBUniquesBridge.h"
 #include "zub-sdk/Helpers/ZUBUtilities.h"
@@ -255,8 +256,10 @@ void ZUBLifecycle::InitNonAdSDKsForApp() {
   auto* profile = Profile();
   const bool remote = profile && profile->SUPPORTS_REMOTE_CONTROL();
   Log(std::string("ZUBUniquesBridge.Shared.SUPPORTS_REMOTE_CONTROL: ") + TrueFalse(remote));
-  // Remote configuration and then the profile's InitRemoteControl start here once the
-  // remote-config service is in the tree.
+  if (remote) {
+    ZUBRemoteConfig::Init();
+    profile->InitRemoteControl();
+  }
   Breadcrumb("19");
   DoNotSellHook();
   Breadcrumb("20");
