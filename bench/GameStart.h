@@ -1,7 +1,8 @@
 #pragma once
 // The program's start-up as app/Program.cpp runs it, for the benchmarks: the store opened in a
 // data folder, the generated assets made (or read from the data folder's cache), the game
-// scene built, which restores a saved game or starts one.
+// scene built with the SDK's start-up (its services recording into the data folder, as a
+// fresh process: every SDK record is loaded again), which restores a saved game or starts one.
 #include <memory>
 #include <string>
 
@@ -13,6 +14,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Time.h"
 #include "game/Grid/GridCalculations.h"
+#include "services/Local/LocalServices.h"
 #include "zub-sdk/Helpers/ZUBAnalytics.h"
 
 namespace Bench {
@@ -28,11 +30,14 @@ class GameStart {
     auto& assets = Engine::GeneratedAssets::Shared();
     assets.SetCacheDir(source == AssetSource::Cache ? dataDir : std::string());
     assets.Generate(BLOCKPUZZLE_SOURCE_ASSETS);
-    ZUB::Helpers::ZUBAnalytics::Shared().Data.zubTestTag = ",gs02,";
-    game = App::BuildGameScene(*scene);
+    Services::InstallLocalServices(dataDir);
+    ZUB::Helpers::ZUBAnalytics::ResetProcessState();
+    game = App::BuildGameScene(*scene, std::string(",gs02,"));
   }
   ~GameStart() {
     scene.reset();
+    Services::ShutdownLocalServices();
+    ZUB::Helpers::ZUBAnalytics::ResetProcessState();
     GridCalculations::SetDisplaySettings(nullptr);
     Engine::GeneratedAssets::Shared().SetCacheDir({});
     Engine::Preferences::Close();

@@ -53,8 +53,7 @@ struct Game {
   Game() {
     Engine::Time::Reset();
     Engine::Random::InitState(3);
-    ZUB::Helpers::ZUBAnalytics::Shared().Data.zubTestTag = ",gs02,";
-    parts = App::BuildGameScene(*scene);
+    parts = App::BuildGameScene(*scene, std::string(",gs02,"));
     score = parts.score;
     grid = parts.grid;
     manager = parts.pieces;
@@ -63,6 +62,7 @@ struct Game {
   ~Game() {
     scene.reset();
     GridCalculations::SetDisplaySettings(nullptr);
+    ZUB::Helpers::ZUBAnalytics::ResetProcessState();
   }
 
   // A mid-game board: a third of the cells, some shielded, and points.
