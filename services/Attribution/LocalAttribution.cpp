@@ -11,6 +11,7 @@
 
 #include "engine/platform/Log.h"
 #include "services/Local/MainThreadQueue.h"
+#include "services/RemoteConfig/RemoteConfigDocument.h"
 
 namespace Services {
 namespace {
@@ -105,6 +106,20 @@ ConversionScenario ConversionScenario::Parse(const std::string& text) {
   return scenario;
 }
 
+std::optional<ConversionScenario> ConversionScenario::FromFile(const fs::path& file, std::string& error) {
+  std::string text;
+  if (!ReadSmallFile(file, 1u << 20, text, error)) return std::nullopt;
+  const nlohmann::json parsed = nlohmann::json::parse(text, nullptr, false);
+  if (!parsed.is_object()) {
+    error = file.string() + (parsed.is_discarded() ? " is not JSON" : " is not one JSON object of conversion data");
+    return std::nullopt;
+  }
+  ConversionScenario scenario;
+  scenario.kind = Kind::Given;
+  scenario.data = std::move(text);
+  return scenario;
+}
+
 ConversionScenario ConversionScenario::FromEnvironment() {
   const char* text = std::getenv("BLOCKPUZZLE_ATTRIBUTION");
   return Parse(text ? text : "");
@@ -148,6 +163,7 @@ void LocalAttribution::StartSDK() {
 }
 
 std::string LocalAttribution::ConversionData() const {
+  if (_scenario.kind == ConversionScenario::Kind::Given) return _scenario.data;
   Fields fields;
   if (_scenario.kind == ConversionScenario::Kind::NonOrganic) {
     fields = NonOrganicStock();

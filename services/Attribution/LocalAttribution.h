@@ -6,9 +6,12 @@
 // each frame).
 //
 // What the conversion data says is a scenario: organic by default; for tests and QA the
-// environment variable BLOCKPUZZLE_ATTRIBUTION chooses another (see FromEnvironment).
+// environment variable BLOCKPUZZLE_ATTRIBUTION chooses another (see FromEnvironment), or a file
+// holds the very conversion data to report (FromFile: "blockpuzzle --attribution FILE").
 // Depends on: AttributionService, ServiceJournal, MainThreadQueue, engine Log.
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,10 +22,12 @@
 namespace Services {
 
 struct ConversionScenario {
-  enum class Kind { Organic, NonOrganic, Failure, Silent };
+  enum class Kind { Organic, NonOrganic, Failure, Silent, Given };
   Kind kind = Kind::Organic;
   // NonOrganic: values written over the stock non-organic set (media_source "qa_network"...).
   std::vector<std::pair<std::string, std::string>> values;
+  // Given: the conversion data, one JSON object, delivered as it is written.
+  std::string data;
   std::string error = "conversion data could not be loaded (local stand-in)";
   long long delayFrames = 30;
 
@@ -31,6 +36,9 @@ struct ConversionScenario {
   // Anything else is logged and read as organic.
   static ConversionScenario FromEnvironment();
   static ConversionScenario Parse(const std::string& text);
+  // Given, with the text of `file` when it holds one JSON object (at most 1 MiB); otherwise
+  // nothing, with a sentence in `error` (missing, unreadable, not JSON, not an object).
+  static std::optional<ConversionScenario> FromFile(const std::filesystem::path& file, std::string& error);
 };
 
 class LocalAttribution final : public AttributionService {

@@ -23,10 +23,13 @@ std::shared_ptr<ServiceJournal>& CrashJournal() {
 
 void InstallLocalServices(const std::filesystem::path& dataDir, LocalServicesSettings settings) {
   ShutdownLocalServices();
+  if (!settings.remoteConfig.clock) settings.remoteConfig.clock = settings.journal.clock;
   auto journal = std::make_shared<ServiceJournal>(ServiceJournal::FolderIn(dataDir), std::move(settings.journal));
   Journal() = journal;
   InstallAnalytics(std::make_unique<LocalAnalytics>(journal, settings.analyticsReadyAfterFrames));
   InstallAttribution(std::make_unique<LocalAttribution>(journal, std::move(settings.conversion)));
+  settings.remoteConfig.stateFile = journal->folder() / LocalRemoteConfig::kStateFile;
+  InstallRemoteConfig(std::make_unique<LocalRemoteConfig>(journal, std::move(settings.remoteConfig)));
   auto crashJournal = std::make_shared<ServiceJournal>(LocalCrashReporter::FolderIn(dataDir), std::move(settings.crashJournal));
   CrashJournal() = crashJournal;
   InstallCrashReporter(std::make_unique<LocalCrashReporter>(crashJournal));
@@ -35,6 +38,7 @@ void InstallLocalServices(const std::filesystem::path& dataDir, LocalServicesSet
 void ShutdownLocalServices() {
   InstallAnalytics(nullptr);
   InstallAttribution(nullptr);  // its pending callbacks go with it
+  InstallRemoteConfig(nullptr);  // and its transfers in flight, stopped and joined
   InstallCrashReporter(nullptr);
   Journal().reset();
   CrashJournal().reset();

@@ -1,11 +1,14 @@
 #pragma once
 // The outside services on this machine, installed together for one data folder: analytics,
-// attribution (and the native classes) record into the main ServiceJournal in
+// attribution, remote configuration (and the native classes) record into the main ServiceJournal in
 // `dataDir`/services; the crash reporter into a small journal of its own in
 // `dataDir`/services/crash, numbered apart, so its steady breadcrumbs never push the events out
 // of the main one. "blockpuzzle events" reads both back, merged by time.
 //
-// Callbacks (the attribution's conversion data) come back on the main thread in a later frame:
+// The remote configuration keeps its fetched and active values in the journal's folder
+// (LocalRemoteConfig::kStateFile); its clock is the main journal's unless it is given one.
+//
+// Callbacks (the attribution's conversion data, remote configuration tasks) come back on the main thread in a later frame:
 // something must call PumpLocalServices once per frame. The app adds a LocalServicesPump
 // component to its scene, which does that in its Update.
 // Depends on: the local services, MainThreadQueue, engine Component.
@@ -15,17 +18,19 @@
 #include "services/Attribution/LocalAttribution.h"
 #include "services/Crashes/LocalCrashReporter.h"
 #include "services/Journal/ServiceJournal.h"
+#include "services/RemoteConfig/LocalRemoteConfig.h"
 
 namespace Services {
 
 struct LocalServicesSettings {
   int analyticsReadyAfterFrames = 2;
   ConversionScenario conversion = ConversionScenario::FromEnvironment();
+  LocalRemoteConfigSettings remoteConfig;  // its stateFile is set by InstallLocalServices
   ServiceJournal::Settings journal;
   ServiceJournal::Settings crashJournal = LocalCrashReporter::JournalSettings();
 };
 
-// Opens the two journals and installs the three services (replacing whatever was installed).
+// Opens the two journals and installs the four services (replacing whatever was installed).
 void InstallLocalServices(const std::filesystem::path& dataDir, LocalServicesSettings settings = {});
 // Puts the silent services back, drops pending callbacks and closes the journals. Every record
 // is already on its way to the disk; there is nothing to flush.
