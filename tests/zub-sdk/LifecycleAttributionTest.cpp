@@ -110,6 +110,42 @@ TEST_F(LifecycleAttribution, AnOrganicInstallSendsOrganicInEveryField) {
   EXPECT_EQ(AttributionNamed("cAFAttributionData").size(), 1u);
 }
 
+struct FirstLaunchCase {
+  const char* value;  // the "is_first_launch" member as JSON text; nullptr: absent
+  const char* sent;
+};
+void PrintTo(const FirstLaunchCase& c, std::ostream* out) { *out << (c.value ? c.value : "absent"); }
+
+class LifecycleAttributionFirstLaunch : public LifecycleAttribution,
+                                        public ::testing::WithParamInterface<FirstLaunchCase> {};
+
+TEST_P(LifecycleAttributionFirstLaunch, IsReadWithoutCaseAndAnythingElseIsMinusOne) {
+  Launch();
+  const std::string member = GetParam().value ? std::string(R"(,"is_first_launch":)") + GetParam().value : "";
+  Deliver(R"({"af_status":"Organic")" + member + "}");
+  const auto sent = AttributionNamed("cAFAttributionData");
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(TextOf(sent[0], "cAFIsFirstLaunch"), GetParam().sent);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, LifecycleAttributionFirstLaunch,
+                         ::testing::Values(FirstLaunchCase{R"("TRUE")", "1"}, FirstLaunchCase{"true", "1"},
+                                           FirstLaunchCase{R"("FaLsE")", "0"}, FirstLaunchCase{nullptr, "0"},
+                                           FirstLaunchCase{R"("yes")", "-1"}, FirstLaunchCase{R"("")", "-1"},
+                                           FirstLaunchCase{"1", "-1"}));
+
+TEST_F(LifecycleAttribution, AnOrganicInstallIsReportedOnceAcrossLaunches) {
+  for (int launch = 0; launch < 3; ++launch) {
+    SCOPED_TRACE(launch);
+    Launch();
+    Deliver(R"({"af_status":"Organic","is_first_launch":"false"})");
+    EXPECT_EQ(AttributionNamed("cAFAttributionData").size(), launch == 0 ? 1u : 0u);
+    EXPECT_EQ(ZUBSave::LoadString("AF_Attr-mediaSource"), "Organic");
+    Focus(false);
+    now += kHourMs;
+  }
+}
+
 TEST_F(LifecycleAttribution, LongValuesAreCutToAHundredCharacters) {
   Launch();
   const std::string longSub(150, 'x');

@@ -115,33 +115,65 @@ TEST_F(LifecycleFocus, UsageMilestonesFireOnceEachAsLifetimeUseGrows) {
   EXPECT_EQ(Sent("cUsage20Seconds"), 0);
 }
 
-TEST_F(LifecycleFocus, CrossingSixHundredSecondsSendsTheTenMinuteIntervalOnce) {
+TEST_F(LifecycleFocus, TheTenMinuteIntervalFiresAtEachMarkButNeverAtTheStart) {
   Launch();
-  Run(590);
-  ASSERT_EQ(Sent("cUsageInterval10m"), 1) << "the step of second 0 is an interval mark too";
-  Run(9);
-  EXPECT_EQ(Sent("cUsageInterval10m"), 1);
   Run(1);
-  EXPECT_EQ(Sent("cUsageInterval10m"), 2) << "at the 600th second";
+  EXPECT_EQ(Sent("cUsageInterval10m"), 0) << "no interval at 0 active seconds";
+  Run(598);
+  EXPECT_EQ(Sent("cUsageInterval10m"), 0);
+  Run(1);
+  EXPECT_EQ(Sent("cUsageInterval10m"), 1) << "at the 600th second";
   Run(20);
-  EXPECT_EQ(Sent("cUsageInterval10m"), 2);
+  EXPECT_EQ(Sent("cUsageInterval10m"), 1);
   EXPECT_TRUE(SentStartingWith("cUsageInterval10m2").empty()) << "within the first day after install";
+  Run(580);
+  EXPECT_EQ(Sent("cUsageInterval10m"), 2) << "at 1200";
 }
+
+// Where active time stands (in half seconds of frames) when the focus goes away near the mark.
+class LifecycleIntervalAroundFocus : public LifecycleFixture, public ::testing::WithParamInterface<double> {};
+
+TEST_P(LifecycleIntervalAroundFocus, ALossAndGainAroundTheMarkNeitherRepeatsNorSkipsIt) {
+  Launch();
+  Run(0.5, 0.5f);  // a fractional bank before the mark: the counts must line up across the gap
+  Focus(false);
+  Focus(true);
+  Run(GetParam() - 0.5, 0.5f);
+  Focus(false);
+  now += 10 * kSecond;
+  Focus(true);
+  Run(5, 0.5f);
+  EXPECT_EQ(Sent("cUsageInterval10m"), 1);
+  Focus(false);
+  now += 10 * kSecond;
+  Launch();
+  Run(5, 0.5f);
+  EXPECT_EQ(Sent("cUsageInterval10m"), 0) << "a relaunch after the mark does not send it again";
+}
+
+INSTANTIATE_TEST_SUITE_P(LossAt, LifecycleIntervalAroundFocus, ::testing::Values(599.0, 599.5, 600.0, 600.5, 601.0));
 
 TEST_F(LifecycleFocus, ALongFrameCatchesUpEverySecondItSkipped) {
   Launch();
-  Run(595);
-  const int before = Sent("cUsageInterval10m");
-  Run(10, 10.0f);  // one frame crossing second 600
-  EXPECT_EQ(Sent("cUsageInterval10m"), before + 1);
-  EXPECT_EQ(lifecycle->updateOncePerSecond(), 605);
+  Run(597);
+  Run(4, 4.0f);  // one frame crossing seconds 598 to 601
+  EXPECT_EQ(Sent("cUsageInterval10m"), 1);
+  EXPECT_EQ(lifecycle->updateOncePerSecond(), 601);
 
   Focus(false);
   Focus(true);
-  Run(40, 40.0f);
-  EXPECT_EQ(Sent("cUsage1800Seconds"), 0);
-  EXPECT_EQ(Record().seshTimeBank, 605);
-  EXPECT_EQ(lifecycle->updateOncePerSecond(), 40) << "counted again from 0 after the focus loss";
+  Run(4, 4.0f);
+  EXPECT_EQ(Record().seshTimeBank, 601);
+  EXPECT_EQ(lifecycle->updateOncePerSecond(), 4) << "counted again from 0 after the focus loss";
+}
+
+TEST_F(LifecycleFocus, AHugeFrameCountsAtMostAFewSeconds) {
+  Launch();
+  Run(3);
+  Run(3600, 3600.0f);  // a laptop waking from sleep
+  EXPECT_EQ(lifecycle->secSinceActive(), 3 + ZUB::Decimal(static_cast<int>(ZUBLifecycle::MAX_ACTIVE_SECONDS_PER_FRAME)));
+  EXPECT_EQ(Sent("cUsage60Seconds"), 0);
+  EXPECT_EQ(Sent("cUsageInterval10m"), 0);
 }
 
 TEST_F(LifecycleFocus, TenMinuteIntervalsADayAfterInstallAlsoSendTheirWindow) {
@@ -150,7 +182,8 @@ TEST_F(LifecycleFocus, TenMinuteIntervalsADayAfterInstallAlsoSendTheirWindow) {
   now = kInstallMs + 30 * kHourMs;
   Launch();
   Run(600);
-  EXPECT_EQ(Sent("cUsageInterval10m24to48"), 2) << "seconds 0 and 600 of this launch";
+  EXPECT_EQ(Sent("cUsageInterval10m"), 1);
+  EXPECT_EQ(Sent("cUsageInterval10m24to48"), 1);
   EXPECT_EQ(Sent("cUsageInterval10m72to96"), 0);
 }
 

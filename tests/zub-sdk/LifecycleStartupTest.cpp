@@ -1,6 +1,9 @@
 // Start-up: the first launch, later launches, app updates, repairs and the order of steps.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <optional>
+
 #include "zub-sdk/Helpers/Specials.h"
 #include "zub-sdk/Helpers/ZUBUniquesBridge.h"
 #include "zub-sdk/LifecycleTestKit.h"
@@ -233,19 +236,88 @@ TEST_F(LifecycleStartup, MissingFirstLaunchFieldsAreRepairedAndReported) {
   EXPECT_EQ(Sent("cInitUnfinished"), 0) << "reported once per occurrence";
 }
 
-TEST_F(LifecycleStartup, TheSavedConsentResultDecidesTheCollectionSwitch) {
-  struct Case {
-    int saved;
-    const char* enabled;
+// The native class's two country answers; nullopt: the method answers null.
+class GeoNative final : public Engine::AndroidObject {
+ public:
+  struct Answers {
+    std::optional<std::string> carrier, locale;
+    std::vector<std::string> asked;
   };
-  for (const Case& c : {Case{0, "true"}, Case{1, "true"}, Case{2, "false"}, Case{-1, "false"}}) {
-    SCOPED_TRACE(c.saved);
-    ZUBSave::SaveInt(ZUBLifecycle::KEY_CONSENT_RESULT, c.saved);
-    Launch();
-    const auto switches = services.log->Of("analytics", "SetAnalyticsCollectionEnabled");
-    ASSERT_FALSE(switches.empty());
-    for (const auto& call : switches) EXPECT_EQ(call.value, c.enabled);
+  explicit GeoNative(std::shared_ptr<Answers> answers) : _answers(std::move(answers)) {}
+  std::string ClassName() const override { return SdkTests::QuietNativeMisc::kName; }
+  Engine::AndroidValue Invoke(const std::string& method, const Engine::AndroidArgs&) override {
+    _answers->asked.push_back(method);
+    const auto& answer = method == "nativeGetCarrierGeo" ? _answers->carrier
+                         : method == "nativeGetLocaleGeo" ? _answers->locale
+                                                          : std::optional<std::string>();
+    return answer ? Engine::AndroidValue(*answer) : Engine::AndroidValue();
   }
+  Engine::AndroidValue GetField(const std::string&) override { return {}; }
+  void SetField(const std::string&, const Engine::AndroidValue&) override {}
+
+ private:
+  std::shared_ptr<Answers> _answers;
+};
+
+struct CollectionCase {
+  const char* name;
+  int saved;
+  std::optional<std::string> carrier, locale;
+  bool allowed;
+};
+void PrintTo(const CollectionCase& c, std::ostream* out) { *out << c.name; }
+
+class LifecycleCollectionSwitch : public LifecycleFixture, public ::testing::WithParamInterface<CollectionCase> {};
+
+TEST_P(LifecycleCollectionSwitch, FollowsTheSavedConsentResultElseTheDevicesCountry) {
+  const CollectionCase& c = GetParam();
+  auto answers = std::make_shared<GeoNative::Answers>();
+  answers->carrier = c.carrier;
+  answers->locale = c.locale;
+  Engine::AndroidClass::Register(SdkTests::QuietNativeMisc::kName,
+                                 std::make_shared<Engine::AndroidClassOf>([answers](const Engine::AndroidArgs&) {
+                                   return std::make_shared<GeoNative>(answers);
+                                 }));
+  registeredNative = true;
+  if (c.saved != 0) ZUBSave::SaveInt(ZUBLifecycle::KEY_CONSENT_RESULT, c.saved);
+  Launch();
+  Run(2);
+
+  const auto switches = services.log->Of("analytics", "SetAnalyticsCollectionEnabled");
+  ASSERT_EQ(switches.size(), 2u) << "at start and once the platform is ready";
+  for (const auto& call : switches) EXPECT_EQ(call.value, c.allowed ? "true" : "false");
+  const auto asked = [&](const char* method) { return std::count(answers->asked.begin(), answers->asked.end(), method); };
+  if (c.saved != 0) {
+    EXPECT_EQ(asked("nativeGetCarrierGeo"), 0) << "a saved result needs no country";
+  } else {
+    EXPECT_EQ(asked("nativeGetCarrierGeo"), 1);
+    EXPECT_EQ(asked("nativeGetLocaleGeo"), c.carrier && !c.carrier->empty() ? 0 : 1) << "the locale only without a carrier";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LifecycleCollectionSwitch,
+    ::testing::Values(CollectionCase{"carrier US wins over locale DE", 0, "US", "DE", true},
+                      CollectionCase{"carrier DE", 0, "DE", "US", false},
+                      CollectionCase{"empty carrier, locale GB", 0, "", "GB", false},
+                      CollectionCase{"null carrier, locale US", 0, std::nullopt, "US", true},
+                      CollectionCase{"last listed code MQ", 0, "MQ", "", false},
+                      CollectionCase{"lower case de is not listed", 0, "de", "", true},
+                      CollectionCase{"no country at all", 0, "", "", false},
+                      CollectionCase{"null answers", 0, std::nullopt, std::nullopt, false},
+                      CollectionCase{"UNAVAILABLE", 0, "UNAVAILABLE", "", false},
+                      CollectionCase{"saved 1 allows in DE", 1, "DE", "DE", true},
+                      CollectionCase{"saved 2 forbids in US", 2, "US", "US", false},
+                      CollectionCase{"saved -1 forbids in US", -1, "US", "US", false}));
+
+TEST_F(LifecycleStartup, WithoutTheNativeClassTheCountryIsUnknownAndCollectionStaysOff) {
+  Engine::AndroidClass::Unregister(SdkTests::QuietNativeMisc::kName);
+  registeredNative = false;
+  Launch();
+  const auto switches = services.log->Of("analytics", "SetAnalyticsCollectionEnabled");
+  ASSERT_FALSE(switches.empty());
+  EXPECT_EQ(switches.front().value, "false");
+  EXPECT_EQ(Sent("cColdLaunch"), 1) << "start-up completes";
 }
 
 TEST_F(LifecycleStartup, TheCollectionSwitchIsSetAgainOnceThePlatformIsReady) {

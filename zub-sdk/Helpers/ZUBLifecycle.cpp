@@ -106,7 +106,8 @@ void ZUBLifecycle::StartPlatform() {
 
 void ZUBLifecycle::InitializeFirebase() {
   const int saved = ZUBSave::LoadInt(KEY_CONSENT_RESULT, 0);
-  _collectionAllowed = saved == 0 ? ConsentNotNeededCollectionAllowed() : saved == 1;
+  // The country is asked only when no consent result decides.
+  _collectionAllowed = CollectionAllowedAtStart(saved, saved == 0 ? GetDeviceGeo() : std::string());
   Services::Analytics().SetAnalyticsCollectionEnabled(_collectionAllowed);
   Log(std::string("Analytics collection enabled: ") + TrueFalse(_collectionAllowed));
   Services::Analytics().CreateApp();
@@ -128,6 +129,7 @@ void ZUBLifecycle::StartHelpers() {
   // The legal service starts here once it is in the tree.
   Breadcrumb("7");
   ZUBAnalytics::Shared().Init();
+  StartActiveClock();
   Breadcrumb("8");
   // The ad analytics, rating and ad helper services start here once they are in the tree.
   Breadcrumb("9");

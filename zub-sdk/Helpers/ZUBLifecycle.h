@@ -11,7 +11,13 @@
 // nothing.
 //
 // Active time counts unscaled (real) frame time, and only while the app has focus: a desktop
-// window keeps stepping frames behind other windows, which is not active use.
+// window keeps stepping frames behind other windows, which is not active use. One frame adds
+// at most MAX_ACTIVE_SECONDS_PER_FRAME.
+//
+// The per-second step runs once for every whole second of active time since the last focus
+// loss, also for each second one long frame crossed. Its interval work (the ten-minute usage
+// event, the stale-ad refresh) happens once per whole lifetime active second, never at 0, so
+// a focus loss and gain, or a relaunch, around a mark neither repeats nor skips it.
 //
 // Sources: ZUBLifecycle.cpp (start-up and service start), ZUBLifecycleSessions.cpp (sessions,
 // days active, return and open windows), ZUBLifecycleFocus.cpp (focus handlers, the frame
@@ -34,6 +40,9 @@ class ZUBUniquesBridge;
 class ZUBLifecycle : public Engine::Component, public Services::ConversionDataListener {
  public:
   static constexpr int TARGET_FRAME_RATE = 60;
+  // The most active time one frame can add: a frame that long is a device waking from sleep
+  // or a stalled process, not use.
+  static constexpr float MAX_ACTIVE_SECONDS_PER_FRAME = 5.0f;
   // Saved keys owned here.
   static constexpr const char* KEY_ALREADY_HAD_FIRST_SESSION = "alreadyHadFirstSession";
   static constexpr const char* KEY_SHOW_DEBUG_LOGS_MIRROR = "ZUBDebug.SHOW_DEBUG_LOGS";
@@ -118,6 +127,10 @@ class ZUBLifecycle : public Engine::Component, public Services::ConversionDataLi
   void HandleFocusLost();
   // `second`: the whole active second it handles (consecutive from 0 after each focus loss).
   void OncePerSecondStep(int64_t second);
+  // "cUsageInterval10m" and the window after install it falls in.
+  void SendUsageInterval();
+  // The lifetime seconds the saved banks already hold were handled by earlier launches.
+  void StartActiveClock();
 
   // attribution
   void HandleNonOrganic(const ConversionData& data, int first);
@@ -138,6 +151,7 @@ class ZUBLifecycle : public Engine::Component, public Services::ConversionDataLi
   bool _initAdSDKsForAppExecuted = false;
   bool _helpersInitialized = false;
   int64_t _updateOncePerSecond = -1;
+  int64_t _lastLifetimeSecond = 0;  // the last whole lifetime active second handled
 
   bool _collectionAllowed = false;   // the analytics collection switch chosen at start
   bool _hasFocus = true;             // the engine's latest focus state

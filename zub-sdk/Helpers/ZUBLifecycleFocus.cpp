@@ -1,4 +1,5 @@
 // Focus changes, the per-frame active-time clock and the once-per-second bookkeeping step.
+#include <algorithm>
 #include <array>
 #include <cstdio>
 
@@ -45,6 +46,7 @@ constexpr int64_t kStaleRefreshSeconds = 1800;
 // A frame's float seconds as the decimal of its seven significant digits, so that the banks
 // hold the frame times rather than their binary expansions.
 Decimal FrameSeconds(float seconds) {
+  seconds = std::clamp(seconds, 0.0f, ZUBLifecycle::MAX_ACTIVE_SECONDS_PER_FRAME);
   char text[32];
   std::snprintf(text, sizeof text, "%.7g", static_cast<double>(seconds));
   return DecimalFromText(text).value_or(Decimal(0));
@@ -134,15 +136,10 @@ void ZUBLifecycle::OncePerSecondStep(int64_t second) {
   // The counts as they stood when this second was reached, so that consecutive steps see
   // consecutive counts even when one frame crossed several seconds.
   const int64_t e = WholeSeconds(data.lifetimeSeshTimeBank + data.seshTimeBank + second);
-  if (e % kUsageIntervalSeconds == 0) {
-    analytics.SendEvent("cUsageInterval10m");
-    const int64_t f = ZUBUtilities::NOW_MILLI() - data.installTimestamp;
-    for (const UsageWindow& window : kUsageWindows)
-      if (f >= window.fromMs && f <= window.toMs) {
-        analytics.SendEvent(window.event);
-        break;
-      }
-  }
+  // The first step after a focus gain or a launch sees a second an earlier step already saw.
+  const bool newMark = e > 0 && e > _lastLifetimeSecond;
+  if (newMark) _lastLifetimeSecond = e;
+  if (newMark && e % kUsageIntervalSeconds == 0) SendUsageInterval();
   for (const UsageMilestone& milestone : kUsageMilestones) {
     if (e <= milestone.moreThanSeconds) break;
     analytics.SendEventOnce(milestone.event);
@@ -152,8 +149,24 @@ void ZUBLifecycle::OncePerSecondStep(int64_t second) {
   for (int64_t mark : kVersionUsageSeconds)
     if (v == mark) analytics.SendEventOncePerVC("cFOVUsage" + std::to_string(mark) + "Seconds");
   Breadcrumb("62");
-  if (e > 0 && e % kStaleRefreshSeconds == 0) RefreshStaleFullsSkipCheck(false);
+  if (newMark && e % kStaleRefreshSeconds == 0) RefreshStaleFullsSkipCheck(false);
   Breadcrumb("63");
+}
+
+void ZUBLifecycle::SendUsageInterval() {
+  auto& analytics = ZUBAnalytics::Shared();
+  analytics.SendEvent("cUsageInterval10m");
+  const int64_t f = ZUBUtilities::NOW_MILLI() - analytics.Data.installTimestamp;
+  for (const UsageWindow& window : kUsageWindows)
+    if (f >= window.fromMs && f <= window.toMs) {
+      analytics.SendEvent(window.event);
+      return;
+    }
+}
+
+void ZUBLifecycle::StartActiveClock() {
+  const auto& data = ZUBAnalytics::Shared().Data;
+  _lastLifetimeSecond = WholeSeconds(data.lifetimeSeshTimeBank + data.seshTimeBank);
 }
 
 }  // namespace ZUB::Helpers
