@@ -111,6 +111,7 @@ void LocalRemoteConfig::FetchAsync(std::function<void(TaskResult)> done) {
     fetch.answer = {LastFetchStatus::Failure, FetchFailureReason::Throttled, std::nullopt, "the fetch was throttled (scripted outcome)"};
   } else if (const int64_t age = Now() - _fetchTimeMs; _fetchTimeMs > 0 && age >= 0 && age < _minimumIntervalMs) {
     fetch.answer.text = "answered from the cache: the last successful fetch is " + std::to_string(age) + " ms old";
+    fetch.answer.fromCache = true;
   } else if (IsHttpUrl(_settings.source)) {
     fetch.http = std::make_unique<HttpFetch>(_settings.source, _settings.http);
   } else {
@@ -162,7 +163,7 @@ void LocalRemoteConfig::Poll(uint64_t id) {
 void LocalRemoteConfig::Complete(const Answer& answer, const std::function<void(TaskResult)>& done) {
   _status = answer.status;
   _reason = answer.status == LastFetchStatus::Failure ? answer.reason : FetchFailureReason::Invalid;
-  if (answer.status == LastFetchStatus::Success) {
+  if (answer.status == LastFetchStatus::Success && !answer.fromCache) {
     _fetchTimeMs = Now();
     if (answer.values) _fetched = answer.values;
     SaveState();

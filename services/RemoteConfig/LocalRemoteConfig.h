@@ -86,6 +86,7 @@ class LocalRemoteConfig final : public RemoteConfigService {
     FetchFailureReason reason = FetchFailureReason::Invalid;
     std::optional<RemoteConfigValues> values;  // success with something fetched
     std::string text;                          // the error, or what the success was
+    bool fromCache = false;                    // keeps the last fetch's time
   };
   struct Fetch {
     uint64_t id = 0;
