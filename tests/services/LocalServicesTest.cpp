@@ -4,6 +4,10 @@
 // a small one of its own that never crowds out the events.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <optional>
+#include <thread>
+
 #include <nlohmann/json.hpp>
 
 #include "JournalTestKit.h"
@@ -14,6 +18,7 @@
 #include "support/EngineFixture.h"
 #include "support/Files.h"
 #include "support/TempDir.h"
+#include "TinyHttpServer.h"
 
 namespace {
 
@@ -48,6 +53,7 @@ class LocalServices : public TestSupport::EngineTest {
     settings.conversion = std::move(conversion);
     settings.journal = clock.Settings(mainSegmentBytes);
     settings.crashJournal.clock = settings.journal.clock;
+    settings.remoteConfig = remoteConfig;
     Services::InstallLocalServices(dir.path(), std::move(settings));
   }
   ServiceJournal::Reading Journal() const { return ServiceJournal::Read(ServiceJournal::FolderIn(dir.path())); }
@@ -60,6 +66,14 @@ class LocalServices : public TestSupport::EngineTest {
   ServiceTests::ManualClock clock;
   ServiceTests::LogLines logLines;
   Listener listener;
+  Services::LocalRemoteConfigSettings remoteConfig = NoScript();
+
+ private:
+  static Services::LocalRemoteConfigSettings NoScript() {
+    Services::LocalRemoteConfigSettings settings;
+    settings.outcome = {};  // whatever the environment says
+    return settings;
+  }
 };
 
 TEST_F(LocalServices, AnalyticsIsReadyTheConfiguredNumberOfFramesAfterCreateApp) {
@@ -264,6 +278,90 @@ TEST_F(LocalServices, ShutdownDropsPendingCallbacks) {
   Services::ShutdownLocalServices();
   Frames(60);
   EXPECT_TRUE(listener.calls.empty());
+}
+
+// The remote configuration is installed with the others, records into the main journal on its
+// clock, keeps its values beside it across launches, and goes silent at shutdown.
+TEST_F(LocalServices, RemoteConfigIsInstalledWithTheOthersAndKeepsItsValuesAcrossLaunches) {
+  remoteConfig.source = dir.write("rc.json", R"({"ads_mediator": "MAX"})");
+  Install();
+  auto fetchAndActivate = [this] {
+    std::optional<bool> activated;
+    Services::RemoteConfig().FetchAsync([&](Services::TaskResult r) {
+      EXPECT_EQ(r.outcome, Services::TaskOutcome::Completed) << r.error;
+      Services::RemoteConfig().ActivateAsync([&](Services::TaskResult, bool a) { activated = a; });
+    });
+    Frames(3);
+    return activated;
+  };
+  EXPECT_EQ(fetchAndActivate(), true);
+  EXPECT_EQ(Services::RemoteConfig().GetValueString("ads_mediator"), "MAX");
+  const auto records = Journal().records;
+  ASSERT_FALSE(records.empty());
+  EXPECT_EQ(Line(records.front()), "remote_config fetch file=" + remoteConfig.source);
+  EXPECT_EQ(records.front().timeMs, 1'700'000'000'000) << "stamped by the journal's clock";
+  const int64_t fetchedAt = Services::RemoteConfig().fetchTimeMs();
+  EXPECT_TRUE(fetchedAt > records.front().timeMs && fetchedAt < clock.now) << "the fetch timed by the same clock: " << fetchedAt;
+  EXPECT_TRUE(std::filesystem::exists(ServiceJournal::FolderIn(dir.path()) / Services::LocalRemoteConfig::kStateFile));
+
+  Install();
+  EXPECT_EQ(Services::RemoteConfig().GetValueString("ads_mediator"), "MAX") << "kept across launches";
+  Services::ShutdownLocalServices();
+  Services::RemoteConfig().SetDefaultsAsync({{"ads_mediator", "APPLOVIN"}}, {});
+  EXPECT_EQ(Services::RemoteConfig().GetValueString("ads_mediator"), "APPLOVIN") << "the silent one keeps defaults only";
+  EXPECT_EQ(fetchAndActivate(), std::nullopt) << "the silent one never completes";
+}
+
+TEST_F(LocalServices, ShutdownWithARemoteFetchInFlightReturnsAndCallsNothingBack) {
+  ServiceTests::TinyHttpServer server("");  // holds every request without a word
+  ASSERT_TRUE(server.running());
+  remoteConfig.source = server.url();
+  remoteConfig.http = {60000, 60000, 1024};
+  Install();
+  bool called = false;
+  Services::RemoteConfig().FetchAsync([&](Services::TaskResult) { called = true; });
+  for (int i = 0; i < 5000 && server.requests() == 0; ++i) {
+    Frames(1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_EQ(server.requests(), 1);
+  Services::ShutdownLocalServices();
+  Frames(30);
+  EXPECT_FALSE(called);
+}
+
+TEST_F(LocalServices, ConversionDataFromAFileIsDeliveredAsWritten) {
+  const std::string text = R"({"af_status": "Non-organic", "media_source": "fb", "is_first_launch": true, "cost": null})";
+  std::string error;
+  auto scenario = ConversionScenario::FromFile(dir.write("conversion.json", text), error);
+  ASSERT_TRUE(scenario) << error;
+  scenario->delayFrames = 2;
+  Install(*scenario);
+  Services::Attribution().InitSDK("k", "", &listener);
+  Services::Attribution().StartSDK();
+  Frames(3);
+  ASSERT_EQ(listener.calls.size(), 1u);
+  EXPECT_EQ(listener.calls[0].what, "success");
+  EXPECT_EQ(listener.calls[0].text, text);
+}
+
+TEST_F(LocalServices, AConversionFileThatIsNoJsonObjectIsRefusedWithTheReason) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> text;  // nullopt: no file
+    const char* inError;
+  };
+  for (const Case& c : {Case{"missing", std::nullopt, "does not exist"}, Case{"not JSON", "af_status=Organic", "is not JSON"},
+                        Case{"an array", R"([{"af_status": "Organic"}])", "is not one JSON object"},
+                        Case{"empty", "", "is not JSON"}}) {
+    const std::string file = c.text ? dir.write("conversion.json", *c.text) : dir.file("absent.json");
+    std::string error;
+    EXPECT_FALSE(ConversionScenario::FromFile(file, error)) << c.name;
+    EXPECT_NE(error.find(c.inError), std::string::npos) << c.name << ": " << error;
+    EXPECT_NE(error.find(file), std::string::npos) << c.name << ": the error names the file";
+  }
+  std::string error;
+  EXPECT_FALSE(ConversionScenario::FromFile(dir.path(), error)) << "a folder";
 }
 
 }  // namespace
