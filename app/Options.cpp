@@ -6,6 +6,7 @@
 #include "app/EventsTool.h"
 #include "app/PrefsTool.h"
 #include "engine/backends/HeadlessBackend.h"
+#include "engine/platform/Clock.h"
 
 namespace App {
 namespace {
@@ -87,6 +88,14 @@ bool ReadOption(const std::string& a, Reader& r, Options& o) {
     if (r.Number(a, seed, 0ULL)) o.seed = seed;
     return true;
   }
+  if (a == "--clock") {
+    std::string moment;
+    if (!r.Value(a, moment)) return true;
+    o.clockStartMs = Engine::Clock::ParseIsoMoment(moment);
+    if (!o.clockStartMs)
+      r.error = "--clock takes an ISO 8601 moment with its zone, such as 2027-01-05T10:00:00Z, not '" + moment + "'";
+    return true;
+  }
   if (a == "--window") {
     std::string size;
     if (r.Value(a, size)) r.error = ParseSize(size, o.windowWidth, o.windowHeight);
@@ -160,8 +169,13 @@ options:
   --data-dir DIR        keep the player's data in DIR (default: $XDG_DATA_HOME/blockpuzzle)
   --tags STRING         test tag string for this run only, such as ",gs01,"
   --seed N              seed every random generator the game uses
+  --clock MOMENT        the run's clock starts at MOMENT, such as 2027-01-05T10:00:00Z or
+                        2027-01-05T11:00+01:00, and runs on with the frames
+  --remote-config SRC   the remote configuration comes from SRC, a URL or a JSON file
+  --attribution FILE    the attribution service reports the conversion data in FILE
   --script FILE         run a scenario script headless (commands: drag SLOT X Y, press X Y,
-                        release, frames N, focus lost, focus gained, quit; # comments)
+                        release, frames N, advance SECONDS, focus lost, focus gained, quit;
+                        # comments)
   --dump-state          at the end, print the board, tray and score as one JSON object
   --autoplay            a bot plays whole games headless and reports them
   --games N             games for --autoplay (default 1)

@@ -16,6 +16,7 @@
 #include "engine/backends/HeadlessBackend.h"
 #include "engine/backends/SdlBackend.h"
 #include "engine/platform/AppInfo.h"
+#include "engine/platform/Clock.h"
 #include "engine/platform/Log.h"
 #include "engine/Random.h"
 #include "engine/scene/Scene.h"
@@ -43,6 +44,7 @@ void PrepareRuntime(const Options& options) {
   // Small seeds map to themselves; the high half of a 64-bit seed is folded in.
   Engine::Random::InitState(static_cast<std::uint32_t>(seed ^ (seed >> 32)));
   if (options.seed) ThreadSafeRandom::SetRunSeed(static_cast<std::uint32_t>(seed ^ (seed >> 32)));
+  if (options.clockStartMs) Engine::Clock::StartRunClock(*options.clockStartMs);
 }
 
 // What a headless run leaves behind, for a person reading the terminal.

@@ -1,8 +1,10 @@
 #include "app/ScenarioRunner.h"
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 
+#include "engine/platform/Clock.h"
 #include "engine/scene/Time.h"
 #include "game/BlockPiece.h"
 #include "game/BlockPieceManager.h"
@@ -22,8 +24,9 @@ ScenarioRunner::ScenarioRunner(Engine::HeadlessBackend& backend, Engine::Scene& 
                                const std::optional<std::string>& testTags)
     : _backend(backend), _scene(scene), _game(BuildGameScene(scene, testTags)) {}
 
-void ScenarioRunner::Frame() {
-  const float delta = _backend.WaitForNextFrame();
+void ScenarioRunner::Frame() { Step(_backend.WaitForNextFrame()); }
+
+void ScenarioRunner::Step(float delta) {
   if (!_backend.PollEvents(_scene)) _quit = true;
   _scene.Step(delta);
   // A launched app gains focus once it is running, as on the phone.
@@ -36,6 +39,12 @@ void ScenarioRunner::Frame() {
 
 void ScenarioRunner::Frames(long long n) {
   for (long long i = 0; i < n; ++i) Frame();
+}
+
+void ScenarioRunner::Advance(float seconds) {
+  // A run clock follows the frame time by itself; the system clock is shifted by the same span.
+  Engine::Clock::SkipSystemClock(std::llround(static_cast<double>(seconds) * 1000.0));
+  Step(seconds);
 }
 
 void ScenarioRunner::Press(Engine::Vector2 world) {
@@ -115,6 +124,7 @@ int ScenarioRunner::Run(const ScenarioScript& script, std::string& error) {
       case K::Move: Move({c.x, c.y}); break;
       case K::Release: Release(); break;
       case K::Frames: Frames(c.frames); break;
+      case K::Advance: Advance(c.seconds); break;
       case K::FocusLost: Focus(false); break;
       case K::FocusGained: Focus(true); break;
       case K::Quit: Quit(); break;

@@ -24,6 +24,9 @@ class ScenarioRunner {
   // One frame: pending pointer events, the scene's step, drawing.
   void Frame();
   void Frames(long long n);
+  // One frame that takes `seconds`: the frame time and the program's clock move on together,
+  // however long the span, without stepping the frames between.
+  void Advance(float seconds);
   void Press(Engine::Vector2 world);
   void Move(Engine::Vector2 world);
   void Release();
@@ -58,6 +61,9 @@ class ScenarioRunner {
   Engine::HeadlessBackend& _backend;
   Engine::Scene& _scene;
   GameScene _game;
+  // One frame of `delta` real seconds.
+  void Step(float delta);
+
   Engine::Vector2 _pointer;
   bool _quit = false;
   bool _hasFocus = true;

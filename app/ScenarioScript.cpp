@@ -57,6 +57,13 @@ std::string ParseLine(const std::vector<std::string>& w, ScenarioCommand& c) {
     if (!Whole(w[1], c.frames) || c.frames < 0) return "frame count '" + w[1] + "' is not a whole number of at least 0";
     return "";
   }
+  if (verb == "advance") {
+    c.kind = K::Advance;
+    if (auto e = count(1, "SECONDS"); !e.empty()) return e;
+    if (!Real(w[1], c.seconds) || c.seconds < 0 || c.seconds > kMaxAdvanceSeconds)
+      return "span '" + w[1] + "' is not a number of seconds from 0 to " + std::to_string(static_cast<long>(kMaxAdvanceSeconds));
+    return "";
+  }
   if (verb == "focus") {
     if (w.size() == 2 && w[1] == "lost") return c.kind = K::FocusLost, "";
     if (w.size() == 2 && w[1] == "gained") return c.kind = K::FocusGained, "";

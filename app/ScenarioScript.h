@@ -6,6 +6,8 @@
 //   move X Y           move the held pointer to world point (X, Y)
 //   release            release the pointer where it is
 //   frames N           let N frames pass
+//   advance SECONDS    one frame that takes SECONDS (decimals allowed, at most 366 days): the
+//                      frame time and the program's clock move on together
 //   focus lost | focus gained
 //   quit               the app quits at once, keeping its focus (a script that runs out of
 //                      commands closes as the frame loop does: focus lost, then quit)
@@ -16,14 +18,19 @@
 namespace App {
 
 struct ScenarioCommand {
-  enum class Kind { Drag, Press, Move, Release, Frames, FocusLost, FocusGained, Quit } kind = Kind::Frames;
+  enum class Kind { Drag, Press, Move, Release, Frames, Advance, FocusLost, FocusGained, Quit } kind = Kind::Frames;
   int line = 0;            // 1-based line number in the script
   std::string text;        // the line as written
   int slot = 0;            // drag
   int cellX = 0, cellY = 0;  // drag
   float x = 0, y = 0;      // press, move
   long long frames = 0;    // frames
+  float seconds = 0;       // advance
 };
+
+// The longest span one `advance` takes; frame time is single precision, so a longer step
+// would lose whole seconds.
+inline constexpr float kMaxAdvanceSeconds = 366.0f * 86'400.0f;
 
 struct ScenarioScript {
   std::vector<ScenarioCommand> commands;

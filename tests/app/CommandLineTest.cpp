@@ -71,6 +71,16 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"WindowOverflow", {"--data-dir", "DATA", "--window", "99999999999x1"}, 2, "is too large", true},
         Refusal{"WindowZero", {"--data-dir", "DATA", "--window", "0x10"}, 2, "--window takes WIDTHxHEIGHT", true},
         Refusal{"WindowNoSize", {"--data-dir", "DATA", "--window", "big"}, 2, "--window takes WIDTHxHEIGHT", true},
+        Refusal{"ClockNotAMoment", {"--data-dir", "DATA", "--clock", "tomorrow"}, 2, "--clock takes an ISO 8601 moment", true},
+        Refusal{"ClockWithoutZone", {"--data-dir", "DATA", "--clock", "2027-01-05T10:00:00"}, 2, "--clock takes an ISO 8601 moment", true},
+        Refusal{"ClockNoSuchDay", {"--data-dir", "DATA", "--clock", "2027-02-29T10:00Z"}, 2, "--clock takes an ISO 8601 moment", true},
+        Refusal{"ClockTwice", {"--data-dir", "DATA", "--clock", "2027-01-05T10:00Z", "--clock", "2027-01-06T10:00Z"}, 2, "--clock is given twice", true},
+        Refusal{"ClockWithPrefs", {"--data-dir", "DATA", "--clock", "2027-01-05T10:00Z", "prefs", "dump"}, 2, "takes no --clock", true},
+        Refusal{"EmptyRemoteConfig", {"--data-dir", "DATA", "--remote-config", ""}, 2, "--remote-config needs a path", true},
+        Refusal{"RemoteConfigTwice", {"--data-dir", "DATA", "--remote-config", "a.json", "--remote-config", "b.json"}, 2, "--remote-config is given twice", true},
+        Refusal{"EmptyAttribution", {"--data-dir", "DATA", "--attribution", ""}, 2, "--attribution needs a path", true},
+        Refusal{"AttributionTwice", {"--data-dir", "DATA", "--attribution", "a.json", "--attribution", "b.json"}, 2, "--attribution is given twice", true},
+        Refusal{"AttributionWithEvents", {"--data-dir", "DATA", "--attribution", "a.json", "events"}, 2, "takes no --attribution", true},
         Refusal{"ScriptIsAFolder", {"--data-dir", "DATA", "--script", "FOLDER"}, 2, "is a folder, not a file", false},
         Refusal{"ScriptMissing", {"--data-dir", "DATA", "--script", "MISSING"}, 2, "cannot read", false}),
     [](const ::testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
@@ -93,6 +103,18 @@ TEST(WindowSize, BoundedEachSideAndInArea) {
       EXPECT_EQ(std::to_string(r.options.windowWidth) + "x" + std::to_string(r.options.windowHeight), c.size);
     }
   }
+}
+
+TEST(NewOptions, ReadIntoTheirFields) {
+  const App::ParseResult r = App::Parse({"--clock", "2027-01-05T11:00+01:00", "--remote-config", "https://example.test/rc",
+                                         "--attribution", "conversion.json"});
+  ASSERT_TRUE(r.error.empty()) << r.error;
+  EXPECT_EQ(r.options.clockStartMs, 1'799'143'200'000);
+  EXPECT_EQ(r.options.remoteConfig, "https://example.test/rc");
+  EXPECT_EQ(r.options.attributionFile, "conversion.json");
+  const App::ParseResult none = App::Parse({"--headless"});
+  EXPECT_FALSE(none.options.clockStartMs);
+  EXPECT_TRUE(none.options.remoteConfig.empty() && none.options.attributionFile.empty());
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <utility>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -163,7 +166,8 @@ TEST_F(ProgramTest, HelpListsEveryOption) {
   Result r = Run("--help");
   ASSERT_EQ(r.status, 0);
   for (const char* option : {"--headless", "--frames", "--data-dir", "--tags", "--seed", "--screenshot", "--window",
-                             "--verbose", "--script", "--dump-state", "--autoplay", "--games", "prefs dump",
+                             "--verbose", "--script", "--dump-state", "--autoplay", "--games", "--clock",
+                             "--remote-config", "--attribution", "advance SECONDS", "prefs dump",
                              "prefs set", "prefs import"})
     EXPECT_NE(r.out.find(option), std::string::npos) << option;
 }
@@ -194,6 +198,67 @@ TEST(ScenarioScriptTest, BadLinesAreNamed) {
     auto s = App::ScenarioScript::Parse(c.text);
     EXPECT_EQ(s.error.rfind(c.expect, 0), 0u) << c.text << " -> " << s.error;
     EXPECT_TRUE(s.commands.empty());
+  }
+}
+
+// The earliest and latest stamps of what the services received.
+std::pair<int64_t, int64_t> JournalSpan(const std::string& scratch, const std::string& dataDir) {
+  const Result r = AppTest::Run(scratch, {"--data-dir", dataDir, "events", "--json"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  const auto j = nlohmann::json::parse(r.out, nullptr, false);
+  std::pair<int64_t, int64_t> span{INT64_MAX, INT64_MIN};
+  if (!j.is_object()) return span;
+  for (const auto& record : j["records"]) {
+    span.first = std::min(span.first, record["time"].get<int64_t>());
+    span.second = std::max(span.second, record["time"].get<int64_t>());
+  }
+  return span;
+}
+
+TEST_F(ProgramTest, ClockStartsAtTheMomentAndAdvanceMovesItWithTheFrames) {
+  constexpr int64_t kStart = 1'799'188'200'000;  // 2027-01-05T22:30:00Z, 00:30 on the 6th two hours east
+  constexpr int64_t kDayAndAHalfSecond = 86'400'500;
+  const std::string script = dir.write("day.txt", "frames 3\ndrag 0 4 4\nadvance 86400.5\ndrag 1 2 2\nframes 2\n");
+  const Result r = AppTest::Run(dir.path().string(),
+                                AppTest::Words("--data-dir " + dir.file("data") + " --seed 3 --clock 2027-01-05T22:30:00Z --script " + script),
+                                {"TZ=XST-2"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto [first, last] = JournalSpan(dir.path().string(), dir.file("data"));
+  EXPECT_EQ(first, kStart) << "start-up happens before any frame time passed";
+  // A few frames of 1/60 s come on top of the advanced span, not millions of frames.
+  EXPECT_GE(last, kStart + kDayAndAHalfSecond);
+  EXPECT_LT(last, kStart + kDayAndAHalfSecond + 60'000);
+  // The score periods saw the local date the advance led to.
+  const auto prefs = nlohmann::json::parse(Run("prefs dump").out, nullptr, false);
+  ASSERT_TRUE(prefs.is_object());
+  EXPECT_EQ(prefs["PreviousDateTime"]["value"].get<std::string>().substr(0, 17), "\"2027-01-07T00:30") << prefs["PreviousDateTime"];
+}
+
+TEST_F(ProgramTest, AdvanceWithoutAClockMovesTheSystemClock) {
+  using namespace std::chrono;
+  const int64_t before = duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+  const Result r = Run("--script " + dir.write("wait.txt", "frames 2\nadvance 7200\nframes 2\n"));
+  ASSERT_EQ(r.status, 0) << r.err;
+  const int64_t after = duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+  const auto [first, last] = JournalSpan(dir.path().string(), dir.file("data"));
+  EXPECT_GE(first, before);
+  EXPECT_LE(first, after);
+  EXPECT_GE(last, before + 7'200'000);
+  EXPECT_LE(last, after + 7'200'000);
+}
+
+TEST(ScenarioScriptTest, AdvanceTakesSecondsWithDecimals) {
+  auto s = App::ScenarioScript::Parse("advance 3600\nadvance 0.25\nadvance 0\n");
+  ASSERT_TRUE(s.error.empty()) << s.error;
+  ASSERT_EQ(s.commands.size(), 3u);
+  EXPECT_EQ(s.commands[0].kind, App::ScenarioCommand::Kind::Advance);
+  EXPECT_FLOAT_EQ(s.commands[0].seconds, 3600.0f);
+  EXPECT_FLOAT_EQ(s.commands[1].seconds, 0.25f);
+  for (const char* text : {"frames 1\nadvance -1", "frames 1\nadvance soon", "frames 1\nadvance", "frames 1\nadvance 1 2",
+                           "frames 1\nadvance inf", "frames 1\nadvance 1e12"}) {
+    auto bad = App::ScenarioScript::Parse(text);
+    EXPECT_EQ(bad.error.rfind("line 2: ", 0), 0u) << text << " -> " << bad.error;
+    EXPECT_TRUE(bad.commands.empty());
   }
 }
 
