@@ -114,6 +114,22 @@ int Play(const Options& options) {
   return 0;
 }
 
+// The local services as the command line sets them up. A --attribution file that cannot be
+// used stops the run with status 2: a run asked to report given conversion data must not go
+// on quietly as an organic install.
+bool ServicesSettings(const Options& options, Services::LocalServicesSettings& settings) {
+  settings.remoteConfig.source = options.remoteConfig;
+  if (options.attributionFile.empty()) return true;
+  std::string error;
+  auto conversion = Services::ConversionScenario::FromFile(options.attributionFile, error);
+  if (!conversion) {
+    std::fprintf(stderr, "blockpuzzle: --attribution: %s\n", error.c_str());
+    return false;
+  }
+  settings.conversion = std::move(*conversion);
+  return true;
+}
+
 }  // namespace
 
 int Run(const Options& options) {
@@ -130,7 +146,9 @@ int Run(const Options& options) {
   if (WantsPrefsTool(options)) return RunPrefs(options);
   SaveStatus::Check();
   Services::ZUBNativeMiscAndroid::Register();
-  Services::InstallLocalServices(Engine::AppInfo::dataDir());
+  Services::LocalServicesSettings services;
+  if (!ServicesSettings(options, services)) return 2;
+  Services::InstallLocalServices(Engine::AppInfo::dataDir(), std::move(services));
   Engine::GeneratedAssets::Shared().SetCacheDir(Engine::AppInfo::dataDir().string());
   Engine::GeneratedAssets::Shared().Generate(Engine::AppInfo::assetsDir().string());
   const int status = WantsScenario(options) ? RunScenario(options, script) : Play(options);
