@@ -155,14 +155,32 @@ bool StateSaveManager::SaveScope::Commit() {
   return landed;
 }
 
-void StateSaveManager::SaveAndFlush() {
-  SaveState();
+bool StateSaveManager::SaveAndFlush() {
+  const bool landed = SaveState();
   // Past a killed process, also safe from a power loss while the app is in the background.
   if (Preferences::IsOpen() && Preferences::BatchDepth() == 0) Preferences::Save();
+  return landed;
+}
+
+std::string StateSaveManager::Fingerprint() const {
+  if (!_hasLoaded || !Wired()) return {};
+  nlohmann::ordered_json state = SaveLog::Snapshot(*gridManager, *blockPieceManager, *scoreManager);
+  state["periodBests"] = {ScoreManager::BestScoreDaily(), ScoreManager::BestScoreWeekly(),
+                          ScoreManager::BestScoreMonthly()};
+  return state.dump();
 }
 
 void StateSaveManager::OnApplicationFocus(bool hasFocus) {
-  if (!hasFocus) SaveAndFlush();
+  _savedAtFocusLoss.reset();
+  if (hasFocus) return;
+  if (SaveAndFlush()) _savedAtFocusLoss = Fingerprint();
 }
 
-void StateSaveManager::OnApplicationQuit() { SaveAndFlush(); }
+void StateSaveManager::OnApplicationQuit() {
+  // Closing a window loses the focus first: that save already holds this very state.
+  if (_savedAtFocusLoss && *_savedAtFocusLoss == Fingerprint()) {
+    Info("quit: the state is unchanged since the focus loss's save; not saved again");
+    return;
+  }
+  SaveAndFlush();
+}

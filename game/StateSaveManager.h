@@ -12,7 +12,9 @@
 // SaveState writes the board, the tray and the score keys as one preferences batch, so a
 // killed process resumes exactly as after the last completed save. It is refused until the
 // state has been loaded. Triggers: every drop, a new game, focus lost and quit (the last two
-// also flush the store to disk). A change that ends with a save (a drop, a new game) opens a
+// also flush the store to disk). A quit right after a focus loss whose save landed saves
+// nothing more when the board, tray and score are as that save left them (closing a window
+// loses the focus, then quits). A change that ends with a save (a drop, a new game) opens a
 // SaveScope around itself, so that its own writes land in the save's commit. A save whose
 // commit fails did not land: it is reported (return value, LastSaveLanded, the log), taken
 // out of the save log; its values stay in the store's memory, and the next commit that reaches
@@ -23,6 +25,7 @@
 // LoadState(). Until the state is loaded nothing is saved.
 // Depends on: GridManager, BlockPieceManager, ScoreManager, GameOverManager, Preferences.
 #include <optional>
+#include <string>
 
 #include "engine/platform/Preferences.h"
 #include "engine/scene/Component.h"
@@ -89,7 +92,10 @@ class StateSaveManager : public Engine::Component {
 
  private:
   bool Wired() const { return gridManager && blockPieceManager && scoreManager; }
-  void SaveAndFlush();
+  // SaveState, then the store to disk; whether the save landed.
+  bool SaveAndFlush();
+  // What a save writes, as text to compare; empty before the state is loaded.
+  std::string Fingerprint() const;
   void LogLaunch() const;
   void LogSave();
   // The outermost scope's commit (or rollback) ended the saves made in it.
@@ -102,4 +108,5 @@ class StateSaveManager : public Engine::Component {
   bool _lastSaveLanded = true;
   long _failedSaves = 0;  // since the last save that landed
   std::optional<long long> _logMark;  // the save log's length before this scope's lines
+  std::optional<std::string> _savedAtFocusLoss;  // the state the last focus loss's save landed
 };
