@@ -280,9 +280,9 @@ TEST(PrefsImportTest, AcceptsTheDumpFormOnly) {
 TEST_F(ProgramTest, TheEndOfARunSavesTheStateAfterTheLastDrop) {
   struct Ending {
     const char* script;  // after the drops
-    int savesAfterDrop;  // a quit saves; so does a focus loss, and a close loses focus first
+    int savesAfterDrop;  // a focus loss saves, and a quit saves only what changed since
   };
-  const Ending endings[] = {{"quit\n", 1}, {"focus lost\nquit\n", 2}, {"", 2}, {"focus lost\n", 2}};
+  const Ending endings[] = {{"quit\n", 1}, {"focus lost\nquit\n", 1}, {"", 1}, {"focus lost\n", 1}};
   for (const Ending& e : endings) {
     const std::string data = dir.file("data-" + std::to_string(&e - endings));
     const std::string log = dir.file("saves.log");
