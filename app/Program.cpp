@@ -1,10 +1,12 @@
 #include "app/Program.h"
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include "app/DataFolder.h"
 #include "app/EventsTool.h"
@@ -32,10 +34,32 @@
 namespace App {
 namespace {
 
+// The build's version, or BLOCKPUZZLE_APP_VERSION=NAME:CODE (a QA run that plays an update
+// of the app on the same data folder). A value that is not a name and a positive code is
+// reported and ignored.
+void SetAppIdentity() {
+  std::string name = BLOCKPUZZLE_VERSION;
+  int code = BLOCKPUZZLE_VERSION_CODE;
+  if (const char* given = std::getenv("BLOCKPUZZLE_APP_VERSION"); given && *given) {
+    const std::string text = given;
+    const std::size_t colon = text.rfind(':');
+    char* end = nullptr;
+    const long parsed = colon == std::string::npos ? 0 : std::strtol(text.c_str() + colon + 1, &end, 10);
+    if (colon > 0 && colon != std::string::npos && end && *end == '\0' && parsed > 0 && parsed <= INT32_MAX) {
+      name = text.substr(0, colon);
+      code = static_cast<int>(parsed);
+    } else {
+      std::fprintf(stderr, "blockpuzzle: BLOCKPUZZLE_APP_VERSION=%s is not NAME:CODE; the build's version is used\n",
+                   given);
+    }
+  }
+  Engine::AppInfo::SetIdentity(name, code, "com.studio.blockpuzzle");
+}
+
 // Identity, folders and the random seed, before any scene exists.
 void PrepareRuntime(const Options& options) {
   Engine::Log::SetVerbose(options.verbose);
-  Engine::AppInfo::SetIdentity(BLOCKPUZZLE_VERSION, BLOCKPUZZLE_VERSION_CODE, "com.studio.blockpuzzle");
+  SetAppIdentity();
   const char* assets = std::getenv("BLOCKPUZZLE_ASSETS");
   Engine::AppInfo::SetAssetsDir(assets && *assets ? assets : BLOCKPUZZLE_SOURCE_ASSETS);
   Engine::AppInfo::SetDataDir(options.dataDir);

@@ -27,11 +27,13 @@ class Launches : public ::testing::Test {
   // One launch at `moment` running `script`; the events the analytics service received in it.
   // The analytics service takes events from its third frame on, so every script starts with
   // three frames (50 ms at the headless 60 frames a second) before it loses the focus.
-  std::vector<std::string> Launch(const std::string& moment, const std::string& script = "frames 3\nfocus lost\n") {
+  std::vector<std::string> Launch(const std::string& moment, const std::string& script = "frames 3\nfocus lost\n",
+                                  const std::vector<std::string>& env = {}) {
     const std::string path = dir.file("script-" + std::to_string(++_launches) + ".txt");
     std::ofstream(path) << script;
     const ProgramRun run = AppTest::Run(dir.path().string(), {"--data-dir", Data(), "--tags", kTags, "--seed", "7",
-                                                              "--clock", moment, "--script", path});
+                                                              "--clock", moment, "--script", path},
+                                        env);
     EXPECT_EQ(run.status, 0) << run.err;
     return NewEvents();
   }
@@ -150,6 +152,22 @@ TEST_F(Launches, UsageMilestonesNeedMoreThanTenActiveSeconds) {
   events = Launch("2027-01-05T10:05:00Z", "frames 3\nadvance 0.95\nfocus lost\n");  // 11 s in all
   EXPECT_EQ(Count(events, "cUsage10Seconds"), 1) << "lifetime use goes on across launches";
   EXPECT_EQ(Count(events, "cUsage20Seconds"), 0);
+}
+
+TEST_F(Launches, AnUpdateStartsThePerVersionCountsOver) {
+  Launch(kInstall);
+  auto events = Launch("2027-01-05T11:00:00Z");
+  EXPECT_EQ(Count(events, "cAppUpdated"), 0);
+  EXPECT_EQ(Count(events, "cFOVUsage0Seconds"), 0) << "once per version";
+
+  events = Launch("2027-01-05T12:00:00Z", "frames 3\nfocus lost\n", {"BLOCKPUZZLE_APP_VERSION=9.9.0:990"});
+  EXPECT_EQ(Count(events, "cAppUpdated"), 1);
+  EXPECT_EQ(Count(events, "cFOVUsage0Seconds"), 1) << "the new version's first use";
+  EXPECT_EQ(Count(events, "cFirstOpen"), 0) << "still once ever";
+
+  events = Launch("2027-01-05T13:00:00Z", "frames 3\nfocus lost\n", {"BLOCKPUZZLE_APP_VERSION=9.9.0:990"});
+  EXPECT_EQ(Count(events, "cAppUpdated"), 0);
+  EXPECT_EQ(Count(events, "cFOVUsage0Seconds"), 0);
 }
 
 }  // namespace
