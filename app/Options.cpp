@@ -147,7 +147,7 @@ ParseResult Parse(const std::vector<std::string>& args) {
 std::string UsageText() {
   return R"(usage: blockpuzzle [options]
        blockpuzzle [--data-dir DIR] prefs dump | prefs set KEY int|float|string VALUE | prefs import FILE.json
-       blockpuzzle [--data-dir DIR] events [--service analytics|attribution|crash|native] [--name NAME] [--since WHEN] [--json]
+       blockpuzzle [--data-dir DIR] events [--service analytics|attribution|crash|native|remote_config] [--name NAME] [--since WHEN] [--json]
 )";
 }
 

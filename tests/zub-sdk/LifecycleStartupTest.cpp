@@ -55,7 +55,7 @@ TEST_F(LifecycleStartup, TheProfileIsRegisteredAndCalledInItsOrderOnce) {
   for (const char* hook : {"FinishInit", "InitializeAppHelpers", "SetZUBTestTag", "InitUniqueNonAdSDKs",
                            "FirstSeshSDKsInitialized", "HandleStartOfSession"})
     EXPECT_EQ(profile->Calls(hook), 1) << hook;
-  EXPECT_EQ(profile->Calls("InitRemoteControl"), 0) << "remote configuration is not in the tree yet";
+  EXPECT_EQ(profile->Calls("InitRemoteControl"), 0) << "this profile does not support remote control";
   EXPECT_EQ(profile->Calls("InitUniqueAdSDKs"), 0) << "the ad services are not in the tree yet";
 }
 
