@@ -3,9 +3,13 @@
 #include <chrono>
 #include <cstdio>
 
+#include "engine/TextScan.h"
 #include "engine/platform/Clock.h"
 
 namespace {
+
+using Engine::TextScan::Digits;
+using Engine::TextScan::Expect;
 
 constexpr int64_t TICKS_PER_SECOND = 10'000'000;
 constexpr int64_t SECONDS_PER_DAY = 86'400;
@@ -22,24 +26,7 @@ bool ValidDate(int year, int month, int day) {
       .ok();
 }
 
-// Reads exactly `count` decimal digits at `pos`.
-bool Digits(const std::string& s, size_t& pos, size_t count, int& value) {
-  if (pos + count > s.size()) return false;
-  value = 0;
-  for (size_t i = 0; i < count; ++i) {
-    const char c = s[pos + i];
-    if (c < '0' || c > '9') return false;
-    value = value * 10 + (c - '0');
-  }
-  pos += count;
-  return true;
-}
 
-bool Expect(const std::string& s, size_t& pos, char c) {
-  if (pos >= s.size() || s[pos] != c) return false;
-  ++pos;
-  return true;
-}
 
 }  // namespace
 

@@ -4,10 +4,14 @@
 #include <cmath>
 #include <ctime>
 
+#include "engine/TextScan.h"
 #include "engine/scene/Time.h"
 
 namespace Engine {
 namespace {
+
+using Engine::TextScan::Digits;
+using Engine::TextScan::Expect;
 
 int64_t FloorDiv(int64_t value, int64_t divisor) {
   const int64_t quotient = value / divisor;
@@ -37,24 +41,7 @@ std::optional<CalendarParts> Parts(int64_t ms, bool local) {
   return p;
 }
 
-// Reads exactly `count` digits at `pos`.
-bool Digits(const std::string& s, size_t& pos, size_t count, int& value) {
-  if (pos + count > s.size()) return false;
-  value = 0;
-  for (size_t i = 0; i < count; ++i) {
-    const char c = s[pos + i];
-    if (c < '0' || c > '9') return false;
-    value = value * 10 + (c - '0');
-  }
-  pos += count;
-  return true;
-}
 
-bool Expect(const std::string& s, size_t& pos, char c) {
-  if (pos >= s.size() || s[pos] != c) return false;
-  ++pos;
-  return true;
-}
 
 bool Optional(const std::string& s, size_t& pos, char c) {
   return pos < s.size() && s[pos] == c && Expect(s, pos, c);

@@ -37,8 +37,10 @@ class LifecycleFixture : public SdkTests::SdkStoreFixture {
     Engine::AppInfo::SetAssetsDir(dir.path() / "assets");
   }
 
-  // A new process: a fresh scene whose SDK object wakes the lifecycle (the whole start-up).
-  void Launch() {
+  // A new process: a fresh scene whose SDK object wakes the lifecycle (the whole start-up),
+  // with `Profile` (a TestProfile) as the app profile.
+  template <class Profile = TestDoubles::TestProfile>
+  Profile& LaunchWith() {
     scene.reset();
     ZUBAnalytics::ResetProcessState();
     Engine::Time::Reset();
@@ -47,9 +49,12 @@ class LifecycleFixture : public SdkTests::SdkStoreFixture {
     scene = std::make_unique<Engine::Scene>();
     root = &scene->CreateGameObject("ZUBLifecycle", nullptr, false);
     lifecycle = &root->AddComponent<ZUBLifecycle>();
-    profile = &scene->CreateGameObject("ZUBUniques", &root->transform()).AddComponent<TestDoubles::TestProfile>();
+    auto& made = scene->CreateGameObject("ZUBUniques", &root->transform()).AddComponent<Profile>();
+    profile = &made;
     root->SetActive(true);
+    return made;
   }
+  void Launch() { LaunchWith(); }
 
   // Active time: `seconds` of frames of `dt` seconds, the clock moving with them.
   void Run(double seconds, float dt = 1.0f) {

@@ -43,22 +43,6 @@ class RemoteConfigStartupTest : public LifecycleTests::LifecycleFixture {
     ZUBRemoteConfig::ResetProcessState();
     LifecycleFixture::TearDown();
   }
-  // A launch as LifecycleFixture::Launch does it, with `Profile` as the app profile.
-  template <class Profile>
-  Profile& LaunchWith() {
-    scene.reset();
-    ZUBAnalytics::ResetProcessState();
-    Engine::Time::Reset();
-    services.log->calls.clear();
-    crashes->lines.clear();
-    scene = std::make_unique<Engine::Scene>();
-    root = &scene->CreateGameObject("ZUBLifecycle", nullptr, false);
-    lifecycle = &root->AddComponent<ZUBLifecycle>();
-    auto& made = scene->CreateGameObject("ZUBUniques", &root->transform()).AddComponent<Profile>();
-    profile = &made;
-    root->SetActive(true);
-    return made;
-  }
 
   TestDoubles::RecordingRemoteConfig* rc = nullptr;
 };
