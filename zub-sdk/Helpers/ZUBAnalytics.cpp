@@ -5,27 +5,14 @@
 #include "engine/scene/Scene.h"
 #include "zub-helpers/Saving/SavedRecord.h"
 #include "zub-sdk/Helpers/ZUBAnalyticsSources.h"
+#include "zub-sdk/Helpers/SharedService.h"
 #include "zub-sdk/Helpers/ZUBDebug.h"
 #include "zub-sdk/Helpers/ZUBUtilities.h"
 
 namespace ZUB::Helpers {
 
 ZUBAnalytics& ZUBAnalytics::Shared() {
-  if (_shared) return *_shared;
-  Engine::Scene* scene = Engine::Scene::Current();
-  if (!scene) {
-    static ZUBAnalytics detached;
-    static bool warned = false;
-    if (!warned) Engine::Log::Warning("[ZUBAnalytics] - used outside any scene; the record lives in memory only");
-    warned = true;
-    return detached;
-  }
-  Engine::GameObject* host = scene->FindAnywhere("ZUBLifecycle");
-  if (!host) host = &scene->CreateGameObject("ZUBLifecycle");
-  auto& created = host->AddComponent<ZUBAnalytics>();
-  // An inactive host does not wake the component; it is still the service.
-  _shared = &created;
-  return created;
+  return SharedOnLifecycleObject(_shared, "ZUBAnalytics", "the record lives in memory only");
 }
 
 bool ZUBAnalytics::TestTagContains(const std::string& item) {

@@ -7,6 +7,7 @@
 #include "engine/scene/Scene.h"
 #include "zub-helpers/Saving/ZUBSave.h"
 #include "zub-sdk/Helpers/ZUBAnalytics.h"
+#include "zub-sdk/Helpers/SharedService.h"
 #include "zub-sdk/Helpers/ZUBDebug.h"
 #include "zub-sdk/Helpers/ZUBUniquesBridge.h"
 #include "zub-sdk/Helpers/ZUBUtilities.h"
@@ -43,21 +44,7 @@ std::string FailureDetail(const Services::RemoteConfigService& service) {
 // --- service
 
 ZUBRemoteConfig& ZUBRemoteConfig::Shared() {
-  if (_shared) return *_shared;
-  Engine::Scene* scene = Engine::Scene::Current();
-  if (!scene) {
-    static ZUBRemoteConfig detached;
-    static bool warned = false;
-    if (!warned) Engine::Log::Warning("[ZUBRemoteConfig] - used outside any scene; completions still arrive");
-    warned = true;
-    return detached;
-  }
-  Engine::GameObject* host = scene->FindAnywhere("ZUBLifecycle");
-  if (!host) host = &scene->CreateGameObject("ZUBLifecycle");
-  auto& created = host->AddComponent<ZUBRemoteConfig>();
-  // An inactive host does not wake the component; it is still the service.
-  _shared = &created;
-  return created;
+  return SharedOnLifecycleObject(_shared, "ZUBRemoteConfig", "completions still arrive");
 }
 
 ZUBRemoteConfig::~ZUBRemoteConfig() {
