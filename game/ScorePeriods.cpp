@@ -26,8 +26,6 @@ bool ValidDate(int year, int month, int day) {
       .ok();
 }
 
-
-
 }  // namespace
 
 LocalDateTime LocalDateTime::Make(int year, int month, int day, int hour, int minute, int second,

@@ -41,8 +41,6 @@ std::optional<CalendarParts> Parts(int64_t ms, bool local) {
   return p;
 }
 
-
-
 bool Optional(const std::string& s, size_t& pos, char c) {
   return pos < s.size() && s[pos] == c && Expect(s, pos, c);
 }
