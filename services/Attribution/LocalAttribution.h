@@ -46,7 +46,7 @@ class LocalAttribution final : public AttributionService {
   LocalAttribution(std::shared_ptr<ServiceJournal> journal, ConversionScenario scenario);
   ~LocalAttribution() override;
 
-  void SetIsDebug(bool debug) override { _debug = debug; }
+  void SetIsDebug(bool) override {}
   void InitSDK(const std::string& devKey, const std::string& appId, ConversionDataListener* listener) override;
   void StartSDK() override;
   void AnonymizeUser(bool anonymize) override;
@@ -57,7 +57,6 @@ class LocalAttribution final : public AttributionService {
 
   // The conversion data as the listener gets it (a JSON object of text values).
   std::string ConversionData() const;
-  bool firstLaunch() const { return _firstLaunch; }
 
  private:
   void LoadOrMakeDeviceId();
@@ -71,7 +70,6 @@ class LocalAttribution final : public AttributionService {
   std::string _deviceId;
   bool _firstLaunch = false;  // the device id was made by this process
   bool _started = false;
-  bool _debug = false;
 };
 
 }  // namespace Services

@@ -76,7 +76,6 @@ class LocalRemoteConfig final : public RemoteConfigService {
   int64_t fetchTimeMs() const override { return _fetchTimeMs; }
   std::string GetValueString(const std::string& key) const override;
 
-  int64_t minimumFetchIntervalMs() const { return _minimumIntervalMs; }
   // Fetches started and not completed (a "never" fetch is not counted: it is forgotten).
   size_t fetchesInFlight() const { return _fetches.size(); }
 
