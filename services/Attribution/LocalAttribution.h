@@ -8,7 +8,7 @@
 // What the conversion data says is a scenario: organic by default; for tests and QA the
 // environment variable BLOCKPUZZLE_ATTRIBUTION chooses another (see FromEnvironment), or a file
 // holds the very conversion data to report (FromFile: "blockpuzzle --attribution FILE").
-// Depends on: AttributionService, ServiceJournal, MainThreadQueue, engine Log.
+// Depends on: AttributionService, ServiceJournal, MainThreadQueue, engine Clock, FileText and Log.
 #include <filesystem>
 #include <memory>
 #include <optional>

@@ -22,7 +22,7 @@
 // run each frame); destroying the service drops them and stops any transfer in flight at once,
 // so no callback ever runs after it. Main thread only.
 // Depends on: RemoteConfigService, RemoteConfigDocument, HttpFetch, ServiceJournal,
-// MainThreadQueue, engine Clock, Time and Log.
+// MainThreadQueue, engine Clock, FileText, Time and Log.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
