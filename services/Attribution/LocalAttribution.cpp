@@ -140,6 +140,10 @@ void LocalAttribution::InitSDK(const std::string& devKey, const std::string& app
   Record("init", "", {{"devKey", devKey}, {"appId", appId}});
 }
 
+void LocalAttribution::ClearConversionListener(ConversionDataListener* listener) {
+  if (listener == _listener) _listener = nullptr;
+}
+
 void LocalAttribution::StartSDK() {
   Record("start", "");
   if (_started) return;  // conversion data comes once per launch

@@ -48,6 +48,8 @@ class LocalAttribution final : public AttributionService {
 
   void SetIsDebug(bool) override {}
   void InitSDK(const std::string& devKey, const std::string& appId, ConversionDataListener* listener) override;
+  // The conversion data still comes and is recorded; it only reaches no listener.
+  void ClearConversionListener(ConversionDataListener* listener) override;
   void StartSDK() override;
   void AnonymizeUser(bool anonymize) override;
   void SetCustomerUserId(const std::string& id) override;

@@ -128,7 +128,7 @@ nlohmann::json DumpedState(const ProgramRun& run) {
 }
 
 std::vector<nlohmann::json> EventsAfter(const std::string& scratch, const std::string& dataDir, uint64_t afterSeq,
-                                        const std::string& service) {
+                                        const std::string& service, const std::string& kind) {
   const ProgramRun run = Run(scratch, {"--data-dir", dataDir, "events", "--json"});
   EXPECT_EQ(run.status, 0) << run.err;
   const nlohmann::json out = nlohmann::json::parse(run.out, nullptr, false);
@@ -136,7 +136,7 @@ std::vector<nlohmann::json> EventsAfter(const std::string& scratch, const std::s
   std::vector<nlohmann::json> events;
   if (!out.is_object()) return events;
   for (const nlohmann::json& r : out["records"])
-    if (r["service"] == service && r["kind"] == "event" && r["seq"].get<uint64_t>() > afterSeq) events.push_back(r);
+    if (r["service"] == service && r["kind"] == kind && r["seq"].get<uint64_t>() > afterSeq) events.push_back(r);
   return events;
 }
 

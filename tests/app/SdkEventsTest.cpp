@@ -102,4 +102,15 @@ TEST_F(SdkEvents, AFirstGameIsReportedOnceWithTheStandardParametersAndASecondLau
   EXPECT_EQ(Param(*started, "cSeshGamesStarted"), 2) << "a launch within half an hour continues the session";
 }
 
+TEST_F(SdkEvents, AttributionIsInitialisedOnceALaunchAndNotAgainAtQuit) {
+  for (int launch = 1; launch <= 2; ++launch) {
+    const ProgramRun run = AppTest::Run(dir.path().string(), {"--data-dir", Data(), "--headless", "--frames", "40"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(AppTest::EventsAfter(dir.path().string(), Data(), 0, "attribution", "init").size(), size_t(launch))
+        << "launch " << launch;
+  }
+  EXPECT_EQ(AppTest::EventsAfter(dir.path().string(), Data(), 0, "attribution", "conversion").size(), 2u)
+      << "the conversion data still comes once a launch";
+}
+
 }  // namespace
