@@ -1,13 +1,12 @@
 #include "app/EventsTool.h"
 
 #include <charconv>
-#include <chrono>
 #include <cstdio>
-#include <ctime>
 #include <optional>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/platform/Clock.h"
 #include "services/Crashes/LocalCrashReporter.h"
 #include "services/Journal/ServiceJournal.h"
 
@@ -27,44 +26,14 @@ bool AllDigits(const std::string& text) {
   return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
 }
 
-// Digits at `text[at..at+n)` as a number in [min, max].
-bool Field(const std::string& text, size_t at, size_t n, int min, int max, int& out) {
-  if (at + n > text.size() || !AllDigits(text.substr(at, n))) return false;
-  out = std::stoi(text.substr(at, n));
-  return out >= min && out <= max;
-}
-
-// "YYYY-MM-DD" with an optional "THH:MM", ":SS", ".mmm" and "Z", as UTC milliseconds.
-std::optional<int64_t> UtcTime(const std::string& t) {
-  std::tm tm{};
-  int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0, ms = 0;
-  if (!Field(t, 0, 4, 1970, 9999, y) || t.size() < 10 || t[4] != '-' || !Field(t, 5, 2, 1, 12, mo) || t[7] != '-' ||
-      !Field(t, 8, 2, 1, 31, d))
-    return std::nullopt;
-  size_t at = 10;
-  if (at < t.size() && (t[at] == 'T' || t[at] == ' ')) {
-    if (!Field(t, at + 1, 2, 0, 23, h) || at + 3 >= t.size() || t[at + 3] != ':' || !Field(t, at + 4, 2, 0, 59, mi))
-      return std::nullopt;
-    at += 6;
-    if (at < t.size() && t[at] == ':') {
-      if (!Field(t, at + 1, 2, 0, 60, s)) return std::nullopt;
-      at += 3;
-      if (at < t.size() && t[at] == '.') {
-        if (!Field(t, at + 1, 3, 0, 999, ms)) return std::nullopt;
-        at += 4;
-      }
-    }
-  }
-  if (at < t.size() && t[at] == 'Z') ++at;
-  if (at != t.size()) return std::nullopt;
-  tm.tm_year = y - 1900, tm.tm_mon = mo - 1, tm.tm_mday = d, tm.tm_hour = h, tm.tm_min = mi, tm.tm_sec = s;
-  const time_t seconds = timegm(&tm);
-  return static_cast<int64_t>(seconds) * 1000 + ms;
-}
-
-int64_t NowMs() {
-  using namespace std::chrono;
-  return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+// "YYYY-MM-DD" with an optional "THH:MM" (or " HH:MM"), ":SS", ".mmm" and "Z", as UTC
+// milliseconds from 1970 on; a date that does not exist is refused.
+std::optional<int64_t> UtcTime(std::string t) {
+  if (!t.empty() && t.back() == 'Z') t.pop_back();
+  if (t.size() == 10) t += "T00:00";
+  if (t.size() > 10 && t[10] == ' ') t[10] = 'T';
+  const std::optional<int64_t> ms = Engine::Clock::ParseIsoMoment(t + "Z");
+  return ms && *ms >= 0 ? ms : std::nullopt;
 }
 
 // WHEN as UTC milliseconds; nullopt when it has no form this tool reads.
@@ -118,12 +87,11 @@ std::string Quoted(const std::string& text) {
 }
 
 std::string TimeText(int64_t ms) {
-  const time_t seconds = static_cast<time_t>(ms >= 0 ? ms / 1000 : (ms - 999) / 1000);
-  std::tm tm{};
-  gmtime_r(&seconds, &tm);
+  const std::optional<Engine::CalendarParts> t = Engine::Clock::Utc(ms);
+  if (!t) return std::to_string(ms) + " ms";  // a stamp no calendar here can show
   char text[64];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d.%03dZ", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
-                tm.tm_hour, tm.tm_min, tm.tm_sec, static_cast<int>(((ms % 1000) + 1000) % 1000));
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d.%03dZ", t->year, t->month, t->day, t->hour, t->minute,
+                t->second, t->millisecond);
   return text;
 }
 
@@ -228,7 +196,7 @@ int RunEventsTool(const std::filesystem::path& dataDir, const std::vector<std::s
     std::fprintf(stderr, "blockpuzzle events: %s\n", problem.c_str());
     return 2;
   }
-  const std::optional<int64_t> since = q.since.empty() ? std::nullopt : SinceMs(q.since, NowMs());
+  const std::optional<int64_t> since = q.since.empty() ? std::nullopt : SinceMs(q.since, Engine::Clock::NowMillis());
   const std::vector<Source> sources = Sources(dataDir, q);
   const std::vector<const ServiceRecord*> shown = Shown(sources, q, since);
   if (q.json) {

@@ -1,27 +1,23 @@
 #include "app/TextFile.h"
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+
+#include "engine/platform/FileText.h"
 
 namespace App {
+namespace {
+
+// Far past any script or import file a person writes; a device that never ends stops here.
+constexpr size_t kMaxBytes = 256u << 20;
+
+}  // namespace
 
 bool ReadTextFile(const std::string& path, std::string& text, std::string& error) {
+  std::string reason;
+  if (Engine::ReadFileBounded(path, kMaxBytes, text, reason, Engine::FileKinds::RegularOrStream)) return true;
   std::error_code ec;
-  // A folder opens as a stream on Linux and reads as empty: it would pass for an empty file.
-  if (std::filesystem::is_directory(path, ec)) {
-    error = path + " is a folder, not a file";
-    return false;
-  }
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream buffer;
-  if (in) buffer << in.rdbuf();
-  if (!in || in.bad()) {
-    error = "cannot read " + path;
-    return false;
-  }
-  text = buffer.str();
-  return true;
+  error = std::filesystem::is_directory(path, ec) ? reason : "cannot read " + path;
+  return false;
 }
 
 }  // namespace App

@@ -30,10 +30,16 @@ void BM_StartUp(benchmark::State& state) {
   for (auto _ : state) {
     if (returning) {
       StartToFirstFrame(returning->path(), Bench::AssetSource::Cache);
-    } else {
-      Bench::TempFolder fresh;
-      StartToFirstFrame(fresh.path(), kind == 0 ? Bench::AssetSource::Generate : Bench::AssetSource::Cache);
+      continue;
     }
+    // Making and removing the scratch folder is no part of a start.
+    state.PauseTiming();
+    std::optional<Bench::TempFolder> fresh(std::in_place);
+    state.ResumeTiming();
+    StartToFirstFrame(fresh->path(), kind == 0 ? Bench::AssetSource::Generate : Bench::AssetSource::Cache);
+    state.PauseTiming();
+    fresh.reset();
+    state.ResumeTiming();
   }
   state.SetLabel(kind == 0 ? "no cache" : kind == 1 ? "first start, cache written" : "cache read");
   if (kind == 2 && !Engine::GeneratedAssets::Shared().fromCache()) state.SkipWithError("the cache was not read");
@@ -49,7 +55,11 @@ void BM_GeneratedAssets(benchmark::State& state) {
   assets.SetCacheDir(kind == 0 ? std::string() : folder.path());
   if (kind == 2) assets.Generate(BLOCKPUZZLE_SOURCE_ASSETS);
   for (auto _ : state) {
-    if (kind == 1) std::filesystem::remove(Engine::Art::AssetCache(folder.path(), 0).path());
+    if (kind == 1) {
+      state.PauseTiming();
+      std::filesystem::remove(Engine::Art::AssetCache(folder.path(), 0).path());
+      state.ResumeTiming();
+    }
     assets.Generate(BLOCKPUZZLE_SOURCE_ASSETS);
   }
   if (kind == 2 && !assets.fromCache()) state.SkipWithError("the cache was not read");

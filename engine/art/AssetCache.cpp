@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/art/GeneratedAssets.h"
+#include "engine/platform/FileText.h"
 #include "engine/platform/Log.h"
 
 namespace Engine::Art {
@@ -234,15 +235,10 @@ bool AssetCache::Write(const GeneratedAssets& assets) const {
   // Written aside and renamed over the old file, so a reader never sees half of one.
   std::error_code error;
   std::filesystem::create_directories(_dir, error);  // a failure shows in the write below
-  const std::string temporary = path() + ".tmp";
-  std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(header.bytes().data()), std::streamsize(header.bytes().size()));
-  out.write(reinterpret_cast<const char*>(body.data()), std::streamsize(body.size()));
-  out.close();
-  const bool written = !out.fail();
-  if (written) std::filesystem::rename(temporary, path(), error);
-  if (!written || error) {
-    std::filesystem::remove(temporary, error);
+  const auto text = [](const std::vector<uint8_t>& bytes) {
+    return std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  };
+  if (!WriteFileReplacing(path(), {text(header.bytes()), text(body)})) {
     Log::Warning("GeneratedAssets: cannot write " + path() + "; the next start generates again");
     return false;
   }

@@ -22,7 +22,6 @@ void LocalAnalytics::SetAnalyticsCollectionEnabled(bool enabled) {
 
 void LocalAnalytics::LogEvent(const std::string& name, const std::vector<AnalyticsParameter>& parameters) {
   if (!IsReady()) {
-    ++_refused;
     Engine::Log::Error("[LocalAnalytics] - event \"" + name + "\" logged before the default app is ready" +
                        (_readyFrame < 0 ? " (CreateApp was not called)" : "") + "; it is not recorded");
     return;

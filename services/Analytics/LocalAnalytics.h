@@ -25,9 +25,6 @@ class LocalAnalytics final : public AnalyticsService {
   void SetUserId(const std::string& id) override;
   void SetAllowAdPersonalizationSignals(bool allowed) override;
 
-  // Events refused because the app was not ready.
-  int refusedEvents() const { return _refused; }
-
  private:
   void Record(const char* kind, const std::string& name, std::vector<AnalyticsParameter> parameters = {},
               std::optional<std::string> value = std::nullopt);
@@ -35,7 +32,6 @@ class LocalAnalytics final : public AnalyticsService {
   std::shared_ptr<ServiceJournal> _journal;
   int _readyAfterFrames;
   long long _readyFrame = -1;  // -1: CreateApp not called yet
-  int _refused = 0;
 };
 
 }  // namespace Services

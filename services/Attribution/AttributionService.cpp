@@ -11,6 +11,7 @@ class SilentAttribution final : public AttributionService {
  public:
   void SetIsDebug(bool) override {}
   void InitSDK(const std::string&, const std::string&, ConversionDataListener*) override {}
+  void ClearConversionListener(ConversionDataListener*) override {}
   void StartSDK() override {}
   void AnonymizeUser(bool) override {}
   void SetCustomerUserId(const std::string&) override {}

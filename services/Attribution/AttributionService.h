@@ -29,8 +29,11 @@ class AttributionService {
  public:
   virtual ~AttributionService() = default;
   virtual void SetIsDebug(bool debug) = 0;
-  // The listener must outlive the service's use of it (or be cleared with nullptr).
+  // The listener must outlive the service's use of it (or be cleared with ClearConversionListener).
   virtual void InitSDK(const std::string& devKey, const std::string& appId, ConversionDataListener* listener) = 0;
+  // Forgets `listener` when it is the one InitSDK was given: none of its callbacks still to come
+  // reaches it. Not a call of the SDK's, so nothing is recorded; for a listener being destroyed.
+  virtual void ClearConversionListener(ConversionDataListener* listener) = 0;
   virtual void StartSDK() = 0;
   virtual void AnonymizeUser(bool anonymize) = 0;
   virtual void SetCustomerUserId(const std::string& id) = 0;

@@ -1,17 +1,15 @@
 #include "services/Attribution/LocalAttribution.h"
 
-
-#include <chrono>
+#include <algorithm>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <random>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/platform/Clock.h"
+#include "engine/platform/FileText.h"
 #include "engine/platform/Log.h"
 #include "services/Local/MainThreadQueue.h"
-#include "services/RemoteConfig/RemoteConfigDocument.h"
 
 namespace Services {
 namespace {
@@ -19,6 +17,7 @@ namespace {
 namespace fs = std::filesystem;
 constexpr const char* kTag = "[LocalAttribution] - ";
 constexpr const char* kIdFile = "attribution-device-id";
+constexpr size_t kIdFileMaxBytes = 4096;  // an id is some 33 bytes: anything far larger is no id
 
 // The client's id form: install time in ms, "-", 19 random digits.
 bool IsDeviceId(const std::string& id) {
@@ -38,23 +37,8 @@ std::string MakeDeviceId() {
   std::mt19937_64 generator((static_cast<uint64_t>(device()) << 32) ^ device());
   std::string digits;
   for (int i = 0; i < 19; ++i) digits += static_cast<char>('0' + generator() % 10);
-  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                      std::chrono::system_clock::now().time_since_epoch()).count();
-  return std::to_string(ms) + "-" + digits;
-}
-
-// Written aside and renamed into place, so a kill never leaves half an id.
-bool WriteId(const fs::path& file, const std::string& id) {
-  const fs::path aside = file.string() + ".new";
-  {
-    std::ofstream out(aside, std::ios::binary | std::ios::trunc);
-    out << id << '\n';
-    if (!out.flush()) return false;
-  }
-  std::error_code ec;
-  fs::rename(aside, file, ec);
-  if (ec) fs::remove(aside, ec);
-  return !ec;
+  // A clock set before 1970 would make an id that reads back as none, and a new one each launch.
+  return std::to_string(std::max<int64_t>(Engine::Clock::NowMillis(), 0)) + "-" + digits;
 }
 
 using Fields = std::vector<std::pair<std::string, std::string>>;
@@ -108,7 +92,7 @@ ConversionScenario ConversionScenario::Parse(const std::string& text) {
 
 std::optional<ConversionScenario> ConversionScenario::FromFile(const fs::path& file, std::string& error) {
   std::string text;
-  if (!ReadSmallFile(file, 1u << 20, text, error)) return std::nullopt;
+  if (!Engine::ReadFileBounded(file, 1u << 20, text, error)) return std::nullopt;
   const nlohmann::json parsed = nlohmann::json::parse(text, nullptr, false);
   if (!parsed.is_object()) {
     error = file.string() + (parsed.is_discarded() ? " is not JSON" : " is not one JSON object of conversion data");
@@ -134,17 +118,19 @@ LocalAttribution::~LocalAttribution() { MainThreadQueue::Cancel(this); }
 
 void LocalAttribution::LoadOrMakeDeviceId() {
   const fs::path file = _journal ? _journal->folder() / kIdFile : fs::path();
-  std::ifstream in(file, std::ios::binary);
-  std::string stored(std::istreambuf_iterator<char>(in), {});
+  std::string stored, error;
+  std::error_code ec;
+  const bool present = !file.empty() && fs::exists(file, ec);
+  const bool read = present && Engine::ReadFileBounded(file, kIdFileMaxBytes, stored, error);
   if (!stored.empty() && stored.back() == '\n') stored.pop_back();
   if (IsDeviceId(stored)) {
     _deviceId = stored;
     return;
   }
-  if (!stored.empty()) Engine::Log::Warning(kTag + std::string("the device id in ") + file.string() + " is unreadable; a new one is made");
+  if (present && (!read || !stored.empty())) Engine::Log::Warning(kTag + std::string("the device id in ") + file.string() + " is unreadable; a new one is made");
   _deviceId = MakeDeviceId();
   _firstLaunch = true;
-  if (file.empty() || !WriteId(file, _deviceId))
+  if (file.empty() || !Engine::WriteFileReplacing(file, {_deviceId, "\n"}))
     Engine::Log::Warning(kTag + std::string("the device id cannot be kept in ") + file.string() +
                          "; the next launch will make another");
 }
@@ -152,6 +138,10 @@ void LocalAttribution::LoadOrMakeDeviceId() {
 void LocalAttribution::InitSDK(const std::string& devKey, const std::string& appId, ConversionDataListener* listener) {
   _listener = listener;
   Record("init", "", {{"devKey", devKey}, {"appId", appId}});
+}
+
+void LocalAttribution::ClearConversionListener(ConversionDataListener* listener) {
+  if (listener == _listener) _listener = nullptr;
 }
 
 void LocalAttribution::StartSDK() {

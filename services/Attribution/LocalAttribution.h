@@ -8,7 +8,7 @@
 // What the conversion data says is a scenario: organic by default; for tests and QA the
 // environment variable BLOCKPUZZLE_ATTRIBUTION chooses another (see FromEnvironment), or a file
 // holds the very conversion data to report (FromFile: "blockpuzzle --attribution FILE").
-// Depends on: AttributionService, ServiceJournal, MainThreadQueue, engine Log.
+// Depends on: AttributionService, ServiceJournal, MainThreadQueue, engine Clock, FileText and Log.
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -46,8 +46,10 @@ class LocalAttribution final : public AttributionService {
   LocalAttribution(std::shared_ptr<ServiceJournal> journal, ConversionScenario scenario);
   ~LocalAttribution() override;
 
-  void SetIsDebug(bool debug) override { _debug = debug; }
+  void SetIsDebug(bool) override {}
   void InitSDK(const std::string& devKey, const std::string& appId, ConversionDataListener* listener) override;
+  // The conversion data still comes and is recorded; it only reaches no listener.
+  void ClearConversionListener(ConversionDataListener* listener) override;
   void StartSDK() override;
   void AnonymizeUser(bool anonymize) override;
   void SetCustomerUserId(const std::string& id) override;
@@ -57,7 +59,6 @@ class LocalAttribution final : public AttributionService {
 
   // The conversion data as the listener gets it (a JSON object of text values).
   std::string ConversionData() const;
-  bool firstLaunch() const { return _firstLaunch; }
 
  private:
   void LoadOrMakeDeviceId();
@@ -71,7 +72,6 @@ class LocalAttribution final : public AttributionService {
   std::string _deviceId;
   bool _firstLaunch = false;  // the device id was made by this process
   bool _started = false;
-  bool _debug = false;
 };
 
 }  // namespace Services

@@ -7,10 +7,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include "engine/platform/Clock.h"
+#include "engine/platform/FileText.h"
 #include "engine/platform/Log.h"
 
 namespace Services {
@@ -37,22 +36,50 @@ std::vector<uint64_t> Segments(const fs::path& folder) {
   return numbers;
 }
 
-std::string FileBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+// Far past any segment a writer makes; a reader stops there rather than take all memory.
+constexpr size_t kMostSegmentBytes = size_t{1} << 30;
+// Where the search for a segment's last record starts: its last few records.
+constexpr off_t kTailBytes = 8 * 1024;
 
-// The number of the last whole record in `bytes`, 0 when there is none.
-uint64_t LastSeqIn(const std::string& bytes) {
+// The number of the last whole record in `bytes`, 0 when there is none. Unless the bytes start
+// the file, what comes before their first newline may be the end of a longer line: not read.
+uint64_t LastSeqIn(const std::string& bytes, bool atFileStart) {
+  const size_t firstBreak = bytes.find('\n');
+  if (firstBreak == std::string::npos) return 0;
+  const size_t lowest = atFileStart ? 0 : firstBreak + 1;
   size_t end = bytes.rfind('\n');  // the newline closing the line under test
   while (end != std::string::npos) {
     const size_t before = end == 0 ? std::string::npos : bytes.rfind('\n', end - 1);
     const size_t start = before == std::string::npos ? 0 : before + 1;
+    if (start < lowest) return 0;
     ServiceRecord record;
     if (DecodeRecordLine(bytes.substr(start, end - start), record) == LineVerdict::Record) return record.seq;
     end = before;
   }
   return 0;
+}
+
+// The number of the last whole record in the segment `path`, 0 when there is none. Read from
+// the end, the window doubling until it holds a record or the whole file: opening the journal
+// must not read megabytes on the main thread.
+uint64_t LastSeqInSegment(const fs::path& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return 0;
+  uint64_t seq = 0;
+  struct stat info {};
+  if (::fstat(fd, &info) == 0 && info.st_size > 0) {
+    for (off_t window = kTailBytes;; window *= 2) {
+      const off_t from = std::max<off_t>(info.st_size - window, 0);
+      std::string bytes(static_cast<size_t>(info.st_size - from), '\0');
+      const ssize_t got = ::pread(fd, bytes.data(), bytes.size(), from);
+      if (got < 0) break;
+      bytes.resize(static_cast<size_t>(got));
+      seq = LastSeqIn(bytes, from == 0);
+      if (seq > 0 || from == 0) break;
+    }
+  }
+  ::close(fd);
+  return seq;
 }
 
 }  // namespace
@@ -123,7 +150,7 @@ bool ServiceJournal::OpenNewest() {
   fs::create_directories(_folder, ec);
   const std::vector<uint64_t> segments = Segments(_folder);
   for (auto it = segments.rbegin(); it != segments.rend(); ++it) {
-    const uint64_t last = LastSeqIn(FileBytes(_folder / SegmentName(*it)));
+    const uint64_t last = LastSeqInSegment(_folder / SegmentName(*it));
     if (last > 0) {
       _seq = std::max(_seq, last);
       break;
@@ -158,12 +185,16 @@ bool ServiceJournal::StartSegment(uint64_t number) {
 }
 
 bool ServiceJournal::EnsureOpen() {
-  struct stat info {};
-  // A file or folder deleted under the game would swallow every record.
-  if (_fd >= 0 && (::fstat(_fd, &info) != 0 || info.st_nlink == 0)) Close();
-  if (_fd < 0 && !OpenNewest()) return false;
-  if (_fd >= 0 && ::fstat(_fd, &info) == 0) _segmentSize = static_cast<size_t>(info.st_size);
-  return _fd >= 0;
+  if (_fd >= 0) {
+    struct stat info {};
+    // A file or folder deleted under the game would swallow every record.
+    if (::fstat(_fd, &info) == 0 && info.st_nlink > 0) {
+      _segmentSize = static_cast<size_t>(info.st_size);
+      return true;
+    }
+    Close();
+  }
+  return OpenNewest();  // which learns the new segment's size
 }
 
 bool ServiceJournal::Write(const std::string& line) {
@@ -194,7 +225,11 @@ ServiceJournal::Reading ServiceJournal::Read(const fs::path& folder) {
   Reading reading;
   for (const uint64_t number : Segments(folder)) {
     const fs::path path = folder / SegmentName(number);
-    const std::string bytes = FileBytes(path);
+    std::string bytes, error;
+    std::error_code ec;
+    // A segment deleted since the listing was dropped by the writer: nothing to say about it.
+    if (!Engine::ReadFileBounded(path, kMostSegmentBytes, bytes, error) && fs::exists(path, ec))
+      reading.notes.push_back(error + "; its records are not read");
     size_t start = 0;
     while (start < bytes.size()) {
       const size_t end = bytes.find('\n', start);

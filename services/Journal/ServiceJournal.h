@@ -19,7 +19,7 @@
 // record is skipped and counted, the log says so once (a warning), and every later record tries
 // the disk again; the first that lands logs how many were skipped. A short write is cut back so
 // no half record stays. Nothing throws. Main thread only.
-// Depends on: ServiceRecord, engine Log.
+// Depends on: ServiceRecord, engine Clock, FileText and Log.
 #include <cstdint>
 #include <filesystem>
 #include <functional>

@@ -14,11 +14,6 @@ std::shared_ptr<ServiceJournal>& Journal() {
   return journal;
 }
 
-std::shared_ptr<ServiceJournal>& CrashJournal() {
-  static std::shared_ptr<ServiceJournal> journal;
-  return journal;
-}
-
 }  // namespace
 
 void InstallLocalServices(const std::filesystem::path& dataDir, LocalServicesSettings settings) {
@@ -30,9 +25,8 @@ void InstallLocalServices(const std::filesystem::path& dataDir, LocalServicesSet
   InstallAttribution(std::make_unique<LocalAttribution>(journal, std::move(settings.conversion)));
   settings.remoteConfig.stateFile = journal->folder() / LocalRemoteConfig::kStateFile;
   InstallRemoteConfig(std::make_unique<LocalRemoteConfig>(journal, std::move(settings.remoteConfig)));
-  auto crashJournal = std::make_shared<ServiceJournal>(LocalCrashReporter::FolderIn(dataDir), std::move(settings.crashJournal));
-  CrashJournal() = crashJournal;
-  InstallCrashReporter(std::make_unique<LocalCrashReporter>(crashJournal));
+  InstallCrashReporter(std::make_unique<LocalCrashReporter>(
+      std::make_shared<ServiceJournal>(LocalCrashReporter::FolderIn(dataDir), std::move(settings.crashJournal))));
 }
 
 void ShutdownLocalServices() {
@@ -41,12 +35,9 @@ void ShutdownLocalServices() {
   InstallRemoteConfig(nullptr);  // and its transfers in flight, stopped and joined
   InstallCrashReporter(nullptr);
   Journal().reset();
-  CrashJournal().reset();
 }
 
 ServiceJournal* LocalJournal() { return Journal().get(); }
-
-ServiceJournal* LocalCrashJournal() { return CrashJournal().get(); }
 
 void PumpLocalServices() { MainThreadQueue::RunDue(); }
 

@@ -37,8 +37,6 @@ void InstallLocalServices(const std::filesystem::path& dataDir, LocalServicesSet
 void ShutdownLocalServices();
 // The main journal of the installed local services; nullptr when none are installed.
 ServiceJournal* LocalJournal();
-// The crash reporter's journal; nullptr when none are installed.
-ServiceJournal* LocalCrashJournal();
 // Runs the callbacks that are due (MainThreadQueue).
 void PumpLocalServices();
 

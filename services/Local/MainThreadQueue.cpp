@@ -19,6 +19,20 @@ std::vector<Entry>& Queue() {
   return queue;
 }
 
+// The entries one RunDue took out, while it runs them. A callback may destroy a service whose
+// destructor cancels its owner: that owner's entries still to come in this pump must not run
+// on the freed object. Pumps nest when a callback pumps, hence the chain.
+struct Pump {
+  std::vector<Entry> due;
+  size_t running = 0;
+  Pump* outer = nullptr;
+};
+
+Pump*& CurrentPump() {
+  static Pump* pump = nullptr;
+  return pump;
+}
+
 }  // namespace
 
 void Post(const void* owner, long long framesLater, std::function<void()> callback) {
@@ -28,19 +42,29 @@ void Post(const void* owner, long long framesLater, std::function<void()> callba
 void Cancel(const void* owner) {
   auto& queue = Queue();
   queue.erase(std::remove_if(queue.begin(), queue.end(), [owner](const Entry& e) { return e.owner == owner; }), queue.end());
+  // The running callback itself is left alone: clearing it would free what it is executing.
+  for (Pump* pump = CurrentPump(); pump; pump = pump->outer)
+    for (size_t i = pump->running + 1; i < pump->due.size(); ++i)
+      if (pump->due[i].owner == owner) pump->due[i].callback = nullptr;
 }
 
 void RunDue() {
   const long long now = Engine::Time::frameCount();
-  std::vector<Entry> due;
+  Pump pump;
   auto& queue = Queue();
   // Taken out first: a callback may post or cancel.
   auto split = std::stable_partition(queue.begin(), queue.end(), [now](const Entry& e) { return e.dueFrame > now; });
-  std::move(split, queue.end(), std::back_inserter(due));
+  std::move(split, queue.end(), std::back_inserter(pump.due));
   queue.erase(split, queue.end());
-  for (Entry& e : due) e.callback();
+  if (pump.due.empty()) return;
+  pump.outer = CurrentPump();
+  CurrentPump() = &pump;
+  struct Restore {
+    Pump& pump;
+    ~Restore() { CurrentPump() = pump.outer; }
+  } restore{pump};
+  for (; pump.running < pump.due.size(); ++pump.running)
+    if (pump.due[pump.running].callback) pump.due[pump.running].callback();
 }
-
-size_t Pending() { return Queue().size(); }
 
 }  // namespace Services::MainThreadQueue

@@ -9,11 +9,11 @@ namespace Services::MainThreadQueue {
 // Runs `callback` in the first pump of a frame at least `framesLater` (1 or more) frames after
 // this one. `owner` names who may cancel it.
 void Post(const void* owner, long long framesLater, std::function<void()> callback);
-// Drops every callback `owner` posted that has not run.
+// Drops every callback `owner` posted that has not run, also those a running pump has taken
+// and not reached yet.
 void Cancel(const void* owner);
 // Runs the callbacks that are due, in the order they were posted. A callback posted by one of
 // them waits for a later pump.
 void RunDue();
-size_t Pending();
 
 }  // namespace Services::MainThreadQueue

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <map>
+#include <variant>
 #include <vector>
 
 #include "engine/platform/AppInfo.h"
@@ -17,18 +18,25 @@ using Engine::AndroidArgs;
 using Engine::AndroidValue;
 using Engine::Preferences;
 
+// Whether an argument is of one Java type.
+using ArgType = bool (*)(const AndroidValue&);
+
+template <typename T>
+bool Is(const AndroidValue& value) {
+  return std::holds_alternative<T>(value);
+}
+
+constexpr ArgType kBool = Is<bool>, kInt = Is<int32_t>, kString = Is<std::string>;
+
 // Throws as Java does for a call whose arguments match no overload.
-void Expect(const std::string& method, const AndroidArgs& args, const std::vector<size_t>& types) {
+void Expect(const std::string& method, const AndroidArgs& args, const std::vector<ArgType>& types) {
   bool match = args.size() == types.size();
-  size_t i = 0;
-  for (const size_t type : types) match = match && args[i++].index() == type;
+  for (size_t i = 0; match && i < types.size(); ++i) match = types[i](args[i]);
   if (match) return;
   std::string got;
   for (const AndroidValue& arg : args) got += std::string(got.empty() ? "" : ", ") + Engine::AndroidTypeName(arg);
   throw Engine::AndroidException("NoSuchMethodError: " + method + "(" + got + ")");
 }
-
-constexpr size_t kBool = 1, kInt = 2, kFloat = 4, kString = 6;
 
 bool Holds(const std::string& key, Preferences::Type type) {
   if (!Preferences::IsOpen()) {
@@ -63,7 +71,7 @@ AndroidValue KeywordCheck(const AndroidArgs& a) {
 }
 
 struct Method {
-  std::vector<size_t> types;
+  std::vector<ArgType> types;
   std::function<AndroidValue(const AndroidArgs&)> run;
 };
 

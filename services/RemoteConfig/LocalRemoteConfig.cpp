@@ -2,12 +2,11 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/platform/Clock.h"
+#include "engine/platform/FileText.h"
 #include "engine/platform/Log.h"
 #include "engine/scene/Time.h"
 #include "services/Local/MainThreadQueue.h"
@@ -128,7 +127,7 @@ LocalRemoteConfig::Answer LocalRemoteConfig::AnswerNow() const {
   if (_settings.source.find("://") != std::string::npos)
     return {LastFetchStatus::Failure, FetchFailureReason::Error, std::nullopt,
             _settings.source + " is neither an http or https URL nor a file"};
-  if (!ReadSmallFile(_settings.source, _settings.http.maxBodyBytes, text, error))
+  if (!Engine::ReadFileBounded(_settings.source, _settings.http.maxBodyBytes, text, error))
     return {LastFetchStatus::Failure, FetchFailureReason::Error, std::nullopt, error};
   return FromSource(text, _settings.source);
 }
@@ -209,7 +208,7 @@ void LocalRemoteConfig::LoadState() {
   std::string text, error;
   std::error_code ec;
   if (!fs::exists(_settings.stateFile, ec)) return;
-  const nlohmann::json state = ReadSmallFile(_settings.stateFile, 4u << 20, text, error)
+  const nlohmann::json state = Engine::ReadFileBounded(_settings.stateFile, 4u << 20, text, error)
                                    ? nlohmann::json::parse(text, nullptr, false)
                                    : nlohmann::json();
   const auto active = state.is_object() ? ValuesFrom(state.value("active", nlohmann::json())) : std::nullopt;
@@ -230,19 +229,9 @@ void LocalRemoteConfig::SaveState() const {
   nlohmann::json state = {{"fetchTimeMs", _fetchTimeMs},
                           {"active", ValuesJson(_active)},
                           {"fetched", _fetched ? ValuesJson(*_fetched) : nlohmann::json()}};
-  const fs::path aside = _settings.stateFile.string() + ".new";
-  bool written = false;
-  {
-    std::ofstream out(aside, std::ios::binary | std::ios::trunc);
-    out << state.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
-    written = static_cast<bool>(out.flush());
-  }
-  std::error_code ec;
-  if (written) fs::rename(aside, _settings.stateFile, ec);
-  if (!written || ec) {
-    fs::remove(aside, ec);
+  const std::string text = state.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + '\n';
+  if (!Engine::WriteFileReplacing(_settings.stateFile, {text}))
     Engine::Log::Warning(kTag + std::string("the remote configuration cannot be kept in ") + _settings.stateFile.string());
-  }
 }
 
 void LocalRemoteConfig::Record(const char* kind, const std::string& name, std::vector<AnalyticsParameter> parameters,

@@ -22,7 +22,7 @@
 // run each frame); destroying the service drops them and stops any transfer in flight at once,
 // so no callback ever runs after it. Main thread only.
 // Depends on: RemoteConfigService, RemoteConfigDocument, HttpFetch, ServiceJournal,
-// MainThreadQueue, engine Clock, Time and Log.
+// MainThreadQueue, engine Clock, FileText, Time and Log.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -76,7 +76,6 @@ class LocalRemoteConfig final : public RemoteConfigService {
   int64_t fetchTimeMs() const override { return _fetchTimeMs; }
   std::string GetValueString(const std::string& key) const override;
 
-  int64_t minimumFetchIntervalMs() const { return _minimumIntervalMs; }
   // Fetches started and not completed (a "never" fetch is not counted: it is forgotten).
   size_t fetchesInFlight() const { return _fetches.size(); }
 

@@ -1,9 +1,5 @@
 #include "services/RemoteConfig/RemoteConfigDocument.h"
 
-#include <fstream>
-#include <iterator>
-#include <system_error>
-
 #include <nlohmann/json.hpp>
 
 namespace Services {
@@ -30,33 +26,6 @@ bool ParseRemoteConfigDocument(const std::string& text, RemoteConfigValues& valu
     }
   }
   values = std::move(parsed);
-  return true;
-}
-
-bool ReadSmallFile(const std::filesystem::path& file, size_t maxBytes, std::string& text, std::string& error) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(file, ec)) {
-    error = file.string() + (std::filesystem::exists(file, ec) ? " is not a regular file" : " does not exist");
-    return false;
-  }
-  const auto size = std::filesystem::file_size(file, ec);
-  if (ec || size > maxBytes) {
-    error = ec ? file.string() + " cannot be read: " + ec.message()
-               : file.string() + " holds " + std::to_string(size) + " bytes, more than the " + std::to_string(maxBytes) + " allowed";
-    return false;
-  }
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    error = file.string() + " cannot be opened";
-    return false;
-  }
-  std::string read(std::istreambuf_iterator<char>(in), {});
-  // Checked again after reading: the file may have grown in between.
-  if (read.size() > maxBytes) {
-    error = file.string() + " holds more than the " + std::to_string(maxBytes) + " bytes allowed";
-    return false;
-  }
-  text = std::move(read);
   return true;
 }
 

@@ -4,8 +4,6 @@
 // "true"); any other value (null, an array, an object) refuses the whole document, so a
 // half-understood configuration never becomes active.
 // Depends on: nothing of ours.
-#include <cstddef>
-#include <filesystem>
 #include <map>
 #include <string>
 
@@ -15,9 +13,5 @@ using RemoteConfigValues = std::map<std::string, std::string>;
 
 // True with `values` filled; false with a sentence in `error` (and `values` untouched).
 bool ParseRemoteConfigDocument(const std::string& text, RemoteConfigValues& values, std::string& error);
-
-// Reads `file` whole when it holds at most `maxBytes`; false with a sentence in `error`
-// otherwise (missing, unreadable, a folder, too large).
-bool ReadSmallFile(const std::filesystem::path& file, size_t maxBytes, std::string& text, std::string& error);
 
 }  // namespace Services

@@ -103,6 +103,11 @@ INSTANTIATE_TEST_SUITE_P(
         Filter{"NamePrefix", {"--name", "ZUBLifecycle *"}, {"crash ZUBLifecycle 1", "crash ZUBLifecycle 12"}},
         Filter{"ServiceAndName", {"--service", "analytics", "--name", "cColdLaunch"}, {"analytics cColdLaunch"}},
         Filter{"SinceUtcTime", {"--since", "2024-05-01T12:03Z"}, {"crash ZUBLifecycle 12", "analytics ZUB_ID", "crash ZUB_ID"}},
+        Filter{"SinceASpacedTimeWithSecondsAndMilliseconds", {"--since", "2024-05-01 12:04:00.000"},
+               {"analytics ZUB_ID", "crash ZUB_ID"}},
+        Filter{"SinceADate", {"--since", "2024-05-01"}, {"crash ZUBLifecycle 1", "analytics cColdLaunch", "attribution cColdLaunch",
+                                                         "crash ZUBLifecycle 12", "analytics ZUB_ID", "crash ZUB_ID"}},
+        Filter{"SinceTheNextDay", {"--since", "2024-05-02Z"}, {}},
         Filter{"SinceMilliseconds", {"--since", std::to_string(kStart + 4 * 60'000)}, {"analytics ZUB_ID", "crash ZUB_ID"}},
         Filter{"SinceASpanAgo", {"--since", "1d"}, {}},
         Filter{"NothingMatches", {"--name", "cNever"}, {}}),
@@ -237,6 +242,9 @@ INSTANTIATE_TEST_SUITE_P(
                       Refusal{"UnknownOption", {"--all"}, "events does not know '--all'"},
                       Refusal{"BadSince", {"--since", "yesterday"}, "--since takes milliseconds"},
                       Refusal{"BadDate", {"--since", "2024-13-01"}, "--since takes"},
+                      Refusal{"NoSuchDay", {"--since", "2024-02-31"}, "--since takes"},
+                      Refusal{"NoSuchDayWithATime", {"--since", "2023-02-29T10:00Z"}, "--since takes"},
+                      Refusal{"Before1970", {"--since", "1969-12-31T23:59Z"}, "--since takes"},
                       Refusal{"PlayOption", {"--headless"}, "'events' does not play, so it takes no --headless"}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -38,19 +38,11 @@ class Launches : public ::testing::Test {
     return NewEvents();
   }
   std::vector<std::string> NewEvents() {
-    const ProgramRun run = AppTest::Run(dir.path().string(), {"--data-dir", Data(), "events", "--json"});
-    EXPECT_EQ(run.status, 0) << run.err;
-    const json out = json::parse(run.out, nullptr, false);
     std::vector<std::string> names;
-    if (!out.is_object()) return names;
-    uint64_t latest = _seen;
-    for (const json& r : out["records"]) {
-      const uint64_t seq = r["seq"].get<uint64_t>();
-      if (r["service"] != "analytics" || r["kind"] != "event" || seq <= _seen) continue;
+    for (const json& r : AppTest::EventsAfter(dir.path().string(), Data(), _seen)) {
       names.push_back(r["name"].get<std::string>());
-      latest = std::max(latest, seq);
+      _seen = std::max(_seen, r["seq"].get<uint64_t>());
     }
-    _seen = latest;
     return names;
   }
   static long Count(const std::vector<std::string>& events, const std::string& name) {

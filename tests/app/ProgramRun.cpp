@@ -10,6 +10,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <gtest/gtest.h>
+
 #include "support/Files.h"
 
 extern char** environ;
@@ -123,6 +125,19 @@ std::vector<std::string> Words(const std::string& line) {
 nlohmann::json DumpedState(const ProgramRun& run) {
   const size_t start = run.out.rfind("{\"board\"");
   return start == std::string::npos ? nlohmann::json() : nlohmann::json::parse(run.out.substr(start), nullptr, false);
+}
+
+std::vector<nlohmann::json> EventsAfter(const std::string& scratch, const std::string& dataDir, uint64_t afterSeq,
+                                        const std::string& service, const std::string& kind) {
+  const ProgramRun run = Run(scratch, {"--data-dir", dataDir, "events", "--json"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  const nlohmann::json out = nlohmann::json::parse(run.out, nullptr, false);
+  EXPECT_TRUE(out.is_object()) << run.out;
+  std::vector<nlohmann::json> events;
+  if (!out.is_object()) return events;
+  for (const nlohmann::json& r : out["records"])
+    if (r["service"] == service && r["kind"] == kind && r["seq"].get<uint64_t>() > afterSeq) events.push_back(r);
+  return events;
 }
 
 }  // namespace AppTest

@@ -4,6 +4,7 @@
 // when it goes out of scope is killed and reaped.
 #include <sys/types.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -47,5 +48,10 @@ ProgramRun Run(const std::string& scratch, const std::vector<std::string>& args,
 std::vector<std::string> Words(const std::string& line);
 // The state a --dump-state run printed last; not an object when it printed none.
 nlohmann::json DumpedState(const ProgramRun& run);
+// The records of `service` and `kind` (events unless told) that "blockpuzzle events --json"
+// lists for `dataDir` after the record number `afterSeq` (the main journal numbers its records
+// across launches), in listed order. A failed or unreadable listing fails the test and gives none.
+std::vector<nlohmann::json> EventsAfter(const std::string& scratch, const std::string& dataDir, uint64_t afterSeq,
+                                        const std::string& service = "analytics", const std::string& kind = "event");
 
 }  // namespace AppTest

@@ -36,18 +36,8 @@ class RemoteConfigProgram : public ::testing::Test {
     return NewEvents();
   }
   std::vector<json> NewEvents() {
-    const ProgramRun run = AppTest::Run(dir.path().string(), {"--data-dir", dir.file("data"), "events", "--json"});
-    const json out = json::parse(run.out, nullptr, false);
-    std::vector<json> events;
-    if (!out.is_object()) return events;
-    uint64_t latest = _seen;
-    for (const json& r : out["records"]) {
-      const uint64_t seq = r["seq"].get<uint64_t>();
-      if (r["service"] != "analytics" || r["kind"] != "event" || seq <= _seen) continue;
-      events.push_back(r);
-      latest = std::max(latest, seq);
-    }
-    _seen = latest;
+    std::vector<json> events = AppTest::EventsAfter(dir.path().string(), dir.file("data"), _seen);
+    for (const json& e : events) _seen = std::max(_seen, e["seq"].get<uint64_t>());
     return events;
   }
   static long Count(const std::vector<json>& events, const std::string& name) {

@@ -36,19 +36,9 @@ class SdkEvents : public ::testing::Test {
                                                               "--autoplay", "--games", "1"});
     ASSERT_EQ(run.status, 0) << run.err;
   }
-  json Records() {
-    const ProgramRun run = AppTest::Run(dir.path().string(), {"--data-dir", Data(), "events", "--json"});
-    EXPECT_EQ(run.status, 0) << run.err;
-    const json out = json::parse(run.out, nullptr, false);
-    return out.is_object() ? out["records"] : json::array();
-  }
-  // The events one service received after its record number `after` (the services' journal
-  // numbers its records across launches).
-  static std::vector<json> Events(const json& records, const std::string& service, uint64_t after = 0) {
-    std::vector<json> events;
-    for (const json& r : records)
-      if (r["service"] == service && r["kind"] == "event" && r["seq"].get<uint64_t>() > after) events.push_back(r);
-    return events;
+  // The events one service received after its record number `after`.
+  std::vector<json> Events(const std::string& service, uint64_t after = 0) {
+    return AppTest::EventsAfter(dir.path().string(), Data(), after, service);
   }
   static long Count(const std::vector<json>& events, const std::string& name) {
     return std::count_if(events.begin(), events.end(), [&](const json& e) { return e["name"] == name; });
@@ -69,9 +59,8 @@ class SdkEvents : public ::testing::Test {
 
 TEST_F(SdkEvents, AFirstGameIsReportedOnceWithTheStandardParametersAndASecondLaunchGoesOn) {
   PlayOneGame("5");
-  const json first = Records();
-  const std::vector<json> analytics = Events(first, "analytics");
-  const std::vector<json> attribution = Events(first, "attribution");
+  const std::vector<json> analytics = Events("analytics");
+  const std::vector<json> attribution = Events("attribution");
   ASSERT_FALSE(analytics.empty()) << "nothing reached the analytics service";
   for (const std::string name : {"cFirstOpen", "cFirstGameInteraction", "cGameStarted", "cGameWon", "cColdLaunch"}) {
     EXPECT_EQ(Count(analytics, name), 1) << name << " to the analytics service";
@@ -96,8 +85,7 @@ TEST_F(SdkEvents, AFirstGameIsReportedOnceWithTheStandardParametersAndASecondLau
   EXPECT_EQ(assigned.rfind(",pd50,gs0", 0), 0u) << "the first launch assigned and saved the player's own: " << assigned;
 
   PlayOneGame("7");
-  const json both = Records();
-  const std::vector<json> second = Events(both, "analytics", analytics.back()["seq"].get<uint64_t>());
+  const std::vector<json> second = Events("analytics", analytics.back()["seq"].get<uint64_t>());
   for (const std::string& name : kOnceEver) EXPECT_EQ(Count(second, name), 0) << name << " is sent once ever";
   const json* launch = Find(second, "cColdLaunch");
   const json* firstLaunch = Find(analytics, "cColdLaunch");
@@ -112,6 +100,17 @@ TEST_F(SdkEvents, AFirstGameIsReportedOnceWithTheStandardParametersAndASecondLau
   ASSERT_NE(started, nullptr);
   EXPECT_EQ(Param(*started, "cLTGamesStarted"), 2);
   EXPECT_EQ(Param(*started, "cSeshGamesStarted"), 2) << "a launch within half an hour continues the session";
+}
+
+TEST_F(SdkEvents, AttributionIsInitialisedOnceALaunchAndNotAgainAtQuit) {
+  for (int launch = 1; launch <= 2; ++launch) {
+    const ProgramRun run = AppTest::Run(dir.path().string(), {"--data-dir", Data(), "--headless", "--frames", "40"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(AppTest::EventsAfter(dir.path().string(), Data(), 0, "attribution", "init").size(), size_t(launch))
+        << "launch " << launch;
+  }
+  EXPECT_EQ(AppTest::EventsAfter(dir.path().string(), Data(), 0, "attribution", "conversion").size(), 2u)
+      << "the conversion data still comes once a launch";
 }
 
 }  // namespace

@@ -280,6 +280,31 @@ TEST_F(LocalServices, ShutdownDropsPendingCallbacks) {
   EXPECT_TRUE(listener.calls.empty());
 }
 
+TEST_F(LocalServices, AClearedListenerGetsNoConversionDataAndTheClearIsNotRecorded) {
+  ConversionScenario scenario;
+  scenario.delayFrames = 2;
+  Install(scenario);
+  Listener other;
+  auto& attribution = Services::Attribution();
+  attribution.InitSDK("k", "", &listener);
+  attribution.StartSDK();
+  attribution.ClearConversionListener(&other);  // not the one it holds: nothing changes
+  Frames(3);
+  ASSERT_EQ(listener.calls.size(), 1u);
+
+  Install(scenario);
+  Services::Attribution().InitSDK("k", "", &listener);
+  Services::Attribution().StartSDK();
+  Services::Attribution().ClearConversionListener(&listener);
+  Frames(3);
+  EXPECT_EQ(listener.calls.size(), 1u) << "nothing more after the clear";
+  std::vector<std::string> lines;
+  for (const auto& r : Journal().records)
+    if (r.service == "attribution") lines.push_back(r.kind);
+  EXPECT_EQ(lines, (std::vector<std::string>{"init", "start", "conversion", "init", "start", "conversion"}))
+      << "the data is still recorded; the clear is not";
+}
+
 // The remote configuration is installed with the others, records into the main journal on its
 // clock, keeps its values beside it across launches, and goes silent at shutdown.
 TEST_F(LocalServices, RemoteConfigIsInstalledWithTheOthersAndKeepsItsValuesAcrossLaunches) {

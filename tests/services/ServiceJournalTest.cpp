@@ -80,6 +80,42 @@ TEST_F(Journal, NumberingContinuesAcrossLaunches) {
   for (size_t i = 0; i < 6; ++i) EXPECT_EQ(reading.records[i].seq, i + 1);
 }
 
+// Opening reads the newest segment from its end; what ends it may be longer than a first look.
+TEST_F(Journal, NumberingContinuesFromTheLastWholeRecordWhateverLongLinesEndTheSegment) {
+  const std::string longText(20 * 1024, 'w');
+  struct Case {
+    const char* what;
+    bool longLastRecord;
+    std::string tail;  // bytes after the last record
+  };
+  for (const Case& c : {Case{"a last record longer than a first look", true, ""},
+                        Case{"damaged lines after it, longer than a first look", false,
+                             std::string(20 * 1024, 'x') + "\n" + "short damage\n"},
+                        Case{"a torn line after it, longer than a first look", false, "{\"seq\":" + longText},
+                        Case{"a long record, then a little damage", true, "damage\n"}}) {
+    const TestSupport::TempDir scratch;
+    const auto folder = scratch.path() / "services";
+    {
+      ServiceJournal journal(folder, clock.Settings());
+      for (int i = 1; i <= 50; ++i) journal.Append(Numbered(i));
+      ServiceRecord last = Numbered(51);
+      if (c.longLastRecord) last.parameters.push_back({"long", longText});
+      ASSERT_TRUE(journal.Append(last)) << c.what;
+    }
+    {
+      std::ofstream tail(ServiceTests::SegmentFiles(folder).at(0), std::ios::binary | std::ios::app);
+      tail << c.tail;
+    }
+    ServiceJournal journal(folder, clock.Settings());
+    EXPECT_EQ(journal.lastSeq(), 51u) << c.what;
+    journal.Append(Numbered(52));
+    const auto reading = ServiceJournal::Read(folder);
+    ASSERT_FALSE(reading.records.empty()) << c.what;
+    EXPECT_EQ(reading.records.back().seq, 52u) << c.what;
+    EXPECT_EQ(reading.missing, 0u) << c.what;
+  }
+}
+
 TEST_F(Journal, StaysBoundedAndCountsWhatItDropped) {
   const size_t segment = 4096;
   const std::string oneLine = Services::EncodeRecordLine(Numbered(100));

@@ -81,6 +81,10 @@ class RecordingAttribution : public Services::AttributionService {
     this->listener = listener;
     Record("InitSDK", devKey, appId);
   }
+  void ClearConversionListener(Services::ConversionDataListener* cleared) override {
+    if (cleared == listener) listener = nullptr;
+    Record("ClearConversionListener");
+  }
   void StartSDK() override { Record("StartSDK"); }
   void AnonymizeUser(bool anonymize) override { Record("AnonymizeUser", "", anonymize ? "true" : "false"); }
   void SetCustomerUserId(const std::string& id) override { Record("SetCustomerUserId", "", id); }

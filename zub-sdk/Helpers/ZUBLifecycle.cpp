@@ -62,7 +62,7 @@ void ZUBLifecycle::Awake() {
 void ZUBLifecycle::OnDestroy() {
   if (_listenerRegistered) {
     // The attribution service must not call back into a destroyed listener.
-    Services::Attribution().InitSDK(Specials::Get("APPSFLYER_DEV_KEY").value_or(""), "", nullptr);
+    Services::Attribution().ClearConversionListener(this);
     _listenerRegistered = false;
   }
   if (_shared == this) _shared = nullptr;
