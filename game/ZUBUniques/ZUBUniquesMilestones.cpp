@@ -1,8 +1,6 @@
 // The start and the first game over of every game: counters, days with a finished game, and
 // the events with their once-only milestones, time windows and first-of-version variants.
 #include <array>
-#include <chrono>
-#include <cstdio>
 #include <optional>
 #include <string>
 
@@ -95,28 +93,14 @@ void CountInVersion(std::optional<std::string>& latestVersion, int32_t& latestBu
 
 int64_t ElapsedSinceInstall(int64_t now) { return now - ZUBAnalytics::Shared().Data.installTimestamp; }
 
-// The calendar day before a "yyyy-MM-dd" date, in the same form ("" for another text).
-std::string DayBefore(const std::string& date) {
-  int y = 0;
-  unsigned m = 0, d = 0;
-  if (std::sscanf(date.c_str(), "%d-%u-%u", &y, &m, &d) != 3) return "";
-  const std::chrono::year_month_day ymd{std::chrono::year{y}, std::chrono::month{m}, std::chrono::day{d}};
-  if (!ymd.ok()) return "";
-  const std::chrono::year_month_day before{std::chrono::sys_days{ymd} - std::chrono::days{1}};
-  char text[16];
-  std::snprintf(text, sizeof text, "%04d-%02u-%02u", int(before.year()), unsigned(before.month()),
-                unsigned(before.day()));
-  return text;
-}
-
 // One calendar (local or UTC): a new day counts and sends its events.
-void CountWinDay(std::string (*dateOf)(int64_t), int64_t previous, int64_t now, int32_t& days,
-                 const std::string& dailyEvent, const std::string& yesterdayEvent) {
-  const std::string today = dateOf(now), previousDate = dateOf(previous);
-  if (today == previousDate) return;
+void CountWinDay(bool local, int64_t previous, int64_t now, int32_t& days, const std::string& dailyEvent,
+                 const std::string& yesterdayEvent) {
+  const auto dateOf = local ? &ZUBUtilities::LocalDateString : &ZUBUtilities::UtcDateString;
+  if (dateOf(now) == dateOf(previous)) return;
   days = SaturatingAdd(days, 1);
   ZUBAnalytics::Shared().SendEvent(dailyEvent);
-  if (previousDate == DayBefore(today)) ZUBAnalytics::Shared().SendEvent(yesterdayEvent);
+  if (ZUBUtilities::IsDayBefore(previous, now, local)) ZUBAnalytics::Shared().SendEvent(yesterdayEvent);
 }
 }  // namespace
 
@@ -147,9 +131,8 @@ void ZUBUniques::GameWon() {
 
   const int64_t now = ZUBUtilities::NOW_MILLI();
   if (Data.latestWinTimestamp != 0) {
-    CountWinDay(&ZUBUtilities::LocalDateString, Data.latestWinTimestamp, now, Data.cDaysActiveWins, "cDailyWin",
-                "cGameWonTodayAndYest");
-    CountWinDay(&ZUBUtilities::UtcDateString, Data.latestWinTimestamp, now, Data.cDaysActiveWinsUTC, "cDailyWinUTC",
+    CountWinDay(true, Data.latestWinTimestamp, now, Data.cDaysActiveWins, "cDailyWin", "cGameWonTodayAndYest");
+    CountWinDay(false, Data.latestWinTimestamp, now, Data.cDaysActiveWinsUTC, "cDailyWinUTC",
                 "cGameWonTodayAndYestUTC");
   } else {
     Data.cDaysActiveWins = SaturatingAdd(Data.cDaysActiveWins, 1);

@@ -101,10 +101,10 @@ TEST_F(AnalyticsParams, DecimalSessionTimeReachesAnalyticsAsTextWithItsStoredDig
   Service().Data.lifetimeSeshTimeBank = *ZUB::DecimalFromText("0.2");
   Service().SendEvent("cSessionStart");
   ASSERT_EQ(AnalyticsEvents().size(), 1u);
-  EXPECT_EQ(FindParameter(AnalyticsEvents()[0], "cLTSeshTime")->value, FbValue(std::string("0.3")));
-  EXPECT_EQ(*FindText(AttributionEvents()[0], "cCurrentSeshTime"), "0.1");
-  EXPECT_EQ(*FindText(AttributionEvents()[0], "cColdLaunchSesh"), "True");
-  EXPECT_EQ(FindParameter(AnalyticsEvents()[0], "cColdLaunchSesh")->value, FbValue(int64_t{1}));
+  EXPECT_EQ(AnalyticsEvents()[0].Param("cLTSeshTime")->value, FbValue(std::string("0.3")));
+  EXPECT_EQ(*AttributionEvents()[0].Text("cCurrentSeshTime"), "0.1");
+  EXPECT_EQ(*AttributionEvents()[0].Text("cColdLaunchSesh"), "True");
+  EXPECT_EQ(AnalyticsEvents()[0].Param("cColdLaunchSesh")->value, FbValue(int64_t{1}));
 }
 
 TEST_F(AnalyticsParams, TheProfilesParametersWinOverStandardOnesInPlace) {
@@ -116,12 +116,12 @@ TEST_F(AnalyticsParams, TheProfilesParametersWinOverStandardOnesInPlace) {
   const auto fb = AnalyticsEvents()[0].analyticsParameters;
   EXPECT_EQ(fb[2], (Services::AnalyticsParameter{"cDaysActive", std::string("profile")})) << "keeps its place";
   EXPECT_EQ(fb.back(), (Services::AnalyticsParameter{"cLevel", int64_t{7}}));
-  EXPECT_EQ(FindParameter(AnalyticsEvents()[0], "zubTestTag"), nullptr) << "user properties are the attribution's";
+  EXPECT_EQ(AnalyticsEvents()[0].Param("zubTestTag"), nullptr) << "user properties are the attribution's";
 
   ASSERT_EQ(AttributionEvents().size(), 1u);
   const auto af = AttributionEvents()[0];
-  EXPECT_EQ(*FindText(af, "cDaysActive"), "profile");
-  EXPECT_EQ(*FindText(af, "zubTestTag"), "af-profile");
+  EXPECT_EQ(*af.Text("cDaysActive"), "profile");
+  EXPECT_EQ(*af.Text("zubTestTag"), "af-profile");
   EXPECT_EQ(af.attributionParameters.back(), (std::pair<std::string, std::string>{"cBoard", "9x9"}));
 }
 

@@ -106,7 +106,7 @@ TEST_F(AnalyticsSend, TimedEventCarriesOnlyItsParameterAndItsDevCopyGetsTheUserP
   Service().SendTEvent("tLevelUp", "cLevel", int32_t{4});
   ASSERT_EQ(AttributionNames(), (Names{"tLevelUp", "tLevelUp_dev"}));
   EXPECT_EQ(AttributionEvents()[0].attributionParameters, (Services::AttributionParameters{{"cLevel", "4"}}));
-  EXPECT_NE(FindText(AttributionEvents()[1], "zubGroup"), nullptr);
+  EXPECT_NE(AttributionEvents()[1].Text("zubGroup"), nullptr);
   ASSERT_EQ(AnalyticsNames(), (Names{"tLevelUp", "tLevelUp_dev"}));
   EXPECT_EQ(AnalyticsEvents()[0].analyticsParameters, (std::vector<Services::AnalyticsParameter>{{"cLevel", int64_t{4}}}));
 }
@@ -117,7 +117,7 @@ TEST_F(AnalyticsSend, ParamEventSendsExactlyItsMapToAnalyticsAndAddsUserProperti
   EXPECT_EQ(AnalyticsEvents()[0].analyticsParameters, (std::vector<Services::AnalyticsParameter>{{"cId", std::string("r1")}}));
   ASSERT_EQ(AttributionEvents().size(), 1u);
   EXPECT_EQ(AttributionEvents()[0].attributionParameters.front(), (std::pair<std::string, std::string>{"cId", "r1"}));
-  EXPECT_EQ(*FindText(AttributionEvents()[0], "zubSdkVersion"), "3.0.5");
+  EXPECT_EQ(*AttributionEvents()[0].Text("zubSdkVersion"), "3.0.5");
 }
 
 TEST_F(AnalyticsSend, ParamEventOnceIsGuardedByTheSameMarkerAsSendEventOnce) {

@@ -82,17 +82,4 @@ class AnalyticsFixture : public SdkTests::SdkStoreFixture {
   TaggingProfile* profile = nullptr;
 };
 
-// The analytics parameter named `name` of a logged event, or nullptr.
-inline const Services::AnalyticsParameter* FindParameter(const TestDoubles::ServiceCall& event, const std::string& name) {
-  for (const auto& parameter : event.analyticsParameters)
-    if (parameter.name == name) return &parameter;
-  return nullptr;
-}
-// The text of an attribution event's parameter `key`, or nullptr.
-inline const std::string* FindText(const TestDoubles::ServiceCall& event, const std::string& key) {
-  for (const auto& [k, v] : event.attributionParameters)
-    if (k == key) return &v;
-  return nullptr;
-}
-
 }  // namespace AnalyticsTests

@@ -133,23 +133,18 @@ TEST_F(KeywordsTest, AnAbsentListIsFalseAndReportedToBothServices) {
   ASSERT_EQ(attribution.size(), 1u);
   EXPECT_EQ(analytics[0].name, "cKeywordCheckException");
   EXPECT_EQ(attribution[0].name, "cKeywordCheckException");
-  const auto find = [](const auto& params, const std::string& name) {
-    return std::find_if(params.begin(), params.end(), [&](const auto& p) {
-      if constexpr (requires { p.name; }) return p.name == name;
-      else return p.first == name;
-    });
-  };
-  const auto& fb = analytics[0].analyticsParameters;
-  ASSERT_NE(find(fb, "cDaysSinceInstall"), fb.end()) << "standard parameters come first";
-  ASSERT_NE(find(fb, "cAppParam"), fb.end());
-  const auto details = find(fb, "cDetails");
-  ASSERT_NE(details, fb.end());
+  // Pointers into one parameter list: their order is the list's order.
+  const auto* standard = analytics[0].Param("cDaysSinceInstall");
+  const auto* app = analytics[0].Param("cAppParam");
+  const auto* details = analytics[0].Param("cDetails");
+  ASSERT_NE(standard, nullptr) << "standard parameters come first";
+  ASSERT_NE(app, nullptr);
+  ASSERT_NE(details, nullptr);
   EXPECT_EQ(std::get<std::string>(details->value), "the remote keyword list is absent");
-  EXPECT_LT(find(fb, "cDaysSinceInstall") - fb.begin(), find(fb, "cAppParam") - fb.begin());
-  EXPECT_LT(find(fb, "cAppParam") - fb.begin(), details - fb.begin());
-  const auto& af = attribution[0].attributionParameters;
-  ASSERT_NE(find(af, "cDetails"), af.end());
-  EXPECT_EQ(find(af, "cDetails")->second, "the remote keyword list is absent");
+  EXPECT_LT(standard, app);
+  EXPECT_LT(app, details);
+  ASSERT_NE(attribution[0].Text("cDetails"), nullptr);
+  EXPECT_EQ(*attribution[0].Text("cDetails"), "the remote keyword list is absent");
 }
 
 TEST_F(KeywordsTest, TheFailureLineNamesTheListInDeveloperMode) {

@@ -15,25 +15,18 @@ class LifecycleAttribution : public LifecycleFixture {
   void Fail(const std::string& error) { services.attribution->listener->onConversionDataFail(error); }
 
   std::vector<ServiceCall> AnalyticsNamed(const std::string& name) const {
-    std::vector<ServiceCall> found;
-    for (const auto& call : services.log->AnalyticsEvents())
-      if (call.name == name) found.push_back(call);
-    return found;
+    return TestDoubles::Named(services.log->AnalyticsEvents(), name);
   }
   std::vector<ServiceCall> AttributionNamed(const std::string& name) const {
-    std::vector<ServiceCall> found;
-    for (const auto& call : services.log->AttributionEvents())
-      if (call.name == name) found.push_back(call);
-    return found;
+    return TestDoubles::Named(services.log->AttributionEvents(), name);
   }
+  // Either service's parameter as text (analytics texts and integers).
   static std::string TextOf(const ServiceCall& call, const std::string& name) {
-    for (const auto& [key, value] : call.attributionParameters)
-      if (key == name) return value;
-    for (const auto& parameter : call.analyticsParameters)
-      if (parameter.name == name) {
-        if (const auto* text = std::get_if<std::string>(&parameter.value)) return *text;
-        if (const auto* number = std::get_if<int64_t>(&parameter.value)) return std::to_string(*number);
-      }
+    if (const std::string* text = call.Text(name)) return *text;
+    if (const auto* parameter = call.Param(name)) {
+      if (const auto* text = std::get_if<std::string>(&parameter->value)) return *text;
+      if (const auto* number = std::get_if<int64_t>(&parameter->value)) return std::to_string(*number);
+    }
     return "<missing>";
   }
   std::string UserProperty(const std::string& name) const {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 
+#include "support/TimeZone.h"
 #include "zub-sdk/Helpers/Specials.h"
 #include "zub-sdk/Helpers/ZUBUniquesBridge.h"
 #include "zub-sdk/LifecycleTestKit.h"
@@ -147,6 +148,27 @@ TEST_F(LifecycleStartup, SecondSessionADayLaterOpensInTheLaterWindowsOnce) {
   EXPECT_EQ(Sent("cDailyOpenUTC"), 0) << "the same UTC day";
 }
 
+// US Eastern time with its rules spelled out: 2027-03-14 has 23 hours, 2027-11-07 has 25.
+TEST_F(LifecycleStartup, TodayAndYesterdayFollowLocalDatesAcrossDaylightSavingChanges) {
+  const TestSupport::TimeZone zone("EST5EDT,M3.2.0,M11.1.0");
+  const auto openAt = [&](int64_t at) {
+    Focus(false);
+    now = at;
+    Launch();
+  };
+  now = 1804998600000;  // 2027-03-13 23:30 EST
+  Launch();
+  openAt(1805084100000);  // 2027-03-15 00:15 EDT: under 24 hours later, but two dates on
+  EXPECT_EQ(Sent("cDailyOpen"), 1);
+  EXPECT_EQ(Sent("cDailyOpenTodayAndYest"), 0) << "the 13th is not the day before the 15th";
+
+  now = 1825558200000;  // 2027-11-06 23:30 EDT
+  Launch();
+  openAt(1825648200000);  // 2027-11-07 23:30 EST: 25 hours later, the next date
+  EXPECT_EQ(Sent("cDailyOpen"), 1);
+  EXPECT_EQ(Sent("cDailyOpenTodayAndYest"), 1);
+}
+
 struct GapCase {
   int64_t hours;
   std::vector<std::string> returned;
@@ -236,29 +258,6 @@ TEST_F(LifecycleStartup, MissingFirstLaunchFieldsAreRepairedAndReported) {
   EXPECT_EQ(Sent("cInitUnfinished"), 0) << "reported once per occurrence";
 }
 
-// The native class's two country answers; nullopt: the method answers null.
-class GeoNative final : public Engine::AndroidObject {
- public:
-  struct Answers {
-    std::optional<std::string> carrier, locale;
-    std::vector<std::string> asked;
-  };
-  explicit GeoNative(std::shared_ptr<Answers> answers) : _answers(std::move(answers)) {}
-  std::string ClassName() const override { return SdkTests::QuietNativeMisc::kName; }
-  Engine::AndroidValue Invoke(const std::string& method, const Engine::AndroidArgs&) override {
-    _answers->asked.push_back(method);
-    const auto& answer = method == "nativeGetCarrierGeo" ? _answers->carrier
-                         : method == "nativeGetLocaleGeo" ? _answers->locale
-                                                          : std::optional<std::string>();
-    return answer ? Engine::AndroidValue(*answer) : Engine::AndroidValue();
-  }
-  Engine::AndroidValue GetField(const std::string&) override { return {}; }
-  void SetField(const std::string&, const Engine::AndroidValue&) override {}
-
- private:
-  std::shared_ptr<Answers> _answers;
-};
-
 struct CollectionCase {
   const char* name;
   int saved;
@@ -271,14 +270,9 @@ class LifecycleCollectionSwitch : public LifecycleFixture, public ::testing::Wit
 
 TEST_P(LifecycleCollectionSwitch, FollowsTheSavedConsentResultElseTheDevicesCountry) {
   const CollectionCase& c = GetParam();
-  auto answers = std::make_shared<GeoNative::Answers>();
-  answers->carrier = c.carrier;
-  answers->locale = c.locale;
-  Engine::AndroidClass::Register(SdkTests::QuietNativeMisc::kName,
-                                 std::make_shared<Engine::AndroidClassOf>([answers](const Engine::AndroidArgs&) {
-                                   return std::make_shared<GeoNative>(answers);
-                                 }));
-  registeredNative = true;
+  ASSERT_TRUE(quietNative);
+  quietNative->state().carrierGeo = c.carrier;
+  quietNative->state().localeGeo = c.locale;
   if (c.saved != 0) ZUBSave::SaveInt(ZUBLifecycle::KEY_CONSENT_RESULT, c.saved);
   Launch();
   Run(2);
@@ -286,7 +280,7 @@ TEST_P(LifecycleCollectionSwitch, FollowsTheSavedConsentResultElseTheDevicesCoun
   const auto switches = services.log->Of("analytics", "SetAnalyticsCollectionEnabled");
   ASSERT_EQ(switches.size(), 2u) << "at start and once the platform is ready";
   for (const auto& call : switches) EXPECT_EQ(call.value, c.allowed ? "true" : "false");
-  const auto asked = [&](const char* method) { return std::count(answers->asked.begin(), answers->asked.end(), method); };
+  const auto asked = [&](const char* method) { return static_cast<int>(quietNative->CallsOf(method).size()); };
   if (c.saved != 0) {
     EXPECT_EQ(asked("nativeGetCarrierGeo"), 0) << "a saved result needs no country";
   } else {
@@ -311,8 +305,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CollectionCase{"saved -1 forbids in US", -1, "US", "US", false}));
 
 TEST_F(LifecycleStartup, WithoutTheNativeClassTheCountryIsUnknownAndCollectionStaysOff) {
-  Engine::AndroidClass::Unregister(SdkTests::QuietNativeMisc::kName);
-  registeredNative = false;
+  quietNative.reset();
   Launch();
   const auto switches = services.log->Of("analytics", "SetAnalyticsCollectionEnabled");
   ASSERT_FALSE(switches.empty());

@@ -30,17 +30,6 @@ class NativeBridgeTest : public SdkTests::SdkStoreFixture {
   bool Send(const std::string& method, const std::string& parameter) {
     return scene->SendMessage(ZUBNativeBridge::kHostObjectName, method, parameter);
   }
-  static bool HasParameter(const TestDoubles::ServiceCall& call, const std::string& name) {
-    const auto& fb = call.analyticsParameters;
-    const auto& af = call.attributionParameters;
-    return std::any_of(fb.begin(), fb.end(), [&](const auto& p) { return p.name == name; }) ||
-           std::any_of(af.begin(), af.end(), [&](const auto& p) { return p.first == name; });
-  }
-  static std::string AttributionValue(const TestDoubles::ServiceCall& call, const std::string& name) {
-    for (const auto& [key, value] : call.attributionParameters)
-      if (key == name) return value;
-    return "<missing>";
-  }
 
   TestDoubles::NativeMiscStandIn native;
   TestDoubles::TestProfile profile;
@@ -78,19 +67,23 @@ TEST_F(NativeBridgeTest, AnalyticsGetsTheEventWithoutTheServerParameterAttributi
   ASSERT_EQ(analytics.size(), 1u);
   ASSERT_EQ(attribution.size(), 1u);
   EXPECT_EQ(analytics[0].name, "cCustomAdClick");
-  EXPECT_FALSE(HasParameter(analytics[0], "cServerParam"));
-  EXPECT_TRUE(HasParameter(analytics[0], "cDaysSinceInstall"));
-  EXPECT_TRUE(HasParameter(analytics[0], "cAppParam"));
-  EXPECT_EQ(AttributionValue(attribution[0], "cServerParam"), "server-7");
-  EXPECT_EQ(AttributionValue(attribution[0], "cCreative"), std::string(100, 'v'));
-  EXPECT_EQ(AttributionValue(attribution[0], "cAppParam"), "app");
+  EXPECT_EQ(analytics[0].Param("cServerParam"), nullptr);
+  EXPECT_NE(analytics[0].Param("cDaysSinceInstall"), nullptr);
+  EXPECT_NE(analytics[0].Param("cAppParam"), nullptr);
+  ASSERT_NE(attribution[0].Text("cServerParam"), nullptr);
+  EXPECT_EQ(*attribution[0].Text("cServerParam"), "server-7");
+  ASSERT_NE(attribution[0].Text("cCreative"), nullptr);
+  EXPECT_EQ(*attribution[0].Text("cCreative"), std::string(100, 'v'));
+  ASSERT_NE(attribution[0].Text("cAppParam"), nullptr);
+  EXPECT_EQ(*attribution[0].Text("cAppParam"), "app");
 }
 
 TEST_F(NativeBridgeTest, AnEventWithoutTheOptionalPairCarriesOnlyTheStandardParameters) {
   ASSERT_TRUE(Send("ZUBAppLovinCustomAdSendAnlEvent", "cCustomAdShown<||>"));
   const auto attribution = services.log->AttributionEvents();
   ASSERT_EQ(attribution.size(), 1u);
-  EXPECT_EQ(AttributionValue(attribution[0], "cServerParam"), "");
+  ASSERT_NE(attribution[0].Text("cServerParam"), nullptr);
+  EXPECT_EQ(*attribution[0].Text("cServerParam"), "");
   EXPECT_EQ(services.log->AnalyticsEvents().size(), 1u);
 }
 

@@ -1,9 +1,13 @@
 #pragma once
 // A stand-in for the native misc class ("com.zub.helpers.ZUBNativeMiscAndroid"): records every
-// call (method and arguments, in order, over all objects made) and answers the locale and
-// density questions with values the test sets. Registered for the stand-in's lifetime; the
-// class registered before it (if any) comes back afterwards.
+// call (method and arguments, in order, over all objects made) and answers the locale, density
+// and country questions with values the test sets (an absent value answers null). Registered
+// for the stand-in's lifetime; the class registered before it (if any) comes back afterwards.
+//
+// A Device stand-in knows a device's answers and refuses methods it does not know; a Quiet one
+// answers every method with null until the test sets an answer.
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,15 +23,25 @@ struct NativeCall {
 
 class NativeMiscStandIn {
  public:
+  enum class Answers { Device, Quiet };
+
   struct State {
     std::vector<NativeCall> calls;
     int objectsMade = 0;
-    std::string locale = "pt-BR";
-    std::string languageCode = "pt";
-    float densityScale = 2.0f;
+    std::optional<std::string> locale, languageCode;
+    std::optional<float> densityScale;
+    std::optional<std::string> carrierGeo, localeGeo;
+    bool refuseUnknown = false;
   };
 
-  NativeMiscStandIn() : _previous(Engine::AndroidClass::Find(ZUB::Helpers::NativeMisc::kClassName)) {
+  explicit NativeMiscStandIn(Answers answers = Answers::Device)
+      : _previous(Engine::AndroidClass::Find(ZUB::Helpers::NativeMisc::kClassName)) {
+    if (answers == Answers::Device) {
+      _state->locale = "pt-BR";
+      _state->languageCode = "pt";
+      _state->densityScale = 2.0f;
+      _state->refuseUnknown = true;
+    }
     auto state = _state;
     Engine::AndroidClass::Register(ZUB::Helpers::NativeMisc::kClassName,
                                    std::make_shared<Engine::AndroidClassOf>([state](const Engine::AndroidArgs&) {
@@ -57,16 +71,23 @@ class NativeMiscStandIn {
     std::string ClassName() const override { return ZUB::Helpers::NativeMisc::kClassName; }
     Engine::AndroidValue Invoke(const std::string& method, const Engine::AndroidArgs& args) override {
       _state->calls.push_back({method, args});
-      if (method == "nativeGetLocaleString") return _state->locale;
-      if (method == "nativeGetLocaleLanguageCode") return _state->languageCode;
-      if (method == "nativeScreenDensityScale") return _state->densityScale;
+      if (method == "nativeGetLocaleString") return Answer(_state->locale);
+      if (method == "nativeGetLocaleLanguageCode") return Answer(_state->languageCode);
+      if (method == "nativeScreenDensityScale") return Answer(_state->densityScale);
+      if (method == "nativeGetCarrierGeo") return Answer(_state->carrierGeo);
+      if (method == "nativeGetLocaleGeo") return Answer(_state->localeGeo);
       if (method == "nativeLogAndroid" || method == "nativeZUBALCustAdSendKWCheckNotifForALAdId") return {};
-      throw Engine::AndroidException("no method " + method);
+      if (_state->refuseUnknown) throw Engine::AndroidException("no method " + method);
+      return {};
     }
     Engine::AndroidValue GetField(const std::string&) override { return {}; }
     void SetField(const std::string&, const Engine::AndroidValue&) override {}
 
    private:
+    template <class T>
+    static Engine::AndroidValue Answer(const std::optional<T>& value) {
+      return value ? Engine::AndroidValue(*value) : Engine::AndroidValue();
+    }
     std::shared_ptr<State> _state;
   };
 

@@ -47,9 +47,9 @@ TEST_F(RemoteConfigFixture, DefaultsThatCannotBeInstalledAreReported) {
   EXPECT_EQ(SentCount("analytics", "cRCSetDefsExcErr"), 0) << "the error goes to attribution only";
   const auto errors = Sent("attribution", "cRCSetDefsExcErr");
   ASSERT_EQ(errors.size(), 2u);
-  EXPECT_EQ(*Text(errors[0], "cDetails"), "disk full");
-  EXPECT_EQ(*Text(errors[1], "cDetails"), "No error");
-  EXPECT_NE(Text(errors[0], "cDaysSinceInstall"), nullptr);
+  EXPECT_EQ(*errors[0].Text("cDetails"), "disk full");
+  EXPECT_EQ(*errors[1].Text("cDetails"), "No error");
+  EXPECT_NE(errors[0].Text("cDaysSinceInstall"), nullptr);
   EXPECT_FALSE(RC().rcConfiguredAndReady());
 }
 
@@ -63,8 +63,8 @@ TEST_F(RemoteConfigFixture, FirstLoadThenNotFirstOnTheNextLaunchAndThePerVersion
   EXPECT_EQ(SentCount("attribution", "cRemoteConfigLoadedFirst"), 1);
   EXPECT_TRUE(ZUBSave::LoadBool(ZUBRemoteConfig::KEY_HAS_LOADED_BEFORE, false));
   const auto first = Sent("analytics", "cRemoteConfigLoadedFirst")[0];
-  EXPECT_EQ(Param(first, "cSecondsToLoad")->value, (Value{0.8}));
-  EXPECT_EQ(Param(first, "cRequestNumSinceLaunch")->value, (Value{int64_t{1}}));
+  EXPECT_EQ(first.Param("cSecondsToLoad")->value, (Value{0.8}));
+  EXPECT_EQ(first.Param("cRequestNumSinceLaunch")->value, (Value{int64_t{1}}));
 
   SetDevMode(false);
   Launch();

@@ -90,8 +90,8 @@ TEST_F(RemoteConfigFixture, ASupersededFetchAnsweringLateLeavesTheNewerOneInProg
   // The late answer still reports itself, with its own number and time to load.
   const auto loaded = Sent("analytics", "cRemoteConfigLoadedFirst");
   ASSERT_EQ(loaded.size(), 1u);
-  EXPECT_EQ(Param(loaded[0], "cRequestNumSinceLaunch")->value, (Value{int64_t{1}}));
-  EXPECT_EQ(Param(loaded[0], "cSecondsToLoad")->value, (Value{12.0}));
+  EXPECT_EQ(loaded[0].Param("cRequestNumSinceLaunch")->value, (Value{int64_t{1}}));
+  EXPECT_EQ(loaded[0].Param("cSecondsToLoad")->value, (Value{12.0}));
 
   now = secondStart + 4'000;
   RC().FetchAndActivateServerValues();
@@ -130,12 +130,12 @@ TEST_P(FailedFetchTest, IsReportedToBothServicesAndActivatesNothing) {
   const auto attribution = Sent("attribution", "cRemoteConfigFailedToLoad");
   ASSERT_EQ(analytics.size(), 1u);
   ASSERT_EQ(attribution.size(), 1u);
-  EXPECT_EQ(Param(analytics[0], "cDetails")->value, (Value{std::string(c.detail)}));
-  EXPECT_EQ(*Text(attribution[0], "cDetails"), c.detail);
-  EXPECT_EQ(*Text(attribution[0], "cSecondsToLoad"), "1.5");
-  EXPECT_EQ(*Text(attribution[0], "cRequestNumSinceLaunch"), "1");
-  EXPECT_EQ(*Text(attribution[0], "cGameParam"), "7") << "the profile's parameters are sent too";
-  ASSERT_NE(Text(attribution[0], "cDaysSinceInstall"), nullptr) << "over the standard parameters";
+  EXPECT_EQ(analytics[0].Param("cDetails")->value, (Value{std::string(c.detail)}));
+  EXPECT_EQ(*attribution[0].Text("cDetails"), c.detail);
+  EXPECT_EQ(*attribution[0].Text("cSecondsToLoad"), "1.5");
+  EXPECT_EQ(*attribution[0].Text("cRequestNumSinceLaunch"), "1");
+  EXPECT_EQ(*attribution[0].Text("cGameParam"), "7") << "the profile's parameters are sent too";
+  ASSERT_NE(attribution[0].Text("cDaysSinceInstall"), nullptr) << "over the standard parameters";
   EXPECT_EQ(rc->Activations(), 0u);
   EXPECT_EQ(profile->Calls("RemoteControlFetchedAndActivated"), 0);
   EXPECT_FALSE(RC().fetchInProgress());

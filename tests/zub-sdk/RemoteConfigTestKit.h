@@ -78,10 +78,7 @@ class RemoteConfigFixture : public SdkTests::SdkStoreFixture {
   }
   // The events of either service named `name`.
   std::vector<TestDoubles::ServiceCall> Sent(const std::string& service, const std::string& name) const {
-    std::vector<TestDoubles::ServiceCall> found;
-    for (const auto& call : services.log->Of(service, service == "analytics" ? "LogEvent" : "SendEvent"))
-      if (call.name == name) found.push_back(call);
-    return found;
+    return TestDoubles::Named(services.log->Of(service, service == "analytics" ? "LogEvent" : "SendEvent"), name);
   }
   int SentCount(const std::string& service, const std::string& name) const {
     return static_cast<int>(Sent(service, name).size());
@@ -99,18 +96,5 @@ class RemoteConfigFixture : public SdkTests::SdkStoreFixture {
   TestDoubles::RecordingRemoteConfig* rc = nullptr;
   TestDoubles::TestProfile* profile = nullptr;
 };
-
-// The analytics parameter `name` of `event`, or nullptr.
-inline const Services::AnalyticsParameter* Param(const TestDoubles::ServiceCall& event, const std::string& name) {
-  for (const auto& parameter : event.analyticsParameters)
-    if (parameter.name == name) return &parameter;
-  return nullptr;
-}
-// The text of the attribution parameter `key` of `event`, or nullptr.
-inline const std::string* Text(const TestDoubles::ServiceCall& event, const std::string& key) {
-  for (const auto& [k, v] : event.attributionParameters)
-    if (k == key) return &v;
-  return nullptr;
-}
 
 }  // namespace RemoteConfigTests

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "zub-helpers/Saving/ZUBSave.h"
 #include "zub-sdk/Helpers/ZUBAnalytics.h"
 #include "zub-sdk/Helpers/ZUBUtilities.h"
+#include "zub-sdk/NativeMiscStandIn.h"
 #include "zub-sdk/ServiceDoubles.h"
 
 namespace SdkTests {
@@ -41,16 +43,6 @@ class RecordingCrashes final : public Services::CrashReporter {
   void RecordException(const std::string&) override {}
 };
 
-// Swallows the SDK's native log lines (developer mode, verbose "Init" lines).
-class QuietNativeMisc final : public Engine::AndroidObject {
- public:
-  std::string ClassName() const override { return kName; }
-  Engine::AndroidValue Invoke(const std::string&, const Engine::AndroidArgs&) override { return {}; }
-  Engine::AndroidValue GetField(const std::string&) override { return {}; }
-  void SetField(const std::string&, const Engine::AndroidValue&) override {}
-  static constexpr const char* kName = "com.zub.helpers.ZUBNativeMiscAndroid";
-};
-
 class SdkStoreFixture : public SaveTests::SaveStoreFixture {
  protected:
   using ZUBAnalytics = ZUB::Helpers::ZUBAnalytics;
@@ -66,7 +58,7 @@ class SdkStoreFixture : public SaveTests::SaveStoreFixture {
     ZUB::Helpers::ZUBUtilities::SetClockOverride({});
     services.Uninstall();
     if (crashes) Services::InstallCrashReporter(nullptr);
-    if (registeredNative) Engine::AndroidClass::Unregister(QuietNativeMisc::kName);
+    quietNative.reset();
     Engine::Screen::Reset();
     Engine::AppInfo::Reset();
     Engine::Time::Reset();
@@ -78,19 +70,13 @@ class SdkStoreFixture : public SaveTests::SaveStoreFixture {
     SaveStoreFixture::SetUp();
     services.Install();
   }
-  // What the SDK's start-up reads besides: fresh frame time, the app's identity, a native misc
-  // class (unless one is registered), the crash reporter and the clock at `now`.
+  // What the SDK's start-up reads besides: fresh frame time, the app's identity, a quiet native
+  // misc class (unless one is registered), the crash reporter and the clock at `now`.
   void UseStartUpGround() {
     Engine::Time::Reset();
     Engine::AppInfo::SetIdentity("1.0.0", 10, "com.zub.test");
-    if (!Engine::AndroidClass::Find(QuietNativeMisc::kName)) {
-      Engine::AndroidClass::Register(QuietNativeMisc::kName,
-                                     std::make_shared<Engine::AndroidClassOf>(
-                                         [](const Engine::AndroidArgs&) -> Engine::AndroidObjectRef {
-                                           return std::make_shared<QuietNativeMisc>();
-                                         }));
-      registeredNative = true;
-    }
+    if (!Engine::AndroidClass::Find(ZUB::Helpers::NativeMisc::kClassName))
+      quietNative.emplace(TestDoubles::NativeMiscStandIn::Answers::Quiet);
     auto recorder = std::make_unique<RecordingCrashes>();
     crashes = recorder.get();
     Services::InstallCrashReporter(std::move(recorder));
@@ -102,7 +88,8 @@ class SdkStoreFixture : public SaveTests::SaveStoreFixture {
   int64_t now = kInstallMs;
   TestDoubles::ServiceDoubles services;
   RecordingCrashes* crashes = nullptr;
-  bool registeredNative = false;
+  // The start-up ground's native class, when it made one (it answers the country questions).
+  std::optional<TestDoubles::NativeMiscStandIn> quietNative;
   std::unique_ptr<Engine::Scene> scene;
 };
 

@@ -22,6 +22,19 @@ struct ServiceCall {
   std::string value;  // SetUserProperty's value, SetUserId's id, a bool as "true"/"false"
   std::vector<Services::AnalyticsParameter> analyticsParameters;
   Services::AttributionParameters attributionParameters;
+
+  // The analytics parameter `key`, or nullptr.
+  const Services::AnalyticsParameter* Param(const std::string& key) const {
+    for (const auto& parameter : analyticsParameters)
+      if (parameter.name == key) return &parameter;
+    return nullptr;
+  }
+  // The text of the attribution parameter `key`, or nullptr.
+  const std::string* Text(const std::string& key) const {
+    for (const auto& [k, v] : attributionParameters)
+      if (k == key) return &v;
+    return nullptr;
+  }
 };
 
 struct ServiceLog {
@@ -43,6 +56,14 @@ inline std::vector<std::string> NamesOf(const std::vector<ServiceCall>& calls) {
   std::vector<std::string> names;
   for (const auto& call : calls) names.push_back(call.name);
   return names;
+}
+
+// The calls of `calls` named `name`, in order.
+inline std::vector<ServiceCall> Named(const std::vector<ServiceCall>& calls, const std::string& name) {
+  std::vector<ServiceCall> found;
+  for (const auto& call : calls)
+    if (call.name == name) found.push_back(call);
+  return found;
 }
 
 class RecordingAnalytics : public Services::AnalyticsService {

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <ctime>
 #include <optional>
 #include <regex>
 #include <set>
@@ -12,6 +10,7 @@
 #include "zub-sdk/Helpers/ZUBDebug.h"
 #include "zub-sdk/Helpers/ZUBUtilities.h"
 #include "zub-sdk/NativeMiscStandIn.h"
+#include "support/TimeZone.h"
 #include "zub-sdk/SdkStoreFixture.h"
 
 namespace {
@@ -62,37 +61,56 @@ TEST(ZUBUtilitiesClock, OverrideReplacesTheClockUntilCleared) {
   EXPECT_GT(ZUBUtilities::NOW_MILLI(), kJan31) << "the device clock again";
 }
 
-// Sets TZ for the test and puts the previous value back.
-class ScopedTimeZone {
- public:
-  explicit ScopedTimeZone(const char* zone) {
-    if (const char* old = std::getenv("TZ")) _old = old;
-    setenv("TZ", zone, 1);
-    tzset();
-  }
-  ~ScopedTimeZone() {
-    if (_old) setenv("TZ", _old->c_str(), 1);
-    else unsetenv("TZ");
-    tzset();
-  }
-
- private:
-  std::optional<std::string> _old;
-};
-
 TEST(ZUBUtilitiesClock, DateStringsFollowTheLocalZoneOrUtc) {
   const int64_t lateOn30th = kJan31 - kHour;  // 2024-01-30 23:00 UTC
   {
-    ScopedTimeZone zone("UTC-2");  // two hours east of UTC in POSIX notation
+    TestSupport::TimeZone zone("UTC-2");  // two hours east of UTC in POSIX notation
     EXPECT_EQ(ZUBUtilities::LocalDateString(lateOn30th), "2024-01-31");
   }
   {
-    ScopedTimeZone zone("UTC+5");
+    TestSupport::TimeZone zone("UTC+5");
     EXPECT_EQ(ZUBUtilities::LocalDateString(kJan31 + kHour), "2024-01-30");
   }
   EXPECT_EQ(ZUBUtilities::UtcDateString(lateOn30th), "2024-01-30");
   EXPECT_EQ(ZUBUtilities::UtcDateString(-1), "1969-12-31");
 }
+
+// US Eastern time with its daylight-saving rules spelled out (no zone database needed): in 2027
+// the 14th of March has 23 hours and the 7th of November 25.
+constexpr const char* kEastern = "EST5EDT,M3.2.0,M11.1.0";
+constexpr int64_t kMar13At2330Est = 1804998600000;
+constexpr int64_t kMar14At0030Est = 1805002200000;
+constexpr int64_t kMar15At0015Edt = 1805084100000;
+constexpr int64_t kNov6At2330Edt = 1825558200000;
+constexpr int64_t kNov7At2330Est = 1825648200000;
+
+struct DayBeforeCase {
+  const char* name;
+  int64_t earlier, later;
+  bool local, expected;
+};
+void PrintTo(const DayBeforeCase& c, std::ostream* os) { *os << c.name; }
+
+class IsDayBeforeTest : public ::testing::TestWithParam<DayBeforeCase> {};
+
+TEST_P(IsDayBeforeTest, ComparesCalendarDatesNotTwentyFourHours) {
+  const TestSupport::TimeZone zone(kEastern);
+  const DayBeforeCase& c = GetParam();
+  EXPECT_EQ(ZUBUtilities::IsDayBefore(c.earlier, c.later, c.local), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, IsDayBeforeTest,
+    ::testing::Values(
+        DayBeforeCase{"TwoDatesApartUnder24HoursOverTheShortDay", kMar13At2330Est, kMar15At0015Edt, true, false},
+        DayBeforeCase{"YesterdayAcrossTheShortDay", kMar14At0030Est, kMar15At0015Edt, true, true},
+        DayBeforeCase{"YesterdayAcrossTheLongDay", kNov6At2330Edt, kNov7At2330Est, true, true},
+        DayBeforeCase{"SameLocalDate", kNov7At2330Est - 20 * kHour, kNov7At2330Est, true, false},
+        DayBeforeCase{"Reversed", kNov7At2330Est, kNov6At2330Edt, true, false},
+        DayBeforeCase{"UtcDatesOfTheSameInstants", kNov6At2330Edt, kNov7At2330Est, false, true},
+        DayBeforeCase{"UtcSameDate", kMar14At0030Est, kMar14At0030Est + kHour, false, false},
+        DayBeforeCase{"UtcAcrossTheYearEnd", 1735689600000 - kHour, 1735689600000 + kHour, false, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ZUBUtilitiesStrings, RandomStringsHaveTheLengthAndUseTheWholeAlphabet) {
   const std::string alphabet = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";

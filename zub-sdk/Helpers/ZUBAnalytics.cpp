@@ -45,22 +45,12 @@ void ZUBAnalytics::ResetProcessState() {
 
 // --- record
 
-void ZUBAnalytics::PersistentData::InitializeFields() {
-  cLTSeshCount = 0;
-  seshTimeBank = 0;
-  lifetimeSeshTimeBank = 0;
-  currentVersionActiveSecondsBank = 0;
-  previousSeshStartTimestamp = 0;
-  cDaysActive = 0;
-  cDaysActiveUTC = 0;
-  firstInstallBuildOrVC = 0;
-  firstInstallVersion = "0";
-}
+// The member initializers are the one home of the defaults.
+void ZUBAnalytics::PersistentData::InitializeFields() { *this = PersistentData{}; }
 
 void ZUBAnalytics::Init() {
   if (_isInitialized) return;
   ZUB_LOGC("Init");
-  Data = PersistentData{};
   Data.InitializeFields();
   LoadData();
   if (_runTagOverride) {

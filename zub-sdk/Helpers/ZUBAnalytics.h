@@ -66,6 +66,7 @@ class ZUBAnalytics : public Engine::Component {
     int32_t lastLaunchBuildOrVC = 0;
     std::optional<std::string> lastLaunchVersion;
 
+    // Every field back to its initial value above.
     void InitializeFields();
   };
 
@@ -123,6 +124,9 @@ class ZUBAnalytics : public Engine::Component {
   void SendParamEventOnce(const std::string& eventName, const ParamDict& paramDict);
   void SendFirebaseEvent(const std::string& eventName, const ParamDict& parameters);
   void SendAFEvent(const std::string& eventName, const ParamDict& eventParams, bool isTEvent = false);
+  // The event to the analytics service, then to the attribution service, with the caller's
+  // parameters and nothing of the send forms above (no standard parameters, no "_dev" copy).
+  void SendDirect(const std::string& eventName, const ParamDict& params);
   // Sends every name of the priming list once, in order (a developer operation).
   void PrimeAnalyticsWithKeyEvents();
   static const std::vector<std::string>& PrimingEventNames();
@@ -149,6 +153,9 @@ class ZUBAnalytics : public Engine::Component {
 
   // --- parameter sets
   ParamDict ZUBAnalyticsEventParams() const;
+  // The standard event parameters with the app profile's UniqueAdalytics2EventParams written
+  // over them (the SDK's own reports: remote config, keyword checks, native ad events).
+  ParamDict Adalytics2EventParams() const;
   ParamDict ZUBUserPropertyParamsForAppsFlyer() const;
   // "zubGroup|zubGroupSub|zubGroupSubSub|zubGroupSub3|zubGroupSub4".
   std::string GroupsText() const;
@@ -176,6 +183,10 @@ class ZUBAnalytics : public Engine::Component {
   // Logs to the analytics service now when it is ready (after what waits), else queues.
   void SendToAnalytics(const std::string& eventName, const ParamDict& parameters);
   void Enqueue(const std::string& eventName, const ParamDict& parameters);
+  // The attribution copy, then the analytics copy; with `onceKey` the once-marker is saved
+  // next; then, in developer mode, both again under "_dev" (never as a timed event).
+  void SendWithDevCopy(const std::string& eventName, const ParamDict& params, bool isTEvent,
+                       const std::string* onceKey = nullptr);
   bool DrawMissingGroups();
   bool RunProfileTestTag();
   PersistentData RecordToSave() const;

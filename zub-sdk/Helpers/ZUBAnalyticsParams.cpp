@@ -6,6 +6,7 @@
 #include "zub-helpers/Saving/ZUBSave.h"
 #include "zub-sdk/Helpers/ZUBAnalytics.h"
 #include "zub-sdk/Helpers/ZUBAnalyticsSources.h"
+#include "zub-sdk/Helpers/ZUBUniquesBridge.h"
 
 namespace ZUB::Helpers {
 namespace {
@@ -44,6 +45,12 @@ ParamDict ZUBAnalytics::ZUBAnalyticsEventParams() const {
                    {"cInstallerPackageName", AnalyticsSources::InstallerPackageName()},
                    {"cConsentState", ConsentStateText()},
                    {"cMediator", AnalyticsSources::MediatorName()}};
+}
+
+ParamDict ZUBAnalytics::Adalytics2EventParams() const {
+  ParamDict params = ZUBAnalyticsEventParams();
+  if (const ZUBUniquesBridge* profile = ZUBUniquesBridge::Shared()) params.Merge(profile->UniqueAdalytics2EventParams());
+  return params;
 }
 
 ParamDict ZUBAnalytics::ZUBUserPropertyParamsForAppsFlyer() const {

@@ -73,14 +73,20 @@ void ZUBAnalytics::FlushPendingEvents() {
 
 // --- send forms
 
+void ZUBAnalytics::SendWithDevCopy(const std::string& eventName, const ParamDict& params, bool isTEvent,
+                                   const std::string* onceKey) {
+  SendAFEvent(eventName, params, isTEvent);
+  SendToAnalytics(eventName, params);
+  if (onceKey) ZUBSave::SaveBool(*onceKey, true);
+  if (!ZUBDebug::SHOW_DEBUG_LOGS()) return;
+  SendAFEvent(DevName(eventName), params, false);
+  SendToAnalytics(DevName(eventName), params);
+}
+
 void ZUBAnalytics::SendEvent(const std::string& eventName) {
   ParamDict params = ZUBAnalyticsEventParams();
   if (const ZUBUniquesBridge* profile = ZUBUniquesBridge::Shared()) params.Merge(profile->UniqueAnalyticsEventParams());
-  SendAFEvent(eventName, params);
-  SendToAnalytics(eventName, params);
-  if (!ZUBDebug::SHOW_DEBUG_LOGS()) return;
-  SendAFEvent(DevName(eventName), params);
-  SendToAnalytics(DevName(eventName), params);
+  SendWithDevCopy(eventName, params, false);
 }
 
 void ZUBAnalytics::SendEventOnce(const std::string& eventName) {
@@ -109,30 +115,22 @@ void ZUBAnalytics::SendWithinXTimeEvent(const std::string& eventNameBase,
 
 void ZUBAnalytics::SendTEvent(const std::string& eventName, const std::string& paramName,
                               const ParamValue& paramValue) {
-  const ParamDict params{{paramName, paramValue}};
-  SendAFEvent(eventName, params, true);
-  SendToAnalytics(eventName, params);
-  if (!ZUBDebug::SHOW_DEBUG_LOGS()) return;
-  SendAFEvent(DevName(eventName), params, false);
-  SendToAnalytics(DevName(eventName), params);
+  SendWithDevCopy(eventName, ParamDict{{paramName, paramValue}}, true);
 }
 
 void ZUBAnalytics::SendParamEvent(const std::string& eventName, const ParamDict& paramDict) {
-  SendAFEvent(eventName, paramDict);
-  SendToAnalytics(eventName, paramDict);
-  if (!ZUBDebug::SHOW_DEBUG_LOGS()) return;
-  SendAFEvent(DevName(eventName), paramDict);
-  SendToAnalytics(DevName(eventName), paramDict);
+  SendWithDevCopy(eventName, paramDict, false);
 }
 
 void ZUBAnalytics::SendParamEventOnce(const std::string& eventName, const ParamDict& paramDict) {
-  if (ZUBSave::KeyExists(OneTimeKey(eventName))) return;
-  SendAFEvent(eventName, paramDict);
-  SendToAnalytics(eventName, paramDict);
-  ZUBSave::SaveBool(OneTimeKey(eventName), true);
-  if (!ZUBDebug::SHOW_DEBUG_LOGS()) return;
-  SendAFEvent(DevName(eventName), paramDict);
-  SendToAnalytics(DevName(eventName), paramDict);
+  const std::string onceKey = OneTimeKey(eventName);
+  if (ZUBSave::KeyExists(onceKey)) return;
+  SendWithDevCopy(eventName, paramDict, false, &onceKey);
+}
+
+void ZUBAnalytics::SendDirect(const std::string& eventName, const ParamDict& params) {
+  SendToAnalytics(eventName, params);
+  SendAFEvent(eventName, params);
 }
 
 void ZUBAnalytics::SendFirebaseEvent(const std::string& eventName, const ParamDict& parameters) {

@@ -138,7 +138,7 @@ class ZUBLifecycle : public Engine::Component, public Services::ConversionDataLi
   void SendAttributionEvent(const std::string& source, const ConversionData& data, int first);
   void LogAttributionLoadTime(int first);
 
-  // The app profile, or nullptr (logged once) when none was found at creation.
+  // The registered app profile, or nullptr when none is registered.
   ZUBUniquesBridge* Profile() const;
 
   static inline ZUBLifecycle* _shared = nullptr;

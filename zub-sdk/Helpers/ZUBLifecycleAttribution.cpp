@@ -145,8 +145,7 @@ void ZUBLifecycle::SendAttributionEvent(const std::string& every, const Conversi
   }
   params.Set("cAFIsFirstLaunch", static_cast<int32_t>(first));
   params.Set("ZUB_ID", analytics.Data.zubId.value_or(kNull));
-  analytics.SendFirebaseEvent("cAFAttributionData", params);
-  analytics.SendAFEvent("cAFAttributionData", params);
+  analytics.SendDirect("cAFAttributionData", params);
   ZUBSave::SaveBool(KEY_ATTR_DATA_SENT, true);
 }
 

@@ -14,7 +14,6 @@ using namespace LifecycleDetail;
 
 namespace {
 
-constexpr int64_t kMsPerDay = 86'400'000;
 constexpr int64_t kHour = 3600;  // seconds
 
 constexpr std::array kDaysActiveMilestones{1, 2, 3, 5, 7, 14, 30, 60, 75, 90, 120, 180, 365, 730};
@@ -27,17 +26,14 @@ constexpr std::array kReturnGaps{ReturnGap{24 * kHour, "cReturned24"},   ReturnG
                                  ReturnGap{72 * kHour, "cReturned72"},   ReturnGap{168 * kHour, "cReturned168"},
                                  ReturnGap{336 * kHour, "cReturned336"}, ReturnGap{720 * kHour, "cReturned720"}};
 
-using DateOf = std::string (*)(int64_t);
-
 // One calendar (local or UTC): a session on a new date counts a day, and one on the day after
 // the previous session's date is also an open "today and yesterday".
-bool CountDay(int64_t now, int64_t previousStart, DateOf date, const std::string& suffix) {
-  const std::string today = date(now);
-  const std::string previous = date(previousStart);
-  if (today == previous) return false;
+bool CountDay(int64_t now, int64_t previousStart, bool local, const std::string& suffix) {
+  const auto date = local ? &ZUBUtilities::LocalDateString : &ZUBUtilities::UtcDateString;
+  if (date(now) == date(previousStart)) return false;
   auto& analytics = ZUBAnalytics::Shared();
   analytics.SendEvent("cDailyOpen" + suffix);
-  if (previous == date(now - kMsPerDay)) analytics.SendEvent("cDailyOpenTodayAndYest" + suffix);
+  if (ZUBUtilities::IsDayBefore(previousStart, now, local)) analytics.SendEvent("cDailyOpenTodayAndYest" + suffix);
   return true;
 }
 
@@ -90,8 +86,8 @@ void ZUBLifecycle::StartNewSessionIfAppropriate() {
 void ZUBLifecycle::CountDaysActive(int64_t now) {
   auto& data = ZUBAnalytics::Shared().Data;
   const int64_t previous = data.previousSeshStartTimestamp;
-  if (CountDay(now, previous, &ZUBUtilities::LocalDateString, "")) data.cDaysActive += 1;
-  if (CountDay(now, previous, &ZUBUtilities::UtcDateString, "UTC")) data.cDaysActiveUTC += 1;
+  if (CountDay(now, previous, true, "")) data.cDaysActive += 1;
+  if (CountDay(now, previous, false, "UTC")) data.cDaysActiveUTC += 1;
 }
 
 void ZUBLifecycle::SendReturnGapEvents(int64_t now) const {

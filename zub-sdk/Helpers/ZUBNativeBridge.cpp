@@ -80,12 +80,12 @@ void ZUBNativeBridge::ZUBAppLovinCustomAdSendAnlEvent(const std::string& paramet
   if (fields.size() < 2) return Ignore("ZUBAppLovinCustomAdSendAnlEvent", "no server parameter", parameter);
   if (fields[0].empty()) return Ignore("ZUBAppLovinCustomAdSendAnlEvent", "no event name", parameter);
   ZUBAnalytics& analytics = ZUBAnalytics::Shared();
-  ParamDict params = analytics.ZUBAnalyticsEventParams();
-  if (const ZUBUniquesBridge* profile = ZUBUniquesBridge::Shared()) params.Merge(profile->UniqueAdalytics2EventParams());
+  ParamDict params = analytics.Adalytics2EventParams();
   if (fields.size() >= 4 && !fields[2].empty()) params.Set(fields[2], ZUBUtilities::LimitTo100Chars(fields[3]));
   else if (fields.size() != 2)
     Engine::Log::Warning("[ZUBNativeBridge] - ZUBAppLovinCustomAdSendAnlEvent(): the extra parameter needs a name and "
                          "a value; sent without it (parameter: " + parameter + ")");
+  // Not SendDirect: only the attribution copy carries the server parameter.
   analytics.SendFirebaseEvent(fields[0], params);
   params.Set("cServerParam", fields[1]);
   analytics.SendAFEvent(fields[0], params);

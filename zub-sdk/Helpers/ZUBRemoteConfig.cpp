@@ -3,8 +3,6 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/platform/Log.h"
-#include "engine/scene/GameObject.h"
-#include "engine/scene/Scene.h"
 #include "zub-helpers/Saving/ZUBSave.h"
 #include "zub-sdk/Helpers/ZUBAnalytics.h"
 #include "zub-sdk/Helpers/SharedService.h"
@@ -110,7 +108,7 @@ void ZUBRemoteConfig::OnDefaultsSet(const TaskResult& result) {
     case TaskOutcome::Failed: {
       const std::string message = ErrorText(result);
       ZUB_LOGC("SetDefaultsAsync encountered an error: " + message);
-      ParamDict params = EventParams();
+      ParamDict params = ZUBAnalytics::Shared().Adalytics2EventParams();
       params.Set("cDetails", message);
       ZUBAnalytics::Shared().SendAFEvent("cRCSetDefsExcErr", params);
       break;
@@ -156,7 +154,7 @@ void ZUBRemoteConfig::OnFetchComplete(const FetchRequest& request, const TaskRes
     ZUB_LOGC("Fetch request " + std::to_string(request.number) + " completed after request " +
              std::to_string(_requests) + " started; the newer fetch stays in progress");
   }
-  ParamDict params = EventParams();
+  ParamDict params = ZUBAnalytics::Shared().Adalytics2EventParams();
   params.Set("cSecondsToLoad", seconds);
   params.Set("cRequestNumSinceLaunch", request.number);
 
@@ -165,7 +163,7 @@ void ZUBRemoteConfig::OnFetchComplete(const FetchRequest& request, const TaskRes
     const std::string detail = FailureDetail(service);
     ZUB_LOGC("FetchAndActivateServerValues had error: " + detail);
     params.Set("cDetails", detail);
-    SendToBoth("cRemoteConfigFailedToLoad", params);
+    ZUBAnalytics::Shared().SendDirect("cRemoteConfigFailedToLoad", params);
   } else {
     ZUB_LOGC("Fetch duration: " + std::to_string(seconds) + " s; service fetch time: " +
              std::to_string(service.fetchTimeMs()));
@@ -182,8 +180,9 @@ void ZUBRemoteConfig::OnActivateComplete(const ParamDict& params, const TaskResu
       ZUB_LOGC("server config activated");
       const bool loadedBefore = ZUBSave::LoadBool(KEY_HAS_LOADED_BEFORE, false);
       if (!loadedBefore) ZUBSave::SaveBool(KEY_HAS_LOADED_BEFORE, true);
-      SendToBoth(loadedBefore ? "cRemoteConfigLoadedNotFirst" : "cRemoteConfigLoadedFirst", params);
-      ZUBAnalytics::Shared().SendEventOncePerVC("cFOVRemoteConfigLoaded");
+      auto& analytics = ZUBAnalytics::Shared();
+      analytics.SendDirect(loadedBefore ? "cRemoteConfigLoadedNotFirst" : "cRemoteConfigLoadedFirst", params);
+      analytics.SendEventOncePerVC("cFOVRemoteConfigLoaded");
     } else {
       ZUB_LOGC("server config already been previously activated");
     }
@@ -194,22 +193,10 @@ void ZUBRemoteConfig::OnActivateComplete(const ParamDict& params, const TaskResu
   } else {
     ZUB_LOGC("Activate Task encountered an error: " + ErrorText(result));
   }
-  if (delFetchAndActivateComplete.HasSubscribers()) delFetchAndActivateComplete.Invoke();
+  delFetchAndActivateComplete.Invoke();
 }
 
-// --- events and logs
-
-ParamDict ZUBRemoteConfig::EventParams() {
-  ParamDict params = ZUBAnalytics::Shared().ZUBAnalyticsEventParams();
-  if (const ZUBUniquesBridge* profile = ZUBUniquesBridge::Shared()) params.Merge(profile->UniqueAdalytics2EventParams());
-  return params;
-}
-
-void ZUBRemoteConfig::SendToBoth(const std::string& eventName, const ParamDict& params) {
-  auto& analytics = ZUBAnalytics::Shared();
-  analytics.SendFirebaseEvent(eventName, params);
-  analytics.SendAFEvent(eventName, params);
-}
+// --- logs
 
 void ZUBRemoteConfig::LogConfigValues() const {
   if (!ZUBDebug::SHOW_DEBUG_LOGS()) return;

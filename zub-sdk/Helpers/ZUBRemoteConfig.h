@@ -93,9 +93,6 @@ class ZUBRemoteConfig : public Engine::Component {
   void OnDefaultsSet(const Services::TaskResult& result);
   void OnFetchComplete(const FetchRequest& request, const Services::TaskResult& result);
   void OnActivateComplete(const ParamDict& params, const Services::TaskResult& result, bool activated);
-  // The standard event parameters with the profile's ad-analytics parameters over them.
-  static ParamDict EventParams();
-  static void SendToBoth(const std::string& eventName, const ParamDict& params);
   // Binds a completion to this instance: it is dropped once the instance is gone.
   template <class Fn>
   auto WhileAlive(Fn fn);

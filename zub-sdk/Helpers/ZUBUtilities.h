@@ -29,6 +29,9 @@ class ZUBUtilities {
   // "yyyy-MM-dd" of a timestamp: in the device's local time zone, or in UTC.
   static std::string LocalDateString(int64_t timestampMs);
   static std::string UtcDateString(int64_t timestampMs);
+  // Whether `laterMs` falls on the calendar date right after that of `earlierMs`, in the local
+  // time zone or in UTC. Dates, not 24 hours: a 23- or 25-hour daylight-saving day counts too.
+  static bool IsDayBefore(int64_t earlierMs, int64_t laterMs, bool local);
 
   // --- strings
   // `length` characters drawn uniformly from 0-9, A-Z, a-z; "" for length <= 0.

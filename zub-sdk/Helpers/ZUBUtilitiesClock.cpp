@@ -1,5 +1,6 @@
 // ZUBUtilities: the clock and the string helpers.
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <random>
 
@@ -37,6 +38,12 @@ std::string DateText(int64_t timestampMs, bool local) {
   return text.data();
 }
 
+std::optional<std::chrono::sys_days> CalendarDay(int64_t timestampMs, bool local) {
+  const auto parts = local ? Engine::Clock::Local(timestampMs) : Engine::Clock::Utc(timestampMs);
+  if (!parts) return std::nullopt;
+  return std::chrono::sys_days{std::chrono::year{parts->year} / parts->month / parts->day};
+}
+
 // Length in bytes of the well-formed UTF-8 sequence at `at` and its UTF-16 length, or {1, 1}
 // for a stray byte (kept as is and counted as one unit).
 struct Utf8Char {
@@ -67,6 +74,12 @@ int ZUBUtilities::CalendarDayDifference(int64_t firstTimestamp, int64_t secondTi
 
 std::string ZUBUtilities::LocalDateString(int64_t timestampMs) { return DateText(timestampMs, true); }
 std::string ZUBUtilities::UtcDateString(int64_t timestampMs) { return DateText(timestampMs, false); }
+
+bool ZUBUtilities::IsDayBefore(int64_t earlierMs, int64_t laterMs, bool local) {
+  const auto earlier = CalendarDay(earlierMs, local);
+  const auto later = CalendarDay(laterMs, local);
+  return earlier && later && *later - *earlier == std::chrono::days{1};
+}
 
 std::string ZUBUtilities::RandomStringWithLength(int length) {
   static constexpr char kAlphabet[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";

@@ -1,7 +1,6 @@
 // ZUBUtilities: the ad-targeting keywords and the remote keyword check.
 #include <algorithm>
 #include <exception>
-#include <stdexcept>
 
 #include "engine/platform/Log.h"
 #include "zub-helpers/Saving/ZUBSave.h"
@@ -38,12 +37,13 @@ void AddThresholds(std::vector<std::string>& keywords, const std::string& name, 
 }
 
 void AddFill(std::vector<std::string>& keywords) {
-  keywords.push_back("cFill3First:" + std::to_string(ZUBAdFillHelper::GetCFillFirst3()));
-  keywords.push_back("cFill3Last:" + std::to_string(ZUBAdFillHelper::GetCFillLast3()));
-  keywords.push_back("cFill10Last:" + std::to_string(ZUBAdFillHelper::GetCFillLast10()));
-  keywords.push_back("cFill20First:" + std::to_string(ZUBAdFillHelper::GetCFillFirst20()));
-  keywords.push_back("cFill20Last:" + std::to_string(ZUBAdFillHelper::GetCFillLast20()));
-  keywords.push_back("cFillLt:" + std::to_string(ZUBAdFillHelper::GetCFillLT()));
+  const AdFillTracking::AdFillData fill = ZUBAdFillHelper::AdFillData().Value();
+  keywords.push_back("cFill3First:" + std::to_string(fill.FirstFill(3)));
+  keywords.push_back("cFill3Last:" + std::to_string(fill.LastFill(3)));
+  keywords.push_back("cFill10Last:" + std::to_string(fill.LastFill(10)));
+  keywords.push_back("cFill20First:" + std::to_string(fill.FirstFill(ZUBAdFillHelper::kMaxGamesKept)));
+  keywords.push_back("cFill20Last:" + std::to_string(fill.LastFill(ZUBAdFillHelper::kMaxGamesKept)));
+  keywords.push_back("cFillLt:" + std::to_string(fill.LifetimeFill()));
   keywords.push_back("cFillFloorIdX:" + std::to_string(ZUBAdFillHelper::CFillFloorIdX().Value()));
 }
 
@@ -72,11 +72,9 @@ void ReportKeywordCheckFailure(const std::optional<std::vector<std::string>>& re
   Engine::Log::Warning("RemoteKeywordsApply failed: " + error);
   try {
     ZUBAnalytics& analytics = ZUBAnalytics::Shared();
-    ParamDict params = analytics.ZUBAnalyticsEventParams();
-    if (const ZUBUniquesBridge* profile = ZUBUniquesBridge::Shared()) params.Merge(profile->UniqueAdalytics2EventParams());
+    ParamDict params = analytics.Adalytics2EventParams();
     params.Set("cDetails", ZUBUtilities::LimitTo100Chars(error));
-    analytics.SendFirebaseEvent("cKeywordCheckException", params);
-    analytics.SendAFEvent("cKeywordCheckException", params);
+    analytics.SendDirect("cKeywordCheckException", params);
   } catch (const std::exception& sendError) {
     Engine::Log::Error(std::string("RemoteKeywordsApply: cannot report the failure: ") + sendError.what());
   }
@@ -114,7 +112,10 @@ bool ZUBUtilities::RemoteKeywordsApply(const std::optional<std::vector<std::stri
   // Nothing may escape: a failed check is a "no" plus an event, never an error in the caller.
   try {
     ZUB_LOGC("RemoteKeywordsApply()");
-    if (!remoteKw) throw std::invalid_argument("the remote keyword list is absent");
+    if (!remoteKw) {
+      ReportKeywordCheckFailure(remoteKw, "the remote keyword list is absent");
+      return false;
+    }
     const std::vector<std::string> local = GetKeywords();
     for (const std::string& clause : *remoteKw)
       if (ClauseMatches(clause, local)) return true;

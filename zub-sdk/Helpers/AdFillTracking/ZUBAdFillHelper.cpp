@@ -27,18 +27,24 @@ int64_t SumOf(std::vector<int32_t>::const_iterator from, std::vector<int32_t>::c
   return std::accumulate(from, to, int64_t{0});
 }
 
-// The first `count` entries, or -1 when there are fewer.
-int FirstFill(const std::vector<int32_t>& counts, int count) {
-  if (static_cast<int>(counts.size()) < count) return -1;
-  return FillFigure(SumOf(counts.begin(), counts.begin() + count), count);
-}
-
-int LastFill(const std::vector<int32_t>& counts, int count) {
-  if (static_cast<int>(counts.size()) < count) return -1;
-  return FillFigure(SumOf(counts.end() - count, counts.end()), count);
-}
-
 }  // namespace
+
+int AdFillData::FirstFill(int games) const {
+  const auto& counts = firstFillCountsPerGameStarted;
+  if (games <= 0 || static_cast<int>(counts.size()) < games) return -1;
+  return FillFigure(SumOf(counts.begin(), counts.begin() + games), games);
+}
+
+int AdFillData::LastFill(int games) const {
+  const auto& counts = currentFillCountsPerGameStarted;
+  if (games <= 0 || static_cast<int>(counts.size()) < games) return -1;
+  return FillFigure(SumOf(counts.end() - games, counts.end()), games);
+}
+
+int AdFillData::LifetimeFill() const {
+  if (gamesStarted <= 0) return -1;
+  return FillFigure(adsSeen, gamesStarted);
+}
 
 AdFillData PersistentAdFillData::Value() const { return ZUBSave::LoadJsonObject(SaveKey, AdFillTracking::AdFillData{}); }
 
@@ -67,34 +73,27 @@ void ZUBAdFillHelper::OnGameStartWhileAdGateSatisfied() {
   ++data.gamesStarted;
   _gamesStarted().SetValue(data.gamesStarted);
   stored.SetValue(data);
-  UpdateCFillFloorIDX();
+  StepFloor(data.gamesStarted, data);
 }
 
-void ZUBAdFillHelper::UpdateCFillFloorIDX() {
-  if (_gamesStarted().Value() % kGamesPerFloorStep != 0) return;
+void ZUBAdFillHelper::UpdateCFillFloorIDX() { StepFloor(_gamesStarted().Value(), AdFillData().Value()); }
+
+void ZUBAdFillHelper::StepFloor(int gamesStarted, const AdFillTracking::AdFillData& data) {
+  if (gamesStarted % kGamesPerFloorStep != 0) return;
   auto floor = CFillFloorIdX();
   int index = floor.Value() == -1 ? kFloorStart : floor.Value();
-  const int fill = GetCFillLast10();
+  const int fill = data.LastFill(kGamesPerFloorStep);
   if (fill >= 7) index = std::min(index + 1, kFloorMax);
   else if (fill != 6) index = std::max(index - 1, kFloorMin);
   // A stored index outside 1..5 (edited by hand) is brought back into range.
   floor.SetValue(std::clamp(index, kFloorMin, kFloorMax));
 }
 
-int ZUBAdFillHelper::GetCFillFirst3() { return FirstFill(AdFillData().Value().firstFillCountsPerGameStarted, 3); }
-int ZUBAdFillHelper::GetCFillLast3() { return LastFill(AdFillData().Value().currentFillCountsPerGameStarted, 3); }
-int ZUBAdFillHelper::GetCFillLast10() { return LastFill(AdFillData().Value().currentFillCountsPerGameStarted, 10); }
-int ZUBAdFillHelper::GetCFillFirst20() {
-  return FirstFill(AdFillData().Value().firstFillCountsPerGameStarted, kMaxGamesKept);
-}
-int ZUBAdFillHelper::GetCFillLast20() {
-  return LastFill(AdFillData().Value().currentFillCountsPerGameStarted, kMaxGamesKept);
-}
-
-int ZUBAdFillHelper::GetCFillLT() {
-  const AdFillTracking::AdFillData data = AdFillData().Value();
-  if (data.gamesStarted <= 0) return -1;
-  return FillFigure(data.adsSeen, data.gamesStarted);
-}
+int ZUBAdFillHelper::GetCFillFirst3() { return AdFillData().Value().FirstFill(3); }
+int ZUBAdFillHelper::GetCFillLast3() { return AdFillData().Value().LastFill(3); }
+int ZUBAdFillHelper::GetCFillLast10() { return AdFillData().Value().LastFill(10); }
+int ZUBAdFillHelper::GetCFillFirst20() { return AdFillData().Value().FirstFill(kMaxGamesKept); }
+int ZUBAdFillHelper::GetCFillLast20() { return AdFillData().Value().LastFill(kMaxGamesKept); }
+int ZUBAdFillHelper::GetCFillLT() { return AdFillData().Value().LifetimeFill(); }
 
 }  // namespace ZUB::Helpers::AdFillTracking

@@ -22,6 +22,13 @@ struct AdFillData {
   std::vector<int32_t> currentFillCountsPerGameStarted;  // latest games, at most 20, oldest dropped first
   int32_t adsSeen = 0;                                   // fullscreen ads shown, lifetime
   int32_t gamesStarted = 0;                              // games counted, lifetime
+
+  // Fill figures of this history: of the first or last `games` counted games (-1 with fewer),
+  // and of the lifetime (-1 before the first game).
+  int FirstFill(int games) const;
+  int LastFill(int games) const;
+  int LifetimeFill() const;
+
   bool operator==(const AdFillData&) const = default;
 };
 
@@ -60,6 +67,7 @@ class ZUBAdFillHelper {
   static int GetCFillLT();
 
  private:
+  static void StepFloor(int gamesStarted, const AdFillTracking::AdFillData& data);
   // Spelled as the store has always had it.
   static ZUB::Saving::PersistentInt _gamesStarted() { return ZUB::Saving::PersistentInt("AdFillhHelperGameStarted", 0); }
 };
