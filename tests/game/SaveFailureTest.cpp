@@ -11,14 +11,14 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/platform/PreferencesFaults.h"
 #include "game/SaveLog.h"
 #include "GameFixture.h"
+#include "support/FailingDisk.h"
 #include "support/PreferencesTestKit.h"
 
 namespace {
 
-using Engine::PreferencesFaults::FailingDisk;
+using TestSupport::FailingDisk;
 using TestSupport::ShippedGameTest;
 using Beaten = ScoreManager::HighScoresBeatenThisRound;
 
