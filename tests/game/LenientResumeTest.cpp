@@ -92,7 +92,7 @@ TEST_F(LenientResumeTest, DamagedBoardTextIsReadAsTheSaveReads) {
     std::string expectedCells = cells, expectedShields = shields;
     ASSERT_NE(shields.find_first_not_of('0'), std::string::npos) << "the played board has shielded blocks";
     c.damage(expectedCells, expectedShields);
-    warnings.clear();
+    log.Clear();
     Launch();
     EXPECT_EQ(WarningsMentioning("read as empty text"), c.warned ? 1 : 0) << c.what;
     if (c.warned) {
@@ -156,7 +156,7 @@ TEST_F(LenientResumeTest, TextThatCannotBeThisGameStartsANewOne) {
     Preferences::DeleteAll();
     PlayAndLeave();
     c.damage();
-    warnings.clear();
+    log.Clear();
     Launch();
     EXPECT_FALSE(save->Restored()) << c.what;
     EXPECT_EQ(WarningsMentioning("the saved game cannot be restored"), 1) << c.what;
@@ -167,9 +167,10 @@ TEST_F(LenientResumeTest, TextThatCannotBeThisGameStartsANewOne) {
 
 TEST_F(LenientResumeTest, ResumedGameLogsItsMovesUnderTheBoardsName) {
   PlayAndLeave();
-  infos.clear();
+  log.Clear();
   Launch();
   ASSERT_TRUE(save->Restored());
+  const std::vector<std::string> infos = log.Infos();
   EXPECT_NE(std::find(infos.begin(), infos.end(), "[GridManager] - Current moves: 2"), infos.end());
 }
 

@@ -85,6 +85,7 @@ TEST_F(SaveFailureTest, SaveThatDidNotLandIsReportedAndTheNextWritesTheWholeStat
   ASSERT_NE(Shown(), beforeDrop);
   ASSERT_TRUE(DropSlot(1));
   EXPECT_TRUE(save->LastSaveLanded());
+  const std::vector<std::string> infos = log.Infos();
   EXPECT_EQ(std::count_if(infos.begin(), infos.end(),
                           [](const std::string& line) {
                             return line.find("reached the storage again after 2 failed save(s)") != std::string::npos;
