@@ -97,6 +97,12 @@ float Round(float v);
 int RoundToInt(float v);
 int FloorToInt(float v);
 int CeilToInt(float v);
+
+// Integer division rounded towards negative infinity (-1 / 1000 is -1), for times before 1970.
+constexpr int64_t FloorDiv(int64_t value, int64_t divisor) {
+  const int64_t quotient = value / divisor;
+  return (value % divisor != 0 && (value < 0) != (divisor < 0)) ? quotient - 1 : quotient;
+}
 }  // namespace Mathf
 
 }  // namespace Engine

@@ -29,7 +29,9 @@ std::string StoredText(const std::string& key, std::string* problem) {
 std::string BoardText(const char* first, const char* second, std::string* problem) {
   std::string firstProblem, secondProblem;
   std::string text = StoredText(first, &firstProblem) + StoredText(second, &secondProblem);
-  if (problem) *problem = !firstProblem.empty() ? firstProblem : secondProblem;
+  // Left alone when both halves read, so that one call does not wipe an earlier call's finding.
+  if (problem && !(firstProblem.empty() && secondProblem.empty()))
+    *problem = !firstProblem.empty() ? firstProblem : secondProblem;
   return text;
 }
 

@@ -21,7 +21,8 @@ bool ReadablePiece(const std::string& s);
 // The stored string under `key`; empty when missing or of another type, in which case
 // `problem` says so.
 std::string StoredText(const std::string& key, std::string* problem = nullptr);
-// The concatenation of the two halves of a board text ("GridA" + "GridB" and the shields').
+// The concatenation of the two halves of a board text ("GridA" + "GridB" and the shields');
+// `problem` is set only when a half is of another type.
 std::string BoardText(const char* first, const char* second, std::string* problem = nullptr);
 
 }  // namespace SavedGameCheck

@@ -10,6 +10,8 @@ namespace {
 
 using Engine::TextScan::Digits;
 using Engine::TextScan::Expect;
+using Engine::TextScan::Fraction;
+using Engine::TextScan::Zone;
 
 constexpr int64_t TICKS_PER_SECOND = 10'000'000;
 constexpr int64_t SECONDS_PER_DAY = 86'400;
@@ -100,31 +102,12 @@ std::optional<LocalDateTime> LocalDateTime::FromIso(const std::string& s) {
       !Digits(s, pos, 2, d.minute) || !Expect(s, pos, ':') || !Digits(s, pos, 2, d.second))
     return std::nullopt;
   if (!ValidDate(d.year, d.month, d.day) || d.hour > 23 || d.minute > 59 || d.second > 59) return std::nullopt;
-  if (pos < s.size() && s[pos] == '.') {
-    ++pos;
-    int scale = TICKS_PER_SECOND;
-    int digits = 0;
-    while (pos < s.size() && s[pos] >= '0' && s[pos] <= '9') {
-      if (++digits > 7) return std::nullopt;
-      scale /= 10;
-      d.ticks += (s[pos] - '0') * scale;
-      ++pos;
-    }
-    if (digits == 0) return std::nullopt;
-  }
+  if (Expect(s, pos, '.') && !Fraction(s, pos, 7, d.ticks)) return std::nullopt;
   if (pos == s.size()) {
     d.offsetKnown = false;
     return d;
   }
-  if (s[pos] == 'Z' && pos + 1 == s.size()) return d;
-  if (s[pos] != '+' && s[pos] != '-') return std::nullopt;
-  const int sign = s[pos] == '-' ? -1 : 1;
-  ++pos;
-  int hours = 0, minutes = 0;
-  if (!Digits(s, pos, 2, hours) || !Expect(s, pos, ':') || !Digits(s, pos, 2, minutes) || pos != s.size())
-    return std::nullopt;
-  if (hours > 14 || minutes > 59) return std::nullopt;
-  d.offsetMinutes = sign * (hours * 60 + minutes);
+  if (!Zone(s, pos, d.offsetMinutes) || pos != s.size()) return std::nullopt;
   return d;
 }
 

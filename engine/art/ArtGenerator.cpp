@@ -1,6 +1,7 @@
 #include "engine/art/ArtGenerator.h"
 
 #include <fstream>
+#include <iterator>
 
 #include "engine/art/ArtParts.h"
 #include "engine/art/AssetCache.h"
@@ -9,12 +10,17 @@
 
 namespace Engine::Art {
 
-nlohmann::json ReadParameters(const std::string& dir, const std::string& file) {
-  const std::string path = dir + "/" + file;
-  std::ifstream in(path);
-  nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
-  if (!in.is_open() || j.is_discarded() || !j.is_object()) {
-    Log::Warning("art: cannot read " + path + "; using built-in defaults");
+ParameterFile::ParameterFile(const std::string& dir, const std::string& file) : _path(dir + "/" + file) {
+  std::ifstream in(_path, std::ios::binary);
+  _bytes.assign(std::istreambuf_iterator<char>(in), {});
+}
+
+uint64_t ParameterFile::Hash() const { return _bytes.empty() ? 0 : Hash64(_bytes.data(), _bytes.size()); }
+
+nlohmann::json ParameterFile::Parse() const {
+  nlohmann::json j = nlohmann::json::parse(_bytes, nullptr, false);
+  if (j.is_discarded() || !j.is_object()) {
+    Log::Warning("art: cannot read " + _path + "; using built-in defaults");
     return nlohmann::json::object();
   }
   return j;
@@ -35,21 +41,26 @@ int IntParam(const nlohmann::json& j, const char* key, int fallback) {
   return fallback;
 }
 
-namespace {
-constexpr const char* kParameterFiles[] = {"art/blocks.json", "art/board.json", "art/ui.json", "art/glyphs.json"};
-}  // namespace
+// Both a cache hit (the font's path) and a generation need the glyphs' parameters: parsed once.
+ArtGenerator::ArtGenerator(const std::string& assetsDir)
+    : _blocks(assetsDir, "art/blocks.json"),
+      _board(assetsDir, "art/board.json"),
+      _ui(assetsDir, "art/ui.json"),
+      _glyphsFile(assetsDir, "art/glyphs.json"),
+      _glyphs(_glyphsFile.Parse()) {}
 
 void ArtGenerator::GenerateAll(GeneratedAssets& out) const {
-  GenerateBlocks(ReadParameters(_dir, kParameterFiles[0]), out);
-  GenerateBoards(ReadParameters(_dir, kParameterFiles[1]), out);
-  GenerateUi(ReadParameters(_dir, kParameterFiles[2]), out);
-  GenerateGlyphs(ReadParameters(_dir, kParameterFiles[3]), out);
+  GenerateBlocks(_blocks.Parse(), out);
+  GenerateBoards(_board.Parse(), out);
+  GenerateUi(_ui.Parse(), out);
+  GenerateGlyphs(_glyphs, out);
 }
 
 uint64_t ArtGenerator::Fingerprint() const {
   std::string inputs;
-  for (const char* file : kParameterFiles) inputs += std::to_string(HashFile(_dir + "/" + file)) + ";";
-  inputs += std::to_string(HashFile(GlyphFontPath(ReadParameters(_dir, kParameterFiles[3])))) + ";";
+  for (const ParameterFile* file : {&_blocks, &_board, &_ui, &_glyphsFile})
+    inputs += std::to_string(file->Hash()) + ";";
+  inputs += std::to_string(HashFile(GlyphFontPath(_glyphs))) + ";";
   inputs += GlyphRasteriserVersion();
   return Hash64(inputs.data(), inputs.size());
 }

@@ -4,6 +4,10 @@
 #include <cstdint>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
+#include "engine/art/ArtParts.h"
+
 namespace Engine {
 class GeneratedAssets;
 }
@@ -12,7 +16,8 @@ namespace Engine::Art {
 
 class ArtGenerator {
  public:
-  explicit ArtGenerator(std::string assetsDir) : _dir(std::move(assetsDir)) {}
+  // Reads the parameter files of `assetsDir`, once for both calls below.
+  explicit ArtGenerator(const std::string& assetsDir);
   void GenerateAll(GeneratedAssets& out) const;
   // A hash of everything GenerateAll's result depends on besides this code: the parameter
   // files, the glyph font and the font rasteriser's version. (A change to what the code
@@ -20,7 +25,8 @@ class ArtGenerator {
   uint64_t Fingerprint() const;
 
  private:
-  std::string _dir;
+  ParameterFile _blocks, _board, _ui, _glyphsFile;
+  nlohmann::json _glyphs;
 };
 
 }  // namespace Engine::Art

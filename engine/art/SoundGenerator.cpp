@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "engine/art/ArtParts.h"
-#include "engine/art/AssetCache.h"
 #include "engine/art/GeneratedAssets.h"
 #include "engine/platform/Log.h"
 
@@ -15,7 +14,6 @@ namespace Engine::Art {
 namespace {
 
 constexpr double kTwoPi = 6.283185307179586;
-constexpr const char* kParameterFile = "sound/clips.json";
 
 float Wave(const std::string& kind, double phase) {
   const double p = phase - std::floor(phase);
@@ -86,10 +84,10 @@ std::vector<float> Synthesize(const nlohmann::json& c, int rate, uint32_t seed) 
 
 }  // namespace
 
-uint64_t SoundGenerator::Fingerprint() const { return HashFile(_dir + "/" + kParameterFile); }
+uint64_t SoundGenerator::Fingerprint() const { return _file.Hash(); }
 
 void SoundGenerator::GenerateAll(GeneratedAssets& out) const {
-  const nlohmann::json doc = ReadParameters(_dir, kParameterFile);
+  const nlohmann::json doc = _file.Parse();
   const int rate = std::clamp(IntParam(doc, "sampleRate", 44100), 8000, 96000);
   if (!doc.contains("clips") || !doc["clips"].is_object()) return;
   uint32_t seed = 0x9E3779B9u;

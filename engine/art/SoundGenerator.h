@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/art/ArtParts.h"
+
 namespace Engine {
 class GeneratedAssets;
 }
@@ -11,13 +13,14 @@ namespace Engine::Art {
 
 class SoundGenerator {
  public:
-  explicit SoundGenerator(std::string assetsDir) : _dir(std::move(assetsDir)) {}
+  // Reads the parameter file of `assetsDir`, once for both calls below.
+  explicit SoundGenerator(const std::string& assetsDir) : _file(assetsDir, "sound/clips.json") {}
   void GenerateAll(GeneratedAssets& out) const;
   // A hash of the parameter file GenerateAll reads (see ArtGenerator::Fingerprint).
   uint64_t Fingerprint() const;
 
  private:
-  std::string _dir;
+  ParameterFile _file;
 };
 
 }  // namespace Engine::Art

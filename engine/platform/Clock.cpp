@@ -4,6 +4,7 @@
 #include <cmath>
 #include <ctime>
 
+#include "engine/Math.h"
 #include "engine/TextScan.h"
 #include "engine/scene/Time.h"
 
@@ -12,11 +13,8 @@ namespace {
 
 using Engine::TextScan::Digits;
 using Engine::TextScan::Expect;
-
-int64_t FloorDiv(int64_t value, int64_t divisor) {
-  const int64_t quotient = value / divisor;
-  return (value % divisor != 0 && (value < 0) != (divisor < 0)) ? quotient - 1 : quotient;
-}
+using Engine::TextScan::Fraction;
+using Engine::TextScan::Zone;
 
 int64_t SystemMillis() {
   using namespace std::chrono;
@@ -24,7 +22,7 @@ int64_t SystemMillis() {
 }
 
 std::optional<CalendarParts> Parts(int64_t ms, bool local) {
-  const int64_t wholeSeconds = FloorDiv(ms, 1000);
+  const int64_t wholeSeconds = Mathf::FloorDiv(ms, 1000);
   const auto seconds = static_cast<std::time_t>(wholeSeconds);
   if (static_cast<int64_t>(seconds) != wholeSeconds) return std::nullopt;
   std::tm tm{};
@@ -39,35 +37,6 @@ std::optional<CalendarParts> Parts(int64_t ms, bool local) {
   p.millisecond = static_cast<int>(ms - wholeSeconds * 1000);
   p.offsetMinutes = static_cast<int>(tm.tm_gmtoff / 60);
   return p;
-}
-
-bool Optional(const std::string& s, size_t& pos, char c) {
-  return pos < s.size() && s[pos] == c && Expect(s, pos, c);
-}
-
-// Milliseconds within the second from 1 to 3 fraction digits.
-bool Fraction(const std::string& s, size_t& pos, int& ms) {
-  int digits = 0;
-  ms = 0;
-  for (; pos < s.size() && s[pos] >= '0' && s[pos] <= '9'; ++pos, ++digits) {
-    if (digits == 3) return false;
-    ms = ms * 10 + (s[pos] - '0');
-  }
-  for (int d = digits; d < 3; ++d) ms *= 10;
-  return digits > 0;
-}
-
-// Minutes east of UTC, from "Z" or "±HH:MM" ending the text.
-bool Zone(const std::string& s, size_t& pos, int& offsetMinutes) {
-  if (pos < s.size() && s[pos] == 'Z') return ++pos == s.size() && (offsetMinutes = 0, true);
-  if (pos >= s.size() || (s[pos] != '+' && s[pos] != '-')) return false;
-  const int sign = s[pos++] == '-' ? -1 : 1;
-  int hours = 0, minutes = 0;
-  if (!Digits(s, pos, 2, hours) || !Expect(s, pos, ':') || !Digits(s, pos, 2, minutes) || pos != s.size())
-    return false;
-  if (hours > 14 || minutes > 59) return false;
-  offsetMinutes = sign * (hours * 60 + minutes);
-  return true;
 }
 
 }  // namespace
@@ -109,11 +78,11 @@ std::optional<int64_t> Clock::ParseIsoMoment(const std::string& s) {
       !Digits(s, pos, 2, day) || !Expect(s, pos, 'T') || !Digits(s, pos, 2, hour) || !Expect(s, pos, ':') ||
       !Digits(s, pos, 2, minute))
     return std::nullopt;
-  if (Optional(s, pos, ':')) {
+  if (Expect(s, pos, ':')) {
     if (!Digits(s, pos, 2, second)) return std::nullopt;
-    if (Optional(s, pos, '.') && !Fraction(s, pos, ms)) return std::nullopt;
+    if (Expect(s, pos, '.') && !Fraction(s, pos, 3, ms)) return std::nullopt;
   }
-  if (!Zone(s, pos, offset) || hour > 23 || minute > 59 || second > 59) return std::nullopt;
+  if (!Zone(s, pos, offset) || pos != s.size() || hour > 23 || minute > 59 || second > 59) return std::nullopt;
   using namespace std::chrono;
   const year_month_day date{std::chrono::year{year} / std::chrono::month{static_cast<unsigned>(month)} /
                             std::chrono::day{static_cast<unsigned>(day)}};

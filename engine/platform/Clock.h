@@ -30,7 +30,6 @@ class Clock {
   static void SetOverride(std::function<int64_t()> now);
   // From now on the clock reads `startMs` plus the real frame time passed since this call.
   static void StartRunClock(int64_t startMs);
-  static bool RunClockStarted() { return _runStartMs.has_value(); }
   // Moves the clock on by `ms`. The run clock already moves with the frame time, so this only
   // shifts the system clock's reading; a caller that advances the frames calls it as well.
   static void SkipSystemClock(int64_t ms);

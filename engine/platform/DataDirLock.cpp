@@ -2,15 +2,11 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 #include <utility>
 
@@ -45,20 +41,6 @@ std::optional<DataDirLock> DataDirLock::Acquire(const std::string& dir, std::str
     return std::nullopt;
   }
   return DataDirLock(fd);
-}
-
-bool DataDirLock::IsHeld(const std::string& dir) {
-  struct stat folder {};
-  if (::stat(dir.c_str(), &folder) != 0) return false;
-  // Read from the kernel's list rather than probed with a lock of our own: a probe, however
-  // short, would refuse a copy that takes the lock at that moment.
-  std::ifstream locks("/proc/locks");
-  char id[64];
-  std::snprintf(id, sizeof id, " %02x:%02x:%llu ", major(folder.st_dev), minor(folder.st_dev),
-                static_cast<unsigned long long>(folder.st_ino));
-  for (std::string line; std::getline(locks, line);)
-    if (line.find(" FLOCK ") != std::string::npos && (line + " ").find(id) != std::string::npos) return true;
-  return false;
 }
 
 DataDirLock::DataDirLock(DataDirLock&& other) noexcept : _fd(std::exchange(other._fd, -1)) {}

@@ -16,10 +16,6 @@ class DataDirLock {
   // As above; `heldElsewhere` tells a refusal because another holder has the lock apart from a
   // folder that cannot be opened or locked at all.
   static std::optional<DataDirLock> Acquire(const std::string& dir, std::string& error, bool& heldElsewhere);
-  // True when the folder's lock is held right now, by another process or through another
-  // DataDirLock of this one (false for a missing folder). Reads the kernel's list of locks, so
-  // asking never disturbs a copy taking the lock.
-  static bool IsHeld(const std::string& dir);
 
   DataDirLock(DataDirLock&& other) noexcept;
   DataDirLock& operator=(DataDirLock&& other) noexcept;

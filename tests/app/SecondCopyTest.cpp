@@ -16,6 +16,7 @@
 #include "engine/platform/DataDirLock.h"
 #include "ProgramRun.h"
 #include "support/Files.h"
+#include "support/FolderLock.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -85,7 +86,7 @@ TEST_F(SecondCopy, ARunningGameHoldsItsFolderUntilItEnds) {
   ASSERT_TRUE(first.started());
   // A guard against a program that never starts; no verdict depends on the time.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (!Engine::DataDirLock::IsHeld(Data())) {
+  while (!TestSupport::FolderLockHeld(Data())) {
     ASSERT_TRUE(first.Running()) << TestSupport::ReadAll(dir.file("first.err"));
     ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the first copy never took its folder";
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -98,7 +99,7 @@ TEST_F(SecondCopy, ARunningGameHoldsItsFolderUntilItEnds) {
 
   // The kernel drops the lock with the process: a killed game leaves none behind.
   first.Kill();
-  EXPECT_FALSE(Engine::DataDirLock::IsHeld(Data()));
+  EXPECT_FALSE(TestSupport::FolderLockHeld(Data()));
   EXPECT_EQ(Program({"--script", dir.file("play.txt")}).status, 0);
 }
 

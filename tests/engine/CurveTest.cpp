@@ -6,20 +6,9 @@
 #include <vector>
 
 #include "engine/AnimationCurve.h"
-#include "engine/platform/Log.h"
+#include "support/LogLines.h"
 
 using namespace Engine;
-
-namespace {
-// Captures log lines for the duration of a test.
-struct LogCapture {
-  std::vector<std::string> lines;
-  LogCapture() {
-    Log::SetSink([this](Log::Level, const std::string& m) { lines.push_back(m); });
-  }
-  ~LogCapture() { Log::SetSink({}); }
-};
-}  // namespace
 
 TEST(AnimationCurve, HermiteSegmentScalesTangentsByTheKeyInterval) {
   // Keys (0, 0, out 2) and (2, 1, in 0): dt = 2, m0 = 4, m1 = 0.
@@ -114,10 +103,10 @@ TEST(AnimationCurve, MalformedJsonLogsAndGivesAnEmptyCurve) {
       R"({"keys": [{"time": 0, "value": 1e999}]})",
   };
   for (const char* text : bad) {
-    LogCapture log;
+    TestSupport::LogLines log;
     auto c = AnimationCurve::FromJsonText(text, "test curve");
     EXPECT_TRUE(c.empty()) << text;
     ASSERT_EQ(log.lines.size(), 1u) << text;
-    EXPECT_NE(log.lines[0].find("test curve"), std::string::npos) << log.lines[0];
+    EXPECT_NE(log.lines[0].text.find("test curve"), std::string::npos) << log.lines[0].text;
   }
 }

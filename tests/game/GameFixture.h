@@ -36,6 +36,7 @@
 #include "game/StreakDisplay.h"
 #include "game/ThreadSafeRandom.h"
 #include "game/ZUBUniques/ZUBUniques.h"
+#include "support/LogLines.h"
 #include "support/TempDir.h"
 #include "ProfileFixture.h"
 #include "TrayPointer.h"
@@ -53,10 +54,6 @@ class GameTest : public ::testing::Test {
   using V = Engine::Vector2Int;
 
   void SetUp() override {
-    Engine::Log::SetSink([this](Engine::Log::Level level, const std::string& line) {
-      if (level != Engine::Log::Level::Info) warnings.push_back(line);
-      else infos.push_back(line);
-    });
     Engine::AppInfo::SetAssetsDir(BLOCKPUZZLE_SOURCE_ASSETS);
     Preferences::Open(dir.path().string());
     ZUB::Saving::ZUBSave::InstallBridge(std::make_unique<ZUB::Saving::DesktopSaveBridge>());
@@ -70,7 +67,6 @@ class GameTest : public ::testing::Test {
     ScorePeriods::SetClock({});
     ThreadSafeRandom::SetRunSeed(std::nullopt);
     Engine::Input::Reset();
-    Engine::Log::SetSink({});
   }
 
   void SetNow(LocalDateTime now) {
@@ -238,12 +234,10 @@ class GameTest : public ::testing::Test {
       for (BlockPiece::GridBlock* cell : p->heldBlocks) n += cell->Shields();
     return n;
   }
-  int WarningsMentioning(const std::string& text) const {
-    int n = 0;
-    for (const std::string& line : warnings) n += line.find(text) != std::string::npos;
-    return n;
-  }
+  int WarningsMentioning(const std::string& text) const { return log.ProblemsMentioning(text); }
 
+  // First, so that it outlives everything that may log while the fixture ends.
+  LogLines log;
   // Set before Launch: the camera, the board's display settings, the piece manager's asset
   // (pools, offsets), the slot look and the tray's place as the game ships them, instead of the
   // plain test values.
@@ -254,7 +248,6 @@ class GameTest : public ::testing::Test {
   std::vector<std::string> Events() const { return EventNames(doubles); }
 
   TestDoubles::ServiceDoubles doubles;
-  std::vector<std::string> warnings, infos;
   LocalDateTime now;
   std::unique_ptr<Engine::Scene> scene;
   std::unique_ptr<BlockPuzzle::Grid::GridDisplaySettings> settings;

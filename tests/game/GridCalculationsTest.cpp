@@ -8,10 +8,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/platform/Log.h"
 #include "game/Grid/GridCalculations.h"
 #include "game/Grid/JsonAsset.h"
 #include "game/Pieces/BlockPieceData.h"
+#include "support/LogLines.h"
 
 using BlockPuzzle::Grid::GridDisplaySettings;
 using Engine::Vector2;
@@ -127,12 +127,9 @@ TEST(GridDisplaySettings, SizesTheBoardCannotHoldAreRefusedWhenRead) {
   const Case cases[] = {{8, 8, true},   {9, 9, true},   {16, 8, true},  {14, 9, true},  {30, 4, false},
                         {4, 30, false}, {15, 9, false}, {20, 20, false}, {0, 5, false}, {-3, 9, false}};
   for (const Case& c : cases) {
-    std::vector<std::string> errors;
-    Engine::Log::SetSink([&](Engine::Log::Level level, const std::string& line) {
-      if (level == Engine::Log::Level::Error) errors.push_back(line);
-    });
+    TestSupport::LogLines log;
     const auto s = GridDisplaySettings::FromJson({{"width", c.width}, {"height", c.height}});
-    Engine::Log::SetSink({});
+    const std::vector<std::string> errors = log.Errors();
     const std::string size = std::to_string(c.width) + "x" + std::to_string(c.height);
     EXPECT_EQ(s.width, c.usable ? c.width : 9) << size;
     EXPECT_EQ(s.height, c.usable ? c.height : 9) << size;

@@ -40,6 +40,8 @@ TEST_F(LenientResumeTest, DamagedBoardTextIsReadAsTheSaveReads) {
     const char* what;
     // Damages the stored board and says what the board then is: its cells and shield digits.
     std::function<void(std::string& cells, std::string& shields)> damage;
+    // The start of the warning the board's load logs, if any.
+    const char* warned = nullptr;
   };
   const Case cases[] = {
       {"flags other than 1 are empty cells",
@@ -81,7 +83,8 @@ TEST_F(LenientResumeTest, DamagedBoardTextIsReadAsTheSaveReads) {
          Preferences::SetInt("GridA", 1);
          Preferences::SetFloat("GridB", 2.5f);
          c = s = std::string(81, '0');
-       }},
+       },
+       "[GridManager] - \"GridA\" holds a int entry, not a string; read as empty text"},
   };
   for (const Case& c : cases) {
     Preferences::DeleteAll();
@@ -89,7 +92,12 @@ TEST_F(LenientResumeTest, DamagedBoardTextIsReadAsTheSaveReads) {
     std::string expectedCells = cells, expectedShields = shields;
     ASSERT_NE(shields.find_first_not_of('0'), std::string::npos) << "the played board has shielded blocks";
     c.damage(expectedCells, expectedShields);
+    log.Clear();
     Launch();
+    EXPECT_EQ(WarningsMentioning("read as empty text"), c.warned ? 1 : 0) << c.what;
+    if (c.warned) {
+      EXPECT_EQ(WarningsMentioning(c.warned), 1) << c.what;
+    }
     EXPECT_TRUE(save->Restored()) << c.what;
     EXPECT_EQ(BoardCells(), expectedCells) << c.what;
     EXPECT_EQ(BoardShields(), expectedShields) << c.what;
@@ -148,7 +156,7 @@ TEST_F(LenientResumeTest, TextThatCannotBeThisGameStartsANewOne) {
     Preferences::DeleteAll();
     PlayAndLeave();
     c.damage();
-    warnings.clear();
+    log.Clear();
     Launch();
     EXPECT_FALSE(save->Restored()) << c.what;
     EXPECT_EQ(WarningsMentioning("the saved game cannot be restored"), 1) << c.what;
@@ -159,9 +167,10 @@ TEST_F(LenientResumeTest, TextThatCannotBeThisGameStartsANewOne) {
 
 TEST_F(LenientResumeTest, ResumedGameLogsItsMovesUnderTheBoardsName) {
   PlayAndLeave();
-  infos.clear();
+  log.Clear();
   Launch();
   ASSERT_TRUE(save->Restored());
+  const std::vector<std::string> infos = log.Infos();
   EXPECT_NE(std::find(infos.begin(), infos.end(), "[GridManager] - Current moves: 2"), infos.end());
 }
 

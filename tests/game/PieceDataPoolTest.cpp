@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/platform/Log.h"
 #include "engine/Random.h"
 #include "game/ListMethods.h"
 #include "game/Pieces/PieceDataPool.h"
 #include "game/ThreadSafeRandom.h"
+#include "support/LogLines.h"
 
 namespace {
 
@@ -29,14 +29,7 @@ struct FakeFit : PieceDataPool::FitTest {
   }
 };
 
-struct LogCapture {
-  std::vector<std::string> lines;
-  LogCapture() {
-    Engine::Log::SetSink([this](Engine::Log::Level, const std::string& m) { lines.push_back(m); });
-  }
-  ~LogCapture() { Engine::Log::SetSink({}); }
-  int Count(const std::string& line) const { return static_cast<int>(std::count(lines.begin(), lines.end(), line)); }
-};
+using TestSupport::LogLines;
 
 PieceData Shape(const std::string& name, int count, std::array<PieceData::Vector3Int, 3> rows) {
   PieceData d;
@@ -121,10 +114,10 @@ TEST_F(PoolTest, DeckWhereNothingFitsTries180PiecesThenGivesTheSafetyPiece) {
   pool.InitializeDrawPile();
   FakeFit fit;
   fit.fits = [](const BlockPieceData&) { return false; };
-  LogCapture log;
+  LogLines log;
   BlockPieceData piece = pool.DrawPiece(fit, 0);
   EXPECT_EQ(fit.asked.size(), 180u);
-  EXPECT_EQ(log.Count("Broke bottom!"), 1);
+  EXPECT_EQ(log.CountExactly("Broke bottom!"), 1);
   EXPECT_TRUE(IsSafety(piece)) << piece.ToString();
   EXPECT_EQ(pool.drawPile.size() + pool.discardPile.size(), 7u) << "no card is lost while cycling";
   EXPECT_EQ(pool.discardPile.size(), 180u % 7u == 0 ? 7u : 180u % 7u);
@@ -149,10 +142,10 @@ TEST_F(PoolTest, RandomModeWalksAtMost80CandidatesWrappingAround) {
   pool.InitializeDrawPile();
   FakeFit fit;
   fit.fits = [](const BlockPieceData&) { return false; };
-  LogCapture log;
+  LogLines log;
   EXPECT_TRUE(IsSafety(pool.DrawPiece(fit, 0)));
   EXPECT_EQ(fit.asked.size(), 80u) << "30 candidates are tried again after the walk wraps";
-  EXPECT_EQ(log.Count("Broke!"), 1);
+  EXPECT_EQ(log.CountExactly("Broke!"), 1);
 }
 
 TEST_F(PoolTest, RandomWalkReachesTheNextFittingCandidate) {
@@ -226,7 +219,7 @@ TEST_F(PoolTest, EmptyBasePoolGivesSafetyPiecesInsteadOfFailing) {
   PieceDataPool pool;
   pool.InitializeDrawPile();
   FakeFit fit;
-  LogCapture log;
+  LogLines log;
   EXPECT_TRUE(IsSafety(pool.DrawPiece(fit, 0)));
   pool.randomSelect = true;
   EXPECT_TRUE(IsSafety(pool.DrawPiece(fit, 0)));
@@ -276,9 +269,9 @@ TEST(ThreadSafeRandomTest, RunSeedReproducesAndThreadsGetTheirOwnGenerator) {
 TEST(PoolAssetTest, ShippedPoolsLoadWithEveryFamily) {
   for (const char* name : {"default", "pd11_gentle_random", "pd12_classic_random", "pd13_quick_refill",
                            "pd14_chunky_deck", "pd50_lines_deck"}) {
-    LogCapture log;
+    LogLines log;
     PieceDataPool pool = PieceDataPool::Load(std::string(BLOCKPUZZLE_SOURCE_ASSETS) + "/pools/" + name + ".json");
-    EXPECT_TRUE(log.lines.empty()) << name << ": " << (log.lines.empty() ? "" : log.lines[0]);
+    EXPECT_TRUE(log.lines.empty()) << name << ": " << log.All();
     EXPECT_FALSE(pool.devDescription.empty()) << name;
     pool.InitializeDrawPile();
     EXPECT_GE(pool.baseList.size(), 20u) << name;
@@ -290,7 +283,7 @@ TEST(PoolAssetTest, ShippedPoolsLoadWithEveryFamily) {
 }
 
 TEST(PoolAssetTest, MalformedAssetGivesAnEmptyPoolAndALogLine) {
-  LogCapture log;
+  LogLines log;
   PieceDataPool pool = PieceDataPool::FromJson(nlohmann::json::parse(R"({"randomSelect": "yes", "basePieceList": 3})"));
   EXPECT_FALSE(pool.randomSelect);
   EXPECT_TRUE(pool.basePieceList.empty());

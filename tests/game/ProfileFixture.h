@@ -16,6 +16,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "game/ZUBUniques/ZUBUniques.h"
+#include "support/LogLines.h"
 #include "support/TempDir.h"
 #include "zub-helpers/Saving/DesktopSaveBridge.h"
 #include "zub-helpers/Saving/ZUBSave.h"
@@ -38,7 +39,6 @@ class ProfileTest : public ::testing::Test {
   static constexpr int64_t kInstall = 1'700'000'000'000;  // 2023-11-14 22:13:20 UTC
 
   void SetUp() override {
-    Engine::Log::SetSink([this](Engine::Log::Level, const std::string& line) { logs.push_back(line); });
     Engine::AppInfo::SetIdentity("1.0.0", 10, "com.test.blockpuzzle");
     Engine::Preferences::Open(dir.path().string());
     ZUB::Saving::ZUBSave::InstallBridge(std::make_unique<ZUB::Saving::DesktopSaveBridge>());
@@ -52,7 +52,6 @@ class ProfileTest : public ::testing::Test {
     doubles.Uninstall();
     Engine::Preferences::Close();
     Engine::AppInfo::Reset();
-    Engine::Log::SetSink({});
   }
 
   // A new process: a new scene and profile, registered, its record loaded; the analytics
@@ -71,12 +70,11 @@ class ProfileTest : public ::testing::Test {
   std::vector<std::string> Events() const { return EventNames(doubles); }
   int Count(const std::string& name) const { return CountOf(Events(), name); }
   void ClearEvents() { doubles.log->calls.clear(); }
-  bool Logged(const std::string& text) const {
-    return std::any_of(logs.begin(), logs.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; });
-  }
+  bool Logged(const std::string& text) const { return log.Logged(text); }
 
+  // First, so that it outlives everything that may log while the fixture ends.
+  LogLines log;
   TempDir dir;
-  std::vector<std::string> logs;
   TestDoubles::ServiceDoubles doubles;
   int64_t now = kInstall;
   std::unique_ptr<Engine::Scene> scene;

@@ -11,14 +11,14 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/platform/PreferencesFaults.h"
 #include "game/SaveLog.h"
 #include "GameFixture.h"
+#include "support/FailingDisk.h"
 #include "support/PreferencesTestKit.h"
 
 namespace {
 
-using Engine::PreferencesFaults::FailingDisk;
+using TestSupport::FailingDisk;
 using TestSupport::ShippedGameTest;
 using Beaten = ScoreManager::HighScoresBeatenThisRound;
 
@@ -85,6 +85,7 @@ TEST_F(SaveFailureTest, SaveThatDidNotLandIsReportedAndTheNextWritesTheWholeStat
   ASSERT_NE(Shown(), beforeDrop);
   ASSERT_TRUE(DropSlot(1));
   EXPECT_TRUE(save->LastSaveLanded());
+  const std::vector<std::string> infos = log.Infos();
   EXPECT_EQ(std::count_if(infos.begin(), infos.end(),
                           [](const std::string& line) {
                             return line.find("reached the storage again after 2 failed save(s)") != std::string::npos;

@@ -16,6 +16,7 @@
 #include "game/ScoreManager.h"
 #include "game/ScorePeriods.h"
 #include "ProfileFixture.h"
+#include "support/LogLines.h"
 #include "support/TempDir.h"
 #include "zub-helpers/Saving/DesktopSaveBridge.h"
 #include "zub-helpers/Saving/ZUBSave.h"
@@ -61,9 +62,6 @@ class RecordingBridge final : public ZUB::Saving::SaveBridge {
 class ScoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Engine::Log::SetSink([this](Engine::Log::Level level, const std::string& line) {
-      if (level != Engine::Log::Level::Info) warnings.push_back(line);
-    });
     Engine::Time::Reset();
     Preferences::Open(dir.path().string());
     ZUBSave::InstallBridge(std::make_unique<ZUB::Saving::DesktopSaveBridge>());
@@ -75,7 +73,6 @@ class ScoreTest : public ::testing::Test {
     doubles.Uninstall();
     Preferences::Close();
     ScorePeriods::SetClock({});
-    Engine::Log::SetSink({});
   }
   void SetNow(LocalDateTime when) {
     now = when;
@@ -90,12 +87,13 @@ class ScoreTest : public ::testing::Test {
   }
   std::string StoredBeaten() const { return Preferences::GetString("HighScoresBeatenThisRound"); }
 
+  // First, so that it outlives everything that may log while the fixture ends.
+  TestSupport::LogLines log;
   TestSupport::TempDir dir;
   // The analytics events the score sent since the last clear.
   std::vector<std::string> Events() const { return TestSupport::EventNames(doubles); }
 
   TestDoubles::ServiceDoubles doubles;
-  std::vector<std::string> warnings;
   LocalDateTime now;
   std::unique_ptr<Engine::Scene> scene;
   ScoreManager* score = nullptr;
@@ -403,7 +401,7 @@ TEST_F(ScoreTest, MissingKeysKeepEveryOtherStatistic) {
         Preferences::SetInt(key, value);
     ZUBSave::SaveJsonObject("PreviousDateTime", now.ToIso());
     for (const char* key : c.removed) Preferences::DeleteKey(key);
-    warnings.clear();
+    log.Clear();
     ScoreManager& s = Launch();
     s.SaveAll();
     auto gone = [&](const std::string& key) { return std::count(c.removed.begin(), c.removed.end(), key) > 0; };
@@ -424,6 +422,7 @@ TEST_F(ScoreTest, MissingKeysKeepEveryOtherStatistic) {
     EXPECT_EQ(Preferences::GetInt("BestScore", -1), expected("BestScore")) << c.what;
     EXPECT_EQ(Preferences::GetInt("TotalScore", -1), expected("TotalScore")) << c.what;
     EXPECT_EQ(ZUBSave::LoadInt("BestScoreWeekly", -1), expected("BestScoreWeekly")) << c.what;
+    const std::vector<std::string> warnings = log.Problems();
     ASSERT_EQ(warnings.size(), 1u) << c.what;
     for (const char* key : c.removed) EXPECT_NE(warnings[0].find(std::string("\"") + key + "\""), std::string::npos) << c.what;
   }
@@ -447,7 +446,7 @@ TEST_F(ScoreTest, StoredCheckFarAheadOfNowIsNotTrusted) {
     Preferences::SetInt("GamesPlayed", 1);
     for (const char* key : {"BestScoreDaily", "BestScoreWeekly", "BestScoreMonthly"}) ZUBSave::SaveInt(key, 30);
     ZUBSave::SaveJsonObject("PreviousDateTime", c.stored.ToIso());
-    warnings.clear();
+    log.Clear();
     ScoreManager& s = Launch();
     s.AddScore(50);
     s.SaveAll();
@@ -455,9 +454,7 @@ TEST_F(ScoreTest, StoredCheckFarAheadOfNowIsNotTrusted) {
     EXPECT_EQ(ZUBSave::LoadInt("BestScoreMonthly", -1), c.frozen ? 30 : 50) << c.what;
     EXPECT_EQ(ZUBSave::LoadJsonObject<std::string>("PreviousDateTime", ""), c.frozen ? c.stored.ToIso() : now.ToIso())
         << c.what;
-    int mentions = 0;
-    for (const std::string& w : warnings) mentions += w.find("\"PreviousDateTime\"") != std::string::npos;
-    EXPECT_EQ(mentions, c.frozen ? 0 : 1) << c.what;
+    EXPECT_EQ(log.ProblemsMentioning("\"PreviousDateTime\""), c.frozen ? 0 : 1) << c.what;
   }
 }
 

@@ -179,7 +179,7 @@ TEST_F(GameTest, SavedGameThatDoesNotFitStartsANewGameAndKeepsStatistics) {
   };
   for (const Case& c : cases) {
     Preferences::DeleteAll();
-    warnings.clear();
+    log.Clear();
     Launch();
     ASSERT_TRUE(DropSlot(0)) << c.what;
     ASSERT_TRUE(DropSlot(1)) << c.what;

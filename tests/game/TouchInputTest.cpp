@@ -2,7 +2,6 @@
 // finger does while the first one holds a piece.
 #include <gtest/gtest.h>
 
-#include "engine/platform/Preferences.h"
 #include "zub-helpers/Saving/ZUBSave.h"
 #include "TrayFixture.h"
 
@@ -17,8 +16,6 @@ using V = Engine::Vector2Int;
 class TouchTest : public TestSupport::TrayTest {
  protected:
   TouchTest() { input = PointerKind::Touch; }
-  void SetUp() override { Engine::Preferences::OpenInMemory(); }
-  void TearDown() override { Engine::Preferences::Close(); }
 
   // Slot 0 offers a bar of three that completes row 0 at (4, 0); the others single cells.
   void BuildRowReady() {

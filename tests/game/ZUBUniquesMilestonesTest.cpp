@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ProfileFixture.h"
+#include "support/TimeZone.h"
 
 namespace {
 
@@ -146,25 +147,15 @@ TEST_F(ProfileTest, FirstFinishedGameTwoMinutesAfterInstall) {
 // The local calendar of a fixed zone, set for the test and restored after it.
 class LocalDaysTest : public ProfileTest {
  protected:
-  void SetUp() override {
-    if (const char* tz = std::getenv("TZ")) savedTz = tz;
-    setenv("TZ", "EST5", 1);  // UTC-5 all year: no daylight saving to move the day
-    tzset();
-    ProfileTest::SetUp();
-  }
-  void TearDown() override {
-    ProfileTest::TearDown();
-    if (savedTz) setenv("TZ", savedTz->c_str(), 1);
-    else unsetenv("TZ");
-    tzset();
-  }
   // Unix milliseconds of a local EST5 time.
   static int64_t Local(int year, int month, int day, int hour, int minute) {
     std::tm t{};
     t.tm_year = year - 1900, t.tm_mon = month - 1, t.tm_mday = day, t.tm_hour = hour, t.tm_min = minute;
     return (static_cast<int64_t>(timegm(&t)) + 5 * 3600) * 1000;
   }
-  std::optional<std::string> savedTz;
+  // Set before SetUp and restored after TearDown, as a member. UTC-5 all year: no daylight
+  // saving to move the day.
+  TestSupport::TimeZone zone{"EST5"};
 };
 
 TEST_F(LocalDaysTest, WinsAt2359And0001CountTwoLocalDaysAndOneUtcDay) {

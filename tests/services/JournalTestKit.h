@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/platform/Log.h"
 #include "services/Journal/ServiceJournal.h"
+#include "support/LogLines.h"
 
 namespace ServiceTests {
 
@@ -41,26 +41,7 @@ struct ManualClock {
   }
 };
 
-// Captures log lines while alive.
-class LogLines {
- public:
-  LogLines() {
-    Engine::Log::SetSink([this](Engine::Log::Level level, const std::string& line) {
-      lines.push_back((level == Engine::Log::Level::Error ? "E " : level == Engine::Log::Level::Warning ? "W " : "I ") + line);
-    });
-  }
-  ~LogLines() { Engine::Log::SetSink({}); }
-  int Count(const std::string& part) const {
-    return static_cast<int>(std::count_if(lines.begin(), lines.end(),
-                                          [&](const std::string& l) { return l.find(part) != std::string::npos; }));
-  }
-  std::string All() const {
-    std::string all;
-    for (const std::string& l : lines) all += l + "\n";
-    return all;
-  }
-  std::vector<std::string> lines;
-};
+using LogLines = TestSupport::LogLines;
 
 inline std::vector<std::filesystem::path> SegmentFiles(const std::filesystem::path& folder) {
   std::vector<std::filesystem::path> files;

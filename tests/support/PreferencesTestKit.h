@@ -1,7 +1,7 @@
 #pragma once
 // Tools of the preferences tests: what a file holds as another program sees it (committed rows
 // only, read through SQLite's own unix file system so that a test's failing disk does not touch
-// it), the log lines a test produces, and a clock that moves only when told.
+// it), the log lines a test produces (LogLines.h), and a clock that moves only when told.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/platform/Log.h"
 #include "engine/platform/PreferencesFaults.h"
 #include "support/Files.h"
+#include "support/LogLines.h"
 
 namespace TestSupport {
 
@@ -41,30 +41,6 @@ inline std::vector<std::filesystem::path> AsideFiles(const std::filesystem::path
     if (item.path().filename().string().rfind("prefs.db.corrupt-", 0) == 0) found.push_back(item.path());
   return found;
 }
-
-// Collects the log while alive.
-class LogLines {
- public:
-  LogLines() {
-    Engine::Log::SetSink([this](Engine::Log::Level level, const std::string& line) { _lines.push_back({level, line}); });
-  }
-  ~LogLines() { Engine::Log::SetSink({}); }
-  LogLines(const LogLines&) = delete;
-  LogLines& operator=(const LogLines&) = delete;
-
-  std::vector<std::string> At(Engine::Log::Level level) const {
-    std::vector<std::string> lines;
-    for (const auto& [l, line] : _lines)
-      if (l == level) lines.push_back(line);
-    return lines;
-  }
-  std::vector<std::string> Errors() const { return At(Engine::Log::Level::Error); }
-  std::vector<std::string> Warnings() const { return At(Engine::Log::Level::Warning); }
-  void Clear() { _lines.clear(); }
-
- private:
-  std::vector<std::pair<Engine::Log::Level, std::string>> _lines;
-};
 
 // The clock of the store's retry pauses while alive.
 class FakeClock {

@@ -2,8 +2,9 @@
 // A fresh directory under the system temp folder, removed with everything in it at scope end.
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
+
+#include "support/Files.h"
 
 namespace TestSupport {
 
@@ -23,7 +24,7 @@ class TempDir {
   std::string file(const std::string& name) const { return (_path / name).string(); }
   // Writes `text` to the file `name` in this directory; its path.
   std::string write(const std::string& name, const std::string& text) const {
-    std::ofstream(file(name), std::ios::binary | std::ios::trunc) << text;
+    WriteAll(file(name), text);
     return file(name);
   }
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <random>
 
+#include "engine/Math.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/Log.h"
 #include "zub-sdk/Helpers/ZUBUtilities.h"
@@ -14,10 +15,7 @@ namespace {
 
 constexpr int64_t kMillisPerDay = 86'400'000;
 
-int64_t FloorDiv(int64_t value, int64_t divisor) {
-  const int64_t quotient = value / divisor;
-  return (value % divisor != 0 && (value < 0) != (divisor < 0)) ? quotient - 1 : quotient;
-}
+using Engine::Mathf::FloorDiv;
 
 // One generator for the process, seeded once from the system's entropy: never the game's
 // seeded Engine::Random, and never reseeded per call (two calls in one clock tick differ).

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/platform/AppInfo.h"
-#include "engine/platform/Log.h"
+#include "support/LogLines.h"
 #include "support/TempDir.h"
 
 using Engine::AppInfo;
@@ -39,15 +39,9 @@ void WriteFile(const fs::path& path, const std::string& text) {
 
 class AppInfoTest : public ::testing::Test {
  protected:
-  AppInfoTest() {
-    AppInfo::Reset();
-    Engine::Log::SetSink([this](Engine::Log::Level, const std::string& m) { logged.push_back(m); });
-  }
-  ~AppInfoTest() override {
-    Engine::Log::SetSink({});
-    AppInfo::Reset();
-  }
-  std::vector<std::string> logged;
+  AppInfoTest() { AppInfo::Reset(); }
+  ~AppInfoTest() override { AppInfo::Reset(); }
+  TestSupport::LogLines log;
   TestSupport::TempDir dir;
 };
 }  // namespace
@@ -109,8 +103,8 @@ TEST_F(AppInfoTest, OpenerGetsTheUrlAsOneArgumentWithoutAShell) {
 TEST_F(AppInfoTest, MissingOpenerIsLoggedNotFatal) {
   AppInfo::SetURLOpenerProgram("no-such-opener-program-here");
   EXPECT_FALSE(AppInfo::OpenURL("https://example.com"));
-  ASSERT_FALSE(logged.empty());
-  EXPECT_NE(logged.back().find("no-such-opener-program-here"), std::string::npos);
+  ASSERT_FALSE(log.lines.empty());
+  EXPECT_NE(log.lines.back().text.find("no-such-opener-program-here"), std::string::npos);
 }
 
 TEST_F(AppInfoTest, ReadsTextAssetsInsideTheAssetsFolderOnly) {
@@ -125,15 +119,15 @@ TEST_F(AppInfoTest, ReadsTextAssetsInsideTheAssetsFolderOnly) {
   for (const std::string& bad : std::vector<std::string>{"", "/etc/passwd", (dir.path() / "secret.txt").string(), "../secret.txt",
                                 "curves/../../secret.txt", "curves/../curves/grow.json", "escape/secret.txt",
                                 "curves/missing.json", "curves"}) {
-    const size_t before = logged.size();
+    const size_t before = log.lines.size();
     EXPECT_EQ(AppInfo::ReadTextAsset(bad), std::nullopt) << bad;
-    EXPECT_GT(logged.size(), before) << bad;  // every refusal says why
+    EXPECT_GT(log.lines.size(), before) << bad;  // every refusal says why
   }
 }
 
 TEST_F(AppInfoTest, AssetsNeedAFolder) {
   EXPECT_EQ(AppInfo::ReadTextAsset("anything.json"), std::nullopt);
-  EXPECT_FALSE(logged.empty());
+  EXPECT_FALSE(log.lines.empty());
 }
 
 TEST_F(AppInfoTest, DataDirFollowsXdgAndIsCreatedOnDemand) {
@@ -155,7 +149,7 @@ TEST_F(AppInfoTest, DataDirFollowsXdgAndIsCreatedOnDemand) {
   WriteFile(dir.path() / "file", "x");
   AppInfo::SetDataDir(dir.path() / "file" / "sub");  // cannot be created: logged, not fatal
   AppInfo::dataDir();
-  EXPECT_FALSE(logged.empty());
+  EXPECT_FALSE(log.lines.empty());
 }
 
 TEST_F(AppInfoTest, LocaleFromPosixNames) {

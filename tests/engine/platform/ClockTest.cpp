@@ -43,7 +43,6 @@ TEST_F(ClockTest, ReadsTheSystemClockUntilToldOtherwise) {
 TEST_F(ClockTest, RunClockMovesWithTheFramesRealTimeOnly) {
   Engine::Time::Advance(5.0f);  // frames before the start do not count
   Clock::StartRunClock(k2027Jan5At10);
-  EXPECT_TRUE(Clock::RunClockStarted());
   EXPECT_EQ(Clock::NowMillis(), k2027Jan5At10);
   Engine::Time::SetTimeScale(0);  // a paused game still lets real time pass
   for (int i = 0; i < 60; ++i) Engine::Time::Advance(1.0f / 60);
@@ -63,7 +62,9 @@ TEST_F(ClockTest, OverrideWinsAndSkipShiftsTheSystemClock) {
   EXPECT_EQ(Clock::NowMillis(), k2027Jan5At10) << "ending the override goes back to the run clock";
 
   Clock::Reset();
-  EXPECT_FALSE(Clock::RunClockStarted());
+  const int64_t resetAt = SystemNow();
+  const int64_t afterReset = Clock::NowMillis();
+  EXPECT_TRUE(afterReset >= resetAt && afterReset <= SystemNow()) << "a reset ends the run clock";
   constexpr int64_t kDay = 86'400'000;
   Clock::SkipSystemClock(kDay);
   const int64_t before = SystemNow();

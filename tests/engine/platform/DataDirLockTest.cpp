@@ -13,6 +13,7 @@
 #include <string>
 
 #include "engine/platform/DataDirLock.h"
+#include "support/FolderLock.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -22,12 +23,12 @@ using Engine::DataDirLock;
 TEST(DataDirLock, OneHolderAtATime) {
   TestSupport::TempDir dir;
   const std::string data = dir.file("a/b");
-  EXPECT_FALSE(DataDirLock::IsHeld(data)) << "a missing folder";
+  EXPECT_FALSE(TestSupport::FolderLockHeld(data)) << "a missing folder";
   std::string error;
   std::optional<DataDirLock> first = DataDirLock::Acquire(data, error);
   ASSERT_TRUE(first) << error;
   EXPECT_TRUE(std::filesystem::is_directory(data)) << "the folder is created";
-  EXPECT_TRUE(DataDirLock::IsHeld(data));
+  EXPECT_TRUE(TestSupport::FolderLockHeld(data));
 
   bool heldElsewhere = false;
   EXPECT_FALSE(DataDirLock::Acquire(data, error, heldElsewhere));
@@ -37,11 +38,11 @@ TEST(DataDirLock, OneHolderAtATime) {
   // Moving hands the lock over; only the last owner's end lets it go.
   DataDirLock moved = std::move(*first);
   first.reset();
-  EXPECT_TRUE(DataDirLock::IsHeld(data));
+  EXPECT_TRUE(TestSupport::FolderLockHeld(data));
   std::optional<DataDirLock> other = DataDirLock::Acquire(dir.path().string(), error);
   ASSERT_TRUE(other) << error;
   moved = std::move(*other);
-  EXPECT_FALSE(DataDirLock::IsHeld(data)) << "assigning over a lock releases it";
+  EXPECT_FALSE(TestSupport::FolderLockHeld(data)) << "assigning over a lock releases it";
   EXPECT_TRUE(DataDirLock::Acquire(data, error)) << error;
 }
 
@@ -53,7 +54,7 @@ TEST(DataDirLock, AFolderThatCannotBeOpenedIsNoOneElsesLock) {
   EXPECT_FALSE(DataDirLock::Acquire(dir.file("file"), error, heldElsewhere));
   EXPECT_FALSE(heldElsewhere);
   EXPECT_NE(error.find("cannot open the data folder " + dir.file("file")), std::string::npos) << error;
-  EXPECT_FALSE(DataDirLock::IsHeld(dir.file("file")));
+  EXPECT_FALSE(TestSupport::FolderLockHeld(dir.file("file")));
 }
 
 TEST(DataDirLock, AKilledHolderLeavesNoLockBehind) {
@@ -78,7 +79,7 @@ TEST(DataDirLock, AKilledHolderLeavesNoLockBehind) {
   char held = 0;
   const bool told = ::read(ready[0], &held, 1) == 1;
   ::close(ready[0]);
-  const bool heldWhileAlive = DataDirLock::IsHeld(data);
+  const bool heldWhileAlive = TestSupport::FolderLockHeld(data);
   std::string error;
   const bool refusedWhileAlive = !DataDirLock::Acquire(data, error);
   ::kill(child, SIGKILL);
@@ -86,7 +87,7 @@ TEST(DataDirLock, AKilledHolderLeavesNoLockBehind) {
   ASSERT_TRUE(told && held == 'y') << "the child could not take the lock";
   EXPECT_TRUE(heldWhileAlive);
   EXPECT_TRUE(refusedWhileAlive);
-  EXPECT_FALSE(DataDirLock::IsHeld(data));
+  EXPECT_FALSE(TestSupport::FolderLockHeld(data));
   EXPECT_TRUE(DataDirLock::Acquire(data, error)) << error;
 }
 

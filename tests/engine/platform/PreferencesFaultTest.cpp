@@ -8,14 +8,14 @@
 #include <string>
 
 #include "engine/platform/Preferences.h"
-#include "engine/platform/PreferencesFaults.h"
+#include "support/FailingDisk.h"
 #include "support/PreferencesTestKit.h"
 #include "support/TempDir.h"
 
 namespace {
 
 using Engine::Preferences;
-using Engine::PreferencesFaults::FailingDisk;
+using TestSupport::FailingDisk;
 using Rows = std::map<std::string, std::string>;
 
 class PreferencesFaultTest : public ::testing::Test {
