@@ -82,11 +82,15 @@ TEST_F(ProfileTest, SecondAndEighthDayEventsStartAtTheirFirstMillisecond) {
     now = kInstall + c.elapsedMs;
     profile->NewGameStarted();
     EXPECT_EQ(Count("cGameStarted24to48") + Count("cGameStarted168to192"), *c.started ? 1 : 0) << c.elapsedMs;
-    if (*c.started) EXPECT_EQ(Count(c.started), 1) << c.elapsedMs;
+    if (*c.started) {
+      EXPECT_EQ(Count(c.started), 1) << c.elapsedMs;
+    }
     profile->GameWon();
     const std::string won = *c.started ? "cGameWon" + std::string(c.started + 12) : "";
     EXPECT_EQ(Count("cGameWon24to48") + Count("cGameWon168to192"), won.empty() ? 0 : 1) << c.elapsedMs;
-    if (!won.empty()) EXPECT_EQ(Count(won), 1) << c.elapsedMs;
+    if (!won.empty()) {
+      EXPECT_EQ(Count(won), 1) << c.elapsedMs;
+    }
   }
 }
 

@@ -31,7 +31,9 @@ TEST_P(LifecycleFocusReturn, StartsANewSessionOnlyAfterMoreThanHalfAnHour) {
   EXPECT_EQ(profile->Calls("HandleStartOfSession"), fresh ? 2 : 1);
   EXPECT_EQ(Record().seshTimeBank, fresh ? 0 : 30) << "the ended session's time moves to the lifetime bank";
   EXPECT_EQ(Record().lifetimeSeshTimeBank, fresh ? 30 : 0);
-  if (fresh) EXPECT_EQ(Record().cSeshStartTimestamp, now);
+  if (fresh) {
+    EXPECT_EQ(Record().cSeshStartTimestamp, now);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Gaps, LifecycleFocusReturn,
