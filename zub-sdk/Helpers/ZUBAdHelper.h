@@ -1,0 +1,212 @@
+#pragma once
+// The SDK's single owner of advertising. It drives the ad mediation service for interstitials
+// and rewarded ads (with a header-bidding request on each interstitial unit's first load of
+// the run), keeps a state record per ad unit for analytics, turns the service's callbacks
+// into the SDK's delegates the game subscribes to, and forwards ad revenue to ZUBAdalytics.
+// It never reads the app's configuration itself: every unit, switch and position comes from
+// the app profile (ZUBUniquesBridge::Shared()).
+//
+// Life: created on first use of Shared() -> Init (the lifecycle, at start-up) -> the lifecycle
+// sets `mediator` = "APPLOVIN" when the ad services start -> the service's initialised callback
+// sets `mediatorInitialized` and calls FinishMediatorInitAndStartup, which prefetches every
+// fullscreen unit. Before that every fetch does nothing and every show fails.
+//
+// Timed routines (load retries after 11 s, the impression follow-up after 2 s, the watchdog of
+// a show) use real time and stop at every focus loss.
+//
+// Banners and MRECs: their operations are not in this class yet; the placement state of the
+// banner unit exists from Init.
+//
+// Sources: ZUBAdHelper.cpp (service, Init, start-up, focus, incentivised sources, network unit
+// ids, bookkeeping, delayed impression event, watchdog), ZUBAdHelperFullscreen.cpp (fetches,
+// prefetch, stale refresh, shows, the app-open rules), ZUBAdHelperCallbacks.cpp (the
+// service's fullscreen events), ZUBAdHelperRevenue.cpp (ALOnRevenuePaid).
+// Main thread only.
+// Depends on: services (ad mediation, header bidding, crash reporter), ZUBUniquesBridge,
+// ZUBAnalytics, ZUBAdalytics, ZUBAdFillHelper, ZUBLifecycle (first launch, active seconds),
+// ZUBUtilities, ZUBDebug, zub-helpers (ZUBSave, Decimal).
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/scene/Component.h"
+#include "engine/scene/Routine.h"
+#include "services/Ads/AdMediationService.h"
+#include "zub-helpers/Decimal.h"
+#include "zub-sdk/Helpers/BannerPosition.h"
+#include "zub-sdk/Helpers/ParamDict.h"
+#include "zub-sdk/Helpers/ZUBDelegate.h"
+
+namespace ZUB::Helpers {
+
+// (ad unit id, extras); extras are empty except for delFullRewardEarned.
+using ZUBAdHelperDelegate = ZUBDelegate<const std::string&, const ParamDict&>;
+
+class ZUBAdHelper : public Engine::Component {
+ public:
+  // --- constants
+  static constexpr float RETRY_DELAY_SECONDS = 11.0f;      // real time
+  static constexpr int MAX_LOAD_RETRIES = 2;               // after the 1st and 2nd failure
+  static constexpr int64_t STALE_CHECK_MIN_MS = 30'000;
+  static constexpr int64_t STALE_AGE_SECONDS = 3'600;
+  static constexpr int64_t ONRESUME_STALE_AGE_SECONDS = 14'400;
+  static constexpr int64_t ONRESUME_MIN_GAP_MS = 599'999;  // more than this between two
+  static constexpr int64_t ONRESUME_MIN_AWAY_MS = 15'000;
+  static constexpr int APS_VIDEO_WIDTH = 320;
+  static constexpr int APS_VIDEO_HEIGHT = 480;
+  static constexpr float IMPRESSION_FOLLOW_UP_SECONDS = 2.0f;  // real time
+  // A show neither displayed nor failed by then, or displayed and not hidden by then, ends
+  // with the display-failure path (real time), so `fullPresenting` is never stuck.
+  static constexpr float SHOW_ANSWER_TIMEOUT_SECONDS = 15.0f;
+  static constexpr float SHOW_CLOSE_TIMEOUT_SECONDS = 300.0f;
+
+  // --- delegates
+  ZUBAdHelperDelegate delFullLoaded;
+  ZUBAdHelperDelegate delFullShown;
+  ZUBAdHelperDelegate delFullFailedToShow;
+  ZUBAdHelperDelegate delFullDismissed;
+  ZUBAdHelperDelegate delFullRewardEarned;
+
+  // --- shared state
+  bool anyBannerLoadedInSession = false;
+  bool anyMRecLoadedInSession = false;
+  bool mediatorInitialized = false;
+  std::string mediator = "NOT_SET";
+  bool fullPresenting = false;
+  // unit id -> its placement state (see the class comment of the fields in the source).
+  OrderedDict<ParamDict> adPlacementStates;
+
+  ~ZUBAdHelper() override;
+
+  // The service, created on first use as a component of the lifecycle's scene object.
+  static ZUBAdHelper& Shared();
+  static bool HasShared() { return _shared != nullptr; }
+  // The placement name of the last ShowRewardedAd that passed its checks; absent until then.
+  static const std::optional<std::string>& CurrentRewardedAdPlacement() { return _currentRewardedAdPlacement; }
+
+  // --- start-up and focus (the lifecycle calls these)
+  // Once per process: resets the shared state and builds the placement states from the
+  // profile's skeleton.
+  void Init();
+  // From the mediation service's initialised callback: new load maps, PrefetchAllFulls, then
+  // the profile's MediatorInitAndStartupFinished.
+  void FinishMediatorInitAndStartup();
+  // May show (or request) the app-open interstitial after at least 15 s away, and refreshes
+  // stale ads.
+  void HandleOnApplicationFocusTrue();
+  // Stops every timed routine of the helper (pending retries and impression events are
+  // dropped). A show in progress keeps its state; its watchdog starts again at the next
+  // focus gain.
+  void HandleOnApplicationFocusFalse();
+
+  // --- sources and ids
+  // The player came from an incentivised source (saved attribution values).
+  static bool AlwaysShowAds();
+  static bool IsIncent();
+  // The network unit id of a loaded or shown ad, for logs and "cNetworkAdUnitId".
+  std::string NetworkAdUnitIdFromMaxAdInfo(const Services::AdInfo& adInfo) const;
+  double SecSinceLastNonRewardedFullImp() const;
+
+  // --- fullscreen ads
+  // The game's one entry point. True only when it asked the service to show an ad. An absent,
+  // empty or unknown unit is logged and refused before anything is recorded.
+  bool ShowFull(const std::optional<std::string>& adId, bool allowShow);
+  bool ShowRewardedAd(const std::optional<std::string>& adId, bool allowShow, const std::string& placement);
+  // Whether the rewarded unit is loaded; never starts a load.
+  bool IsRewardedReady(const std::optional<std::string>& adId) const;
+  void PrefetchAllFulls();
+  void FetchALInterstitial(const std::string& alAdUnitId, const std::string& origin);
+  void FetchALRewarded(const std::string& alAdUnitId, const std::string& origin);
+  void RefreshStaleFullsSkipCheck(bool skipCheck);
+  bool AllowThisOnResumeToShow(const std::optional<std::string>& alIntstlId) const;
+  void OnResumeJustLoadedCheckAndShow();
+
+  // --- revenue
+  // Never lets an error reach the caller: a report that cannot be processed becomes the
+  // "cALILRDException" event.
+  void ALOnRevenuePaid(const std::string& adUnitId, const Services::AdInfo& adInfo);
+
+  // --- read-only views (developer tools, tests)
+  const std::map<std::string, int32_t>* fullLoadFailCount() const { return _fullLoadFailCount ? &*_fullLoadFailCount : nullptr; }
+  const std::map<std::string, int64_t>* fullLoadTimes() const { return _fullLoadTimes ? &*_fullLoadTimes : nullptr; }
+  const std::vector<std::string>& maxFullIdsWithAnApsAdRequest() const { return _maxFullIdsWithAnApsAdRequest; }
+  int64_t lastFullRefreshCheck() const { return _lastFullRefreshCheck; }
+  int64_t lastOnResumeImpTimestamp() const { return _lastOnResumeImpTimestamp; }
+  int64_t lastNonRewardedFullImpTimestamp() const { return _lastNonRewardedFullImpTimestamp; }
+  // Routines the helper runs now (retries, impression follow-ups, the show watchdog).
+  size_t RunningRoutineCount() const;
+
+  // Forgets that Init ran and the current rewarded placement, as in a fresh process. Tests
+  // and tools only.
+  static void ResetProcessState();
+
+ protected:
+  void Awake() override;
+  void OnDestroy() override;
+
+ private:
+  class InterstitialEvents;
+  class RewardedEvents;
+  friend class InterstitialEvents;
+  friend class RewardedEvents;
+
+  // bookkeeping (placement states)
+  void RequestBookkeeping(const std::string& unit, const std::string& origin, bool fullscreen);
+  void ImpressionBookkeeping(const std::string& unit);
+  void RegisterShouldShow(const std::string& unit);
+  void SetState(const std::string& unit, const std::string& key, ParamValue value);
+  void SetNotes(const std::string& unit, const Services::AdError& error);
+  // The custom network's blocker placeholder.
+  bool IsCustomBlocker(const Services::AdInfo& info) const;
+
+  // showing
+  void AskToShow(Services::AdFormat format, const std::string& unit, const std::string& placement);
+  void EndShow();  // fullPresenting false, watchdog stopped
+  void StartShowWatchdog(bool displayed);
+
+  // loading
+  void LoadInterstitial(const std::string& unit);
+  void ScheduleRetry(const std::string& unit);
+  void SubscribeInterstitialHandlers();
+  void SubscribeRewardedHandlers();
+  void EnsureLoadMaps();
+
+  // the service's events (ZUBAdHelperCallbacks.cpp)
+  void OnFullLoaded(Services::AdFormat format, const std::string& unit, const Services::AdInfo& info);
+  void OnFullLoadFailed(Services::AdFormat format, const std::string& unit, const Services::AdError& error);
+  void OnFullDisplayed(Services::AdFormat format, const std::string& unit, const Services::AdInfo& info);
+  void OnFullDisplayFailed(Services::AdFormat format, const std::string& unit, const Services::AdError& error,
+                           const Services::AdInfo& info);
+  void OnFullClicked(Services::AdFormat format, const std::string& unit, const Services::AdInfo& info);
+  void OnFullHidden(Services::AdFormat format, const std::string& unit, const Services::AdInfo& info);
+  void OnRewardReceived(const std::string& unit, const Services::AdReward& reward, const Services::AdInfo& info);
+
+  // timed routines (parameters by value: they outlive the caller's frame)
+  Engine::Routine RetryLoadAfterDelay(std::string unit);
+  Engine::Routine DelayedImpressionEvent(std::string unit, float delay);
+  Engine::Routine ShowWatchdog(std::string unit, float seconds);
+
+  std::optional<std::map<std::string, int32_t>> _fullLoadFailCount;
+  std::optional<std::map<std::string, int64_t>> _fullLoadTimes;
+  std::vector<std::string> _maxFullIdsWithAnApsAdRequest;
+  int64_t _lastFullRefreshCheck = 0;
+  int64_t _lastOnResumeImpTimestamp = 0;
+  std::optional<Services::AdInfo> _onResumeAdInfo;
+  int64_t _lastNonRewardedFullImpTimestamp = 0;
+  // The show in progress (for the watchdog): its unit and format.
+  std::optional<std::string> _presentingUnit;
+  Services::AdFormat _presentingFormat = Services::AdFormat::Interstitial;
+  bool _presentingDisplayed = false;
+  std::vector<Engine::RoutineHandle> _routines;
+  Engine::RoutineHandle _watchdog;
+  std::unique_ptr<Services::FullscreenAdListener> _interstitialEvents;
+  std::unique_ptr<Services::FullscreenAdListener> _rewardedEvents;
+
+  static inline ZUBAdHelper* _shared = nullptr;
+  static inline bool _isInitialized = false;
+  static inline std::optional<std::string> _currentRewardedAdPlacement;
+};
+
+}  // namespace ZUB::Helpers
