@@ -22,6 +22,7 @@
 #include "game/StreakDisplay.h"
 #include "game/TutorialMessage.h"
 #include "game/ZUBUniques/ZUBUniques.h"
+#include "services/Ads/AdScreen.h"
 #include "zub-sdk/Helpers/ZUBAnalytics.h"
 
 namespace App {
@@ -108,6 +109,8 @@ GameScene BuildGameScene(Engine::Scene& scene, const std::optional<std::string>&
 
   GameObject& services = scene.CreateGameObject("Game");
   services.AddComponent<InputManager>()._isPC = true;
+  // A fullscreen ad covers the game: its taps are the ad's.
+  InputManager::InPopup = [] { return Services::AdScreen::Showing(); };
   auto& offer = services.AddComponent<OfferManager>();
   game.score = &services.AddComponent<ScoreManager>();
   game.score->offerManager = &offer;

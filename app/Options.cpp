@@ -83,6 +83,7 @@ bool ReadOption(const std::string& a, Reader& r, Options& o) {
   if (a == "--games") return r.Number(a, o.games, 1), true;
   if (a == "--remote-config") return r.Path(a, o.remoteConfig), true;
   if (a == "--attribution") return r.Path(a, o.attributionFile), true;
+  if (a == "--ads") return r.Path(a, o.adsFile), true;
   if (a == "--seed") {
     unsigned long long seed = 0;
     if (r.Number(a, seed, 0ULL)) o.seed = seed;
@@ -109,7 +110,7 @@ std::string Conflicts(const Options& o, const std::set<std::string>& seen) {
   if (!o.rest.empty() && o.rest[0] != "prefs" && o.rest[0] != "events") return "unknown word '" + o.rest[0] + "'";
   if (!o.rest.empty()) {
     for (const char* flag : {"--headless", "--frames", "--screenshot", "--window", "--script", "--dump-state",
-                             "--autoplay", "--games", "--remote-config", "--attribution", "--clock"})
+                             "--autoplay", "--games", "--remote-config", "--attribution", "--ads", "--clock"})
       if (seen.count(flag)) return "'" + o.rest[0] + "' does not play, so it takes no " + flag;
     const std::vector<std::string> words(o.rest.begin() + 1, o.rest.end());
     return o.rest[0] == "prefs" ? PrefsWordsProblem(words) : EventsWordsProblem(words);
@@ -147,7 +148,7 @@ ParseResult Parse(const std::vector<std::string>& args) {
 std::string UsageText() {
   return R"(usage: blockpuzzle [options]
        blockpuzzle [--data-dir DIR] prefs dump | prefs set KEY int|float|string VALUE | prefs import FILE.json
-       blockpuzzle [--data-dir DIR] events [--service analytics|attribution|crash|native|remote_config] [--name NAME] [--since WHEN] [--json]
+       blockpuzzle [--data-dir DIR] events [--service analytics|attribution|crash|native|remote_config|ads] [--name NAME] [--since WHEN] [--json]
 )";
 }
 
@@ -156,7 +157,7 @@ std::string HelpText() {
 Plays the block puzzle in a window. With --headless it runs without a display. One copy of the
 game runs on a data folder at a time; "prefs dump" may read it while the game runs.
 "events" lists what the game told its outside services (analytics, attribution, crash
-reporter), oldest first; it too may read while the game runs. --name NAME matches exactly
+reporter, ads) and what they answered, oldest first; it too may read while the game runs. --name NAME matches exactly
 (a final * matches a beginning); --since takes ms since 1970, a UTC time such as
 2024-05-01T12:30Z, or a span back from now such as 15m, 2h, 7d; --json prints one object.
 
@@ -173,8 +174,11 @@ options:
                         2027-01-05T11:00+01:00, and runs on with the frames
   --remote-config SRC   the remote configuration comes from SRC, a URL or a JSON file
   --attribution FILE    the attribution service reports the conversion data in FILE
+  --ads FILE            the ad network behaves as FILE says (fill, latency, failures, revenue,
+                        rewards; the default is assets/services/ads.json)
   --script FILE         run a scenario script headless (commands: drag SLOT X Y, press X Y,
-                        release, frames N, advance SECONDS, focus lost, focus gained, quit;
+                        release, frames N, advance SECONDS, focus lost, focus gained,
+                        ad show KEY, ad close, ad click, quit;
                         # comments)
   --dump-state          at the end, print the board, tray and score as one JSON object
   --autoplay            a bot plays whole games headless and reports them

@@ -23,6 +23,7 @@ struct Options {
   bool help = false;
   std::string remoteConfig;     // --remote-config URL|FILE: where the remote configuration comes from
   std::string attributionFile;  // --attribution FILE: the conversion data the attribution stand-in reports
+  std::string adsFile;          // --ads FILE: how the local ad network behaves
   std::optional<long long> clockStartMs;  // --clock MOMENT: the run's clock starts here (Unix ms)
   std::vector<std::string> rest;  // subcommand words (e.g. "prefs dump")
 };

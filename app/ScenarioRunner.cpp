@@ -22,7 +22,9 @@ constexpr int kAimAttempts = 8;
 
 ScenarioRunner::ScenarioRunner(Engine::HeadlessBackend& backend, Engine::Scene& scene,
                                const std::optional<std::string>& testTags)
-    : _backend(backend), _scene(scene), _game(BuildGameScene(scene, testTags)) {}
+    : _backend(backend), _scene(scene), _game(BuildGameScene(scene, testTags)) {
+  WatchAds();
+}
 
 void ScenarioRunner::Frame() { Step(_backend.WaitForNextFrame()); }
 
@@ -127,6 +129,13 @@ int ScenarioRunner::Run(const ScenarioScript& script, std::string& error) {
       case K::Advance: Advance(c.seconds); break;
       case K::FocusLost: Focus(false); break;
       case K::FocusGained: Focus(true); break;
+      case K::AdShow: ShowAd(c.key); break;
+      case K::AdClose:
+      case K::AdClick: {
+        std::string note;
+        if (!TapAd(c.kind == K::AdClose, note)) std::fprintf(stderr, "blockpuzzle: line %d: %s\n", c.line, note.c_str());
+        break;
+      }
       case K::Quit: Quit(); break;
     }
   }
@@ -168,6 +177,7 @@ nlohmann::ordered_json ScenarioRunner::DumpState() const {
   state["piecesPlaced"] = ScoreManager::CurrentPiecesPlaced();
   state["streak"] = grid.Streak();
   state["gameOver"] = _game.gameOver->IsOver;
+  state["ads"] = AdsState();
   return state;
 }
 

@@ -34,6 +34,12 @@ class ScenarioRunner {
   // releases. False (with `note` saying why) when the slot was not picked up or the piece
   // could not be brought over the cell; the pointer is released either way.
   bool Drag(int slot, Engine::Vector2Int cell, std::string& note);
+  // Asks the ad helper to show the fullscreen unit the configuration file names under `key`;
+  // whether it asked the ad service to show one (ScenarioAds.cpp).
+  bool ShowAd(const std::string& key);
+  // A tap on the visible ad screen's close button (`close`) or click target. False (with
+  // `note` saying why) when no ad screen shows or that button cannot be used yet.
+  bool TapAd(bool close, std::string& note);
   // Focus changes, as the platform sends them.
   void Focus(bool hasFocus);
   // The app quits at once, without losing focus first; once per run.
@@ -49,7 +55,8 @@ class ScenarioRunner {
 
   // {"board": {"width", "height", "cells": [rows top first, "0"/"1" from the left],
   //  "shields": [rows of digits]}, "tray": [{"piece", "shields", "used", "unusable"}...],
-  //  "score", "matches", "piecesPlaced", "streak", "gameOver"}
+  //  "score", "matches", "piecesPlaced", "streak", "gameOver",
+  //  "ads": {"shown", "rewards", "dismissed", "failedToShow", "fullPresenting", "screen"}}
   nlohmann::ordered_json DumpState() const;
 
   const GameScene& game() const { return _game; }
@@ -64,6 +71,14 @@ class ScenarioRunner {
   // One frame of `delta` real seconds.
   void Step(float delta);
 
+  // What the ad helper's delegates reported in this run.
+  struct AdTally {
+    int shown = 0, rewards = 0, dismissed = 0, failedToShow = 0;
+  };
+  void WatchAds();
+  nlohmann::ordered_json AdsState() const;
+
+  AdTally _ads;
   Engine::Vector2 _pointer;
   bool _quit = false;
   bool _hasFocus = true;

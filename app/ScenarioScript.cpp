@@ -69,6 +69,12 @@ std::string ParseLine(const std::vector<std::string>& w, ScenarioCommand& c) {
     if (w.size() == 2 && w[1] == "gained") return c.kind = K::FocusGained, "";
     return "'focus' takes 'lost' or 'gained'";
   }
+  if (verb == "ad") {
+    if (w.size() == 3 && w[1] == "show") return c.kind = K::AdShow, c.key = w[2], "";
+    if (w.size() == 2 && w[1] == "close") return c.kind = K::AdClose, "";
+    if (w.size() == 2 && w[1] == "click") return c.kind = K::AdClick, "";
+    return "'ad' takes 'show KEY', 'close' or 'click'";
+  }
   if (verb == "quit") {
     c.kind = K::Quit;
     return count(0, "no arguments");

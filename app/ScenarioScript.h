@@ -9,6 +9,9 @@
 //   advance SECONDS    one frame that takes SECONDS (decimals allowed, at most 366 days): the
 //                      frame time and the program's clock move on together
 //   focus lost | focus gained
+//   ad show KEY        asks the ad helper to show the fullscreen unit that the configuration
+//                      file names under KEY (such as APPLOVIN_REWARDED_CNTU), as the game would
+//   ad close | ad click   a tap on the ad screen's close button or its click target
 //   quit               the app quits at once, keeping its focus (a script that runs out of
 //                      commands closes as the frame loop does: focus lost, then quit)
 // Blank lines and lines starting with '#' are ignored. Parsing stops at the first bad line.
@@ -18,7 +21,8 @@
 namespace App {
 
 struct ScenarioCommand {
-  enum class Kind { Drag, Press, Move, Release, Frames, Advance, FocusLost, FocusGained, Quit } kind = Kind::Frames;
+  enum class Kind { Drag, Press, Move, Release, Frames, Advance, FocusLost, FocusGained, AdShow, AdClose, AdClick, Quit };
+  Kind kind = Kind::Frames;
   int line = 0;            // 1-based line number in the script
   std::string text;        // the line as written
   int slot = 0;            // drag
@@ -26,6 +30,7 @@ struct ScenarioCommand {
   float x = 0, y = 0;      // press, move
   long long frames = 0;    // frames
   float seconds = 0;       // advance
+  std::string key;         // ad show
 };
 
 // The longest span one `advance` takes; frame time is single precision, so a longer step

@@ -5,8 +5,11 @@
 
 #include "game/ScoreManager.h"
 #include "game/ZUBUniques/PendingParts.h"
+#include "services/Ads/AdMediationService.h"
 #include "services/Analytics/AnalyticsService.h"
 #include "services/Attribution/AttributionService.h"
+#include "zub-sdk/Helpers/ZUBAdHelper.h"
+#include "zub-sdk/Helpers/ZUBAdalytics.h"
 #include "zub-sdk/Helpers/ZUBAnalytics.h"
 #include "zub-sdk/Helpers/ZUBDebug.h"
 #include "zub-sdk/Helpers/ZUBRemoteConfig.h"
@@ -23,6 +26,7 @@ ZUBUniques::~ZUBUniques() {
 }
 
 void ZUBUniques::OnDestroy() {
+  UnsubscribeFullscreenHandlers();
   if (ZUBUniquesBridge::Shared() == this) _isInitialized = false;
   ZUBUniquesBridge::OnDestroy();
 }
@@ -40,7 +44,7 @@ void ZUBUniques::HandleOnApplicationFocusFalse() {
 
 void ZUBUniques::InitUniqueAdSDKs() {
   // Only the other mediator needs the app's consent metadata; start-up always picks AppLovin.
-  if (ZUBUniquesPending::AdMediator() == "ADMOB") ZUBUniquesPending::SetAdmobConsentMetadata();
+  if (ZUB::Helpers::ZUBAdHelper::Shared().mediator == "ADMOB") ZUBUniquesPending::SetAdmobConsentMetadata();
 }
 
 void ZUBUniques::InitRemoteControl() {
@@ -67,13 +71,13 @@ void ZUBUniques::HandleDeleteDataRequest() {
 void ZUBUniques::EnableDoNotSell() {
   Services::Attribution().SetSharingFilterForPartners({"all"});
   ZUBUniquesPending::UpdateAdPersonalization();
-  ZUBUniquesPending::SetMediationDoNotSell(true);
+  Services::AdMediation().SetDoNotSell(true);
 }
 
 void ZUBUniques::DisableDoNotSell() {
   Services::Attribution().SetSharingFilterForPartners({""});
   ZUBUniquesPending::UpdateAdPersonalization();
-  ZUBUniquesPending::SetMediationDoNotSell(false);
+  Services::AdMediation().SetDoNotSell(false);
 }
 
 ZUB::Helpers::ParamDict ZUBUniques::GameParams() const {
@@ -86,7 +90,7 @@ ZUB::Helpers::ParamDict ZUBUniques::GameParams() const {
   params.Set("cWinFlag", Data.cWinFlag);
   params.Set("cLTGamesWon", Data.cLTGamesWon);
   params.Set("cLTGamesStarted", Data.cLTGamesStarted);
-  params.Set("cLTM", SixDecimals(ZUBUniquesPending::LifetimeImpressionRevenue()));
+  params.Set("cLTM", SixDecimals(ZUB::Helpers::ZUBAdalytics::Shared().Data.cLTImpLevRev));
   params.Set("cLevel", int32_t{ZUBUniquesPending::CurrentLevel()});
   params.Set("cExP", int32_t{ZUBUniquesPending::CurrentExP()});
   params.Set("cExPToNextLevel", int32_t{ZUBUniquesPending::ExPToNextLevel()});

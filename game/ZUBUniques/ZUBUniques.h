@@ -18,6 +18,7 @@
 // Main thread only.
 // Depends on: zub-sdk (bridge, analytics, utilities, debug, specials), zub-helpers (save
 // store), services (analytics, attribution), ScoreManager.
+#include <array>
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -185,8 +186,12 @@ class ZUBUniques : public ZUB::Helpers::ZUBUniquesBridge {
   void LoadData();
   // The handlers' common part: only the end-of-game unit changes the flags.
   void GameWonFullChanged(const std::string& adUnitId, bool showing);
+  // The three handlers on the ad helper's fullscreen delegates, added to other subscribers.
+  void SubscribeFullscreenHandlers();
+  void UnsubscribeFullscreenHandlers();
 
   bool _gameWonFullShowing = false;
+  std::array<uint64_t, 3> _adTokens{};  // shown, dismissed, failed to show
   // Blocks a second load of the record; cleared with the registered profile, so that a
   // profile made after it (a new scene) loads again.
   static inline bool _isInitialized = false;

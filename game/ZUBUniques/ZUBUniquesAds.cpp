@@ -8,6 +8,7 @@
 #include "game/ZUBUniques/ZUBUniques.h"
 #include "zub-helpers/Saving/ZUBSave.h"
 #include "zub-sdk/Helpers/Specials.h"
+#include "zub-sdk/Helpers/ZUBAdHelper.h"
 #include "zub-sdk/Helpers/ZUBDebug.h"
 #include "zub-sdk/Helpers/ZUBUtilities.h"
 
@@ -15,6 +16,7 @@ namespace {
 using ZUB::Helpers::AdUnitDictionary;
 using ZUB::Helpers::AdUnitId;
 using ZUB::Helpers::ParamDict;
+using ZUB::Helpers::ZUBAdHelper;
 
 AdUnitId Get(const char* key) { return Specials::Get(key); }
 
@@ -64,9 +66,8 @@ void AddKeywords(std::vector<std::string>& keywords, const std::string& name, in
 }
 
 // The configured unit of `base` under the mediator in use ("APPLOVIN_" or "ADMOB_" + base).
-std::string MediatorUnit(const std::string& base) {
-  const std::string key = (ZUBUniquesPending::AdMediator() == "APPLOVIN" ? "APPLOVIN_" : "ADMOB_") + base;
-  return Specials::Get(key).value_or("");
+AdUnitId MediatorUnit(const std::string& base) {
+  return Get(((ZUBAdHelper::Shared().mediator == "APPLOVIN" ? "APPLOVIN_" : "ADMOB_") + base).c_str());
 }
 }  // namespace
 
@@ -139,19 +140,36 @@ bool ZUBUniques::AdGateSatisfied() const {
 }
 
 void ZUBUniques::TryGameWonInterstitial(bool& calledShow) {
-  calledShow = ZUBUniquesPending::ShowFull(MediatorUnit("INTERSTITIAL_GAMEWON"), true);
+  calledShow = ZUBAdHelper::Shared().ShowFull(MediatorUnit("INTERSTITIAL_GAMEWON"), true);
 }
 
 void ZUBUniques::TryNewGameInterstitial(bool& calledShow) {
   // Right after an end-of-game interstitial the new game registers no opportunity.
-  calledShow = ZUBUniquesPending::ShowFull(MediatorUnit("INTERSTITIAL_NEWGAME"), !Data.gameWonInterstitialJustShown);
+  calledShow = ZUBAdHelper::Shared().ShowFull(MediatorUnit("INTERSTITIAL_NEWGAME"), !Data.gameWonInterstitialJustShown);
   Data.gameWonInterstitialJustShown = false;
 }
 
 void ZUBUniques::MediatorInitAndStartupFinished() {
-  ZUBUniquesPending::SubscribeFullscreenHandlers();
+  SubscribeFullscreenHandlers();
   ZUBUniquesPending::RestartBanners(false);
   ZUBUniquesPending::EnableAutoRefresh();
+}
+
+void ZUBUniques::SubscribeFullscreenHandlers() {
+  auto& helper = ZUBAdHelper::Shared();
+  UnsubscribeFullscreenHandlers();
+  _adTokens = {helper.delFullShown.Subscribe([this](const std::string& unit, const ParamDict& extras) { FullShown(unit, extras); }),
+               helper.delFullDismissed.Subscribe([this](const std::string& unit, const ParamDict& extras) { FullDismissed(unit, extras); }),
+               helper.delFullFailedToShow.Subscribe([this](const std::string& unit, const ParamDict& extras) { FullFailedToShow(unit, extras); })};
+}
+
+void ZUBUniques::UnsubscribeFullscreenHandlers() {
+  if (!ZUBAdHelper::HasShared()) return;
+  auto& helper = ZUBAdHelper::Shared();
+  helper.delFullShown.Unsubscribe(_adTokens[0]);
+  helper.delFullDismissed.Unsubscribe(_adTokens[1]);
+  helper.delFullFailedToShow.Unsubscribe(_adTokens[2]);
+  _adTokens = {};
 }
 
 void ZUBUniques::GameWonFullChanged(const std::string& adUnitId, bool showing) {

@@ -198,7 +198,7 @@ TEST_F(ProfileAnswersTest, AbsentOrRepeatedUnitsNeverBecomeNullOrDuplicateKeys) 
 }
 
 TEST_F(ProfileAnswersTest, EndOfGameInterstitialFlagsSkipTheNextNewGameOpportunity) {
-  DevMode(true);  // the ad helper's stand-in says what it was asked in the debug log
+  DevMode(true);  // the ad helper says what it was asked in the debug log
   bool calledShow = false;
   profile->TryNewGameInterstitial(calledShow);
 
@@ -216,15 +216,15 @@ TEST_F(ProfileAnswersTest, EndOfGameInterstitialFlagsSkipTheNextNewGameOpportuni
   EXPECT_TRUE(profile->Data.gameWonInterstitialJustShown);
 
   profile->TryGameWonInterstitial(calledShow);
-  EXPECT_FALSE(calledShow);
+  EXPECT_FALSE(calledShow) << "the ad services have not started";
   EXPECT_TRUE(profile->Data.gameWonInterstitialJustShown) << "only the new-game trigger clears it";
   // Until the ads start the mediator is "NOT_SET", not "APPLOVIN": the other mediator's units.
-  EXPECT_TRUE(Logged("ShowFull(am-gw-unit, True)"));
+  EXPECT_TRUE(Logged("ShowFull(adId: am-gw-unit, allowShow: True)"));
   profile->TryNewGameInterstitial(calledShow);
-  EXPECT_TRUE(Logged("ShowFull(am-ng-unit, False)")) << "no opportunity right after an end-of-game interstitial";
+  EXPECT_TRUE(Logged("ShowFull(adId: am-ng-unit, allowShow: False)")) << "no opportunity right after an end-of-game interstitial";
   EXPECT_FALSE(profile->Data.gameWonInterstitialJustShown);
   profile->TryNewGameInterstitial(calledShow);
-  EXPECT_TRUE(Logged("ShowFull(am-ng-unit, True)"));
+  EXPECT_TRUE(Logged("ShowFull(adId: am-ng-unit, allowShow: True)"));
 }
 
 TEST_F(ProfileAnswersTest, DoNotSellFiltersEveryPartnerAndBackOff) {

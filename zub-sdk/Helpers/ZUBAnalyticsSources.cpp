@@ -1,6 +1,8 @@
 #include "zub-sdk/Helpers/ZUBAnalyticsSources.h"
 
 #include "engine/platform/AppInfo.h"
+#include "zub-sdk/Helpers/ZUBAdHelper.h"
+#include "zub-sdk/Helpers/ZUBAdalytics.h"
 #include "zub-sdk/Helpers/ZUBLifecycle.h"
 
 namespace ZUB::Helpers::AnalyticsSources {
@@ -17,12 +19,12 @@ bool ColdLaunchSession() {
   return lifecycle ? lifecycle->coldLaunchSession() : true;
 }
 
-// The ad helper's value from its Init until the ad services start, which is what every event
-// of a run without ads carries.
-std::string MediatorName() { return "NOT_SET"; }
+// Before the ad helper exists it is what its Init sets.
+std::string MediatorName() { return ZUBAdHelper::HasShared() ? ZUBAdHelper::Shared().mediator : "NOT_SET"; }
 
-// The ad analytics' lifetime counters do not exist yet.
-std::string AdLifetimeStatsText(const std::string& /*adType*/) { return ""; }
+std::string AdLifetimeStatsText(const std::string& adType) {
+  return ZUBAdalytics::HasShared() ? ZUBAdalytics::Shared().LifetimeStatsText(adType) : "";
+}
 
 // The legal record at its defaults (nothing shown, accepted or answered; geo and regime
 // unknown) until the legal service is in the tree.

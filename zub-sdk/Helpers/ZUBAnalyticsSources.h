@@ -1,7 +1,7 @@
 #pragma once
 // The values the analytics parameters take from services that other parts of the SDK own.
 // Each read lives here alone, so that a service plugs in by changing one function.
-// Depends on: ZUBLifecycle, Decimal.
+// Depends on: ZUBLifecycle, ZUBAdHelper, ZUBAdalytics, Decimal.
 #include <optional>
 #include <string>
 

@@ -9,10 +9,13 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Time.h"
+#include "services/Ads/AdMediationService.h"
 #include "services/Analytics/AnalyticsService.h"
 #include "services/Crashes/CrashReporter.h"
 #include "zub-helpers/Saving/ZUBSave.h"
 #include "zub-sdk/Helpers/Specials.h"
+#include "zub-sdk/Helpers/ZUBAdHelper.h"
+#include "zub-sdk/Helpers/ZUBAdalytics.h"
 #include "zub-sdk/Helpers/ZUBAnalytics.h"
 #include "zub-sdk/Helpers/ZUBDebug.h"
 #include "zub-sdk/Helpers/ZUBLifecycleInternal.h"
@@ -131,9 +134,11 @@ void ZUBLifecycle::StartHelpers() {
   ZUBAnalytics::Shared().Init();
   StartActiveClock();
   Breadcrumb("8");
-  // The ad analytics, rating and ad helper services start here once they are in the tree.
+  ZUBAdalytics::Shared().Init();
   Breadcrumb("9");
+  // The rating service starts here once it is in the tree.
   Breadcrumb("10");
+  ZUBAdHelper::Shared().Init();
   Breadcrumb("11");
   _helpersInitialized = true;
   if (_isFirstLaunch) RecordFirstLaunch();
@@ -143,7 +148,7 @@ void ZUBLifecycle::StartHelpers() {
   Breadcrumb("13");
   ZUBAnalytics::Shared().MakeAndSetIdsAndGroups();
   Breadcrumb("14");
-  // A new session empties the ad analytics' session counters here once that service exists.
+  if (ShouldStartNewSession()) ZUBAdalytics::Shared().Data.adSessionGeneralData = {};
   Breadcrumb("15");
 }
 
@@ -186,7 +191,7 @@ void ZUBLifecycle::FinishStartUp() {
     if (auto* profile = Profile()) profile->FirstSeshSDKsInitialized();
   Breadcrumb("33");
   StartNewSessionIfAppropriate();
-  // The ad mediation service gets zubId as its user id here once it is in the tree.
+  Services::AdMediation().SetUserId(ZUBAnalytics::Shared().Data.zubId.value_or(""));
   ZUBAnalytics::Shared().SendEvent("cColdLaunch");
   Breadcrumb("43");
   LogStartupFacts();
@@ -269,19 +274,6 @@ void ZUBLifecycle::InitNonAdSDKsForApp() {
   Breadcrumb("21");
   ZUBAnalytics::Shared().SendEvent("cInitNonAdSDKsForApp");
   InitAdSDKsForApp();
-}
-
-void ZUBLifecycle::InitAdSDKsForApp() {
-  Breadcrumb("22");
-  if (TermsAcceptancePending()) return;
-  Breadcrumb("23");
-  if (_initAdSDKsForAppExecuted) return;
-  _initAdSDKsForAppExecuted = true;
-  Log("InitAdSDKsForApp");
-  Log(std::string("GDPRNotApplicableOrConsentGrantedForAds: ") + TrueFalse(ConsentNotNeededCollectionAllowed()));
-  Breadcrumb("24");
-  // The mediator choice, the profile's ad set-up, header bidding and the mediation service
-  // follow here with the ad helper.
 }
 
 }  // namespace ZUB::Helpers

@@ -22,12 +22,14 @@
 // Sources: ZUBLifecycle.cpp (start-up and service start), ZUBLifecycleSessions.cpp (sessions,
 // days active, return and open windows), ZUBLifecycleFocus.cpp (focus handlers, the frame
 // clock and the per-second step), ZUBLifecycleAttribution.cpp (conversion-data listener).
+// ZUBLifecycleAds.cpp (the ad services, started once per process).
 // Main thread only.
-// Depends on: services (analytics, attribution, crash reporter), zub-helpers (ZUBSave,
+// Depends on: services (analytics, attribution, crash reporter, ad mediation, header bidding), zub-helpers (ZUBSave,
 // Decimal), ZUBAnalytics, ZUBUniquesBridge, Specials, ZUBDebug, ZUBUtilities.
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "engine/scene/Component.h"
 #include "services/Attribution/AttributionService.h"
@@ -116,6 +118,11 @@ class ZUBLifecycle : public Engine::Component, public Services::ConversionDataLi
   void RepairFirstLaunchFields();
   void RecordLaunchVersion();
   void LogStartupFacts() const;
+  // ad services
+  void StartHeaderBidding();
+  void StartAdMediation();
+  std::vector<std::string> AdUnitIdsForMediation() const;
+  void OnAdMediationInitialized();
 
   // sessions
   void CountDaysActive(int64_t now);

@@ -5,6 +5,8 @@
 
 #include "engine/scene/Time.h"
 #include "zub-helpers/Decimal.h"
+#include "zub-sdk/Helpers/ZUBAdHelper.h"
+#include "zub-sdk/Helpers/ZUBAdalytics.h"
 #include "zub-sdk/Helpers/ZUBAnalytics.h"
 #include "zub-sdk/Helpers/ZUBLifecycle.h"
 #include "zub-sdk/Helpers/ZUBLifecycleInternal.h"
@@ -54,9 +56,6 @@ Decimal FrameSeconds(float seconds) {
 
 int64_t WholeSeconds(const Decimal& seconds) { return static_cast<int64_t>(floor(seconds)); }
 
-// Seam for the ad helper: stale fullscreen ads are refreshed here once it is in the tree.
-void RefreshStaleFullsSkipCheck(bool /*skipCheck*/) { Log("Stale fullscreen ads would be refreshed now"); }
-
 }  // namespace
 
 void ZUBLifecycle::OnApplicationFocus(bool hasFocus) { HandleFocusChange(hasFocus); }
@@ -86,7 +85,7 @@ void ZUBLifecycle::HandleFocusGained() {
   // Start-up already decided the launch's session.
   if (_postLaunchFocusTrueCount > 1) StartNewSessionIfAppropriate();
   Breadcrumb("49");
-  // The ad helper handles the focus gain here, before the profile, once it is in the tree.
+  ZUBAdHelper::Shared().HandleOnApplicationFocusTrue();
   if (auto* profile = Profile()) profile->HandleOnApplicationFocusTrue();
   Breadcrumb("50");
   analytics.SendEventOnce("cUsage0Seconds");
@@ -104,9 +103,11 @@ void ZUBLifecycle::HandleFocusLost() {
   analytics.Data.latestFocusFalseTimestamp = ZUBUtilities::NOW_MILLI();
   if (auto* profile = Profile()) profile->HandleOnApplicationFocusFalse();
   Breadcrumb("52");
-  // The ad helper, ad analytics, legal and rating services save here once they are in the tree.
+  ZUBAdHelper::Shared().HandleOnApplicationFocusFalse();
   Breadcrumb("53");
+  ZUBAdalytics::Shared().HandleOnApplicationFocusFalse();
   Breadcrumb("54");
+  // The legal and rating services save here once they are in the tree.
   Breadcrumb("55");
   Breadcrumb("56");
   analytics.HandleOnApplicationFocusFalse();
@@ -149,7 +150,7 @@ void ZUBLifecycle::OncePerSecondStep(int64_t second) {
   for (int64_t mark : kVersionUsageSeconds)
     if (v == mark) analytics.SendEventOncePerVC("cFOVUsage" + std::to_string(mark) + "Seconds");
   Breadcrumb("62");
-  if (newMark && e % kStaleRefreshSeconds == 0) RefreshStaleFullsSkipCheck(false);
+  if (newMark && e % kStaleRefreshSeconds == 0) ZUBAdHelper::Shared().RefreshStaleFullsSkipCheck(false);
   Breadcrumb("63");
 }
 

@@ -1,6 +1,7 @@
 // Sessions: when one begins, and the days-active, return-gap and open-window events it sends.
 #include <array>
 
+#include "zub-sdk/Helpers/ZUBAdalytics.h"
 #include "zub-sdk/Helpers/ZUBAnalytics.h"
 #include "zub-sdk/Helpers/ZUBLifecycle.h"
 #include "zub-sdk/Helpers/ZUBLifecycleInternal.h"
@@ -61,8 +62,8 @@ void ZUBLifecycle::StartNewSessionIfAppropriate() {
   data.lifetimeSeshTimeBank += analytics.cCurrentSeshTime();
   data.seshTimeBank = 0;
   data.cSeshStartTimestamp = now;
-  // The ad analytics' session counters are emptied here (after the launch's own) once that
-  // service is in the tree.
+  // The launch emptied them already (start-up step 15).
+  if (_postLaunchFocusTrueCount > 1) ZUBAdalytics::Shared().Data.adSessionGeneralData = {};
   Breadcrumb("35");
   CountDaysActive(now);
   Breadcrumb("36");
@@ -78,7 +79,7 @@ void ZUBLifecycle::StartNewSessionIfAppropriate() {
   analytics.SendEvent("cSessionStart");
   if (auto* profile = Profile()) profile->HandleStartOfSession();
   Breadcrumb("39");
-  // The ad analytics' own start of session follows here once that service is in the tree.
+  ZUBAdalytics::Shared().HandleStartOfSession();
   Breadcrumb("40");
   Breadcrumb("42");
 }

@@ -1,0 +1,56 @@
+// The scenario runner's ad commands and the tally of what the ad helper reported.
+#include <cstdio>
+
+#include "app/ScenarioRunner.h"
+#include "services/Ads/AdScreen.h"
+#include "zub-sdk/Helpers/Specials.h"
+#include "zub-sdk/Helpers/ZUBAdHelper.h"
+
+namespace App {
+
+using ZUB::Helpers::ParamDict;
+using ZUB::Helpers::ZUBAdHelper;
+
+// The handlers live as long as the helper: both go with the scene.
+void ScenarioRunner::WatchAds() {
+  auto& helper = ZUBAdHelper::Shared();
+  helper.delFullShown.Subscribe([this](const std::string&, const ParamDict&) { ++_ads.shown; });
+  helper.delFullRewardEarned.Subscribe([this](const std::string&, const ParamDict&) { ++_ads.rewards; });
+  helper.delFullDismissed.Subscribe([this](const std::string&, const ParamDict&) { ++_ads.dismissed; });
+  helper.delFullFailedToShow.Subscribe([this](const std::string&, const ParamDict&) { ++_ads.failedToShow; });
+}
+
+bool ScenarioRunner::ShowAd(const std::string& key) {
+  const bool asked = ZUBAdHelper::Shared().ShowFull(Specials::Get(key), true);
+  if (!asked) std::fprintf(stderr, "blockpuzzle: ad %s: nothing to show (not loaded, unknown or ads not started)\n", key.c_str());
+  return asked;
+}
+
+bool ScenarioRunner::TapAd(bool close, std::string& note) {
+  const Services::AdScreen* screen = Services::AdScreen::Visible();
+  if (!screen) {
+    note = "no ad screen shows";
+    return false;
+  }
+  const auto target = close ? screen->CloseButtonWorld() : screen->ClickTargetWorld();
+  if (!target) {
+    note = close ? "the ad cannot be closed yet" : "the ad has no click target now";
+    return false;
+  }
+  Press(*target);
+  Release();
+  return true;
+}
+
+nlohmann::ordered_json ScenarioRunner::AdsState() const {
+  nlohmann::ordered_json ads;
+  ads["shown"] = _ads.shown;
+  ads["rewards"] = _ads.rewards;
+  ads["dismissed"] = _ads.dismissed;
+  ads["failedToShow"] = _ads.failedToShow;
+  ads["fullPresenting"] = ZUBAdHelper::HasShared() && ZUBAdHelper::Shared().fullPresenting;
+  ads["screen"] = Services::AdScreen::Showing();
+  return ads;
+}
+
+}  // namespace App
