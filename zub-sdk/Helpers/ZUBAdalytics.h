@@ -15,6 +15,7 @@
 // Sources: ZUBAdalytics.cpp (record, counters, revenue and impression event),
 // ZUBAdalyticsEvents.cpp (non-impression and placement state events).
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -86,16 +87,25 @@ class ZUBAdalytics : public Engine::Component {
   // JSON text of the lifetime counters of `adType` ("null" when it has none).
   std::string LifetimeStatsText(const std::string& adType) const;
 
-  // Forgets that Init ran, as in a fresh process. Tests and tools only.
+  // Forgets that Init ran and any test draw, as in a fresh process. Tests and tools only.
   static void ResetProcessState();
+  // Replaces the generator of the two sampling draws: each draw calls `draw` once, r1 first,
+  // and should answer 1-100. An empty function restores the real generator. Tests only.
+  static void SetSampleDrawForTests(std::function<int()> draw);
 
  protected:
   void Awake() override;
   void OnDestroy() override;
 
  private:
+  // One sampling draw, 1-100 inclusive.
+  static int DrawSamplePercent();
+  // The parameters of an event as one JSON object, for log lines.
+  static std::string ParamsJson(const ParamDict& params);
+
   static inline ZUBAdalytics* _shared = nullptr;
   static inline bool _isInitialized = false;
+  static inline std::function<int()> _sampleDrawForTests;
 };
 
 ZUB_JSON_RECORD(ZUBAdalytics::PersistentData, lastFullImpTimestamp, adSessionGeneralData, adLTGeneralData,
