@@ -6,18 +6,27 @@
 #include "engine/platform/Log.h"
 #include "zub-helpers/Saving/ZUBSave.h"
 #include "zub-sdk/Helpers/SharedService.h"
+#include "zub-sdk/Helpers/ZUBAdHelperInternal.h"
+#include "zub-sdk/Helpers/ZUBAdalytics.h"
+#include "zub-sdk/Helpers/ZUBAnalytics.h"
 #include "zub-sdk/Helpers/ZUBDebug.h"
+#include "zub-sdk/Helpers/ZUBLifecycle.h"
 #include "zub-sdk/Helpers/ZUBUniquesBridge.h"
 
 namespace ZUB::Helpers {
 
 using ZUB::Saving::ZUBSave;
+using namespace AdHelperDetail;
+using Services::AdFormat;
 
 ZUBAdHelper& ZUBAdHelper::Shared() {
   return SharedOnLifecycleObject(_shared, "ZUBAdHelper", "ads run without timed routines");
 }
 
 ZUBAdHelper::~ZUBAdHelper() {
+  // The service must not call listeners that die with this instance.
+  if (_interstitialEvents) Services::AdMediation().SetListener(AdFormat::Interstitial, nullptr);
+  if (_rewardedEvents) Services::AdMediation().SetListener(AdFormat::Rewarded, nullptr);
   if (_shared == this) _shared = nullptr;
 }
 
@@ -66,6 +75,101 @@ void ZUBAdHelper::Init() {
   _isInitialized = true;
 }
 
+void ZUBAdHelper::FinishMediatorInitAndStartup() {
+  Crumb(178);
+  _fullLoadFailCount.emplace();
+  _fullLoadTimes.emplace();
+  Crumb(180);
+  PrefetchAllFulls();
+  Crumb(181);
+  if (ZUBUniquesBridge* profile = ZUBUniquesBridge::Shared()) {
+    Crumb(182);
+    profile->MediatorInitAndStartupFinished();
+  }
+  Crumb(183);
+}
+
+// --- focus
+
+void ZUBAdHelper::HandleOnApplicationFocusTrue() {
+  Crumb(1);
+  const int64_t now = ZUBUtilities::NOW_MILLI();
+  const int64_t lastFocusFalse = ZUBAnalytics::Shared().Data.latestFocusFalseTimestamp;
+  if (mediatorInitialized) {
+    Engine::Log::Info("Application Focus");
+    Crumb(18);
+  }
+  // The watchdog of a show still open was stopped with the focus loss.
+  if (_presentingUnit) StartShowWatchdog(_presentingDisplayed);
+  if (lastFocusFalse != 0 && now - lastFocusFalse >= ONRESUME_MIN_AWAY_MS) ReturnAfterAway(now);
+  RequestUnloadedFulls();
+}
+
+void ZUBAdHelper::ReturnAfterAway(int64_t /*now*/) {
+  Crumb(2);
+  ZUB_LOGC("HandleOnApplicationFocusTrue()");
+  anyBannerLoadedInSession = false;
+  anyMRecLoadedInSession = false;
+  Crumb(3);
+  if (const std::optional<std::string> unit = OnResumeUnit(); unit && !unit->empty()) {
+    if (Services::AdMediation().IsAdReady(AdFormat::Interstitial, *unit)) {
+      Crumb(4);
+      if (AllowThisOnResumeToShow(unit)) {
+        Crumb(5);
+        RegisterShouldShow(*unit);
+        Crumb(6);
+        AskToShow(AdFormat::Interstitial, *unit, "");
+        Crumb(7);
+      }
+    } else {
+      Crumb(8);
+      FetchALInterstitial(*unit, "on_start");
+    }
+  }
+  Crumb(16);
+  const ZUBLifecycle* lifecycle = ZUBLifecycle::Shared();
+  if (!(lifecycle && lifecycle->isFirstLaunch())) RefreshStaleFullsSkipCheck(false);
+  Crumb(17);
+}
+
+void ZUBAdHelper::RequestUnloadedFulls() {
+  if (!mediatorInitialized || AdsForcedOff() || !_fullLoadTimes) return;
+  const std::vector<std::string> skipped = SkippedUnits();
+  const std::vector<std::string> interstitials = InterstitialUnits();
+  std::vector<std::string> units = interstitials;
+  for (const std::string& unit : RewardedUnits()) units.push_back(unit);
+  for (const std::string& unit : units) {
+    if (Contains(skipped, unit) || _fullLoadTimes->count(unit) || Contains(_loadsInFlight, unit)) continue;
+    Fetch(Contains(interstitials, unit) ? AdFormat::Interstitial : AdFormat::Rewarded, unit, "failed_to_load");
+  }
+}
+
+void ZUBAdHelper::HandleOnApplicationFocusFalse() {
+  Crumb(19);
+  Crumb(20);
+  StopAllCoroutines();
+  _routines.clear();
+  _watchdog = {};
+  Crumb(21);
+}
+
+size_t ZUBAdHelper::RunningRoutineCount() const {
+  size_t running = _watchdog.IsRunning() ? 1 : 0;
+  for (const Engine::RoutineHandle& routine : _routines)
+    if (routine.IsRunning()) ++running;
+  return running;
+}
+
+void ZUBAdHelper::KeepRoutine(Engine::RoutineHandle handle) {
+  std::erase_if(_routines, [](const Engine::RoutineHandle& routine) { return !routine.IsRunning(); });
+  if (handle.IsRunning()) _routines.push_back(std::move(handle));
+}
+
+// --- legal checks of the app-open interstitial, until the legal service exists
+
+bool ZUBAdHelper::TermsPending() const { return false; }
+bool ZUBAdHelper::ConsentFormMayShow() const { return false; }
+
 // --- incentivised sources
 
 namespace {
@@ -95,5 +199,79 @@ bool ZUBAdHelper::AlwaysShowAds() {
 }
 
 bool ZUBAdHelper::IsIncent() { return IncentMediaSource() || IncentText("AF_Attr-sub1"); }
+
+// --- ids
+
+std::string ZUBAdHelper::NetworkAdUnitIdFromMaxAdInfo(const Services::AdInfo& adInfo) const {
+  Crumb(165);
+  std::string network = adInfo.networkName;
+  std::transform(network.begin(), network.end(), network.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  if (network.find("amazon_marketplace") != std::string::npos) {
+    const ZUBUniquesBridge* profile = ZUBUniquesBridge::Shared();
+    const AdUnitDictionary slots = profile ? profile->apsIdFromALId() : AdUnitDictionary{};
+    const std::optional<std::string>* slot = slots.Find(adInfo.adUnitIdentifier);
+    if (slot && *slot) return **slot;
+    // A bid won on a unit without a slot of its own: the network's placement still names it.
+    return adInfo.networkPlacement;
+  }
+  if (network.find("applovin") != std::string::npos) return adInfo.adUnitIdentifier;
+  if (adInfo.networkName.find("ZUBCustomAds") != std::string::npos)
+    return "ZUBAppLovinCustomAd-" + adInfo.format + "-" + adInfo.networkPlacement;
+  return adInfo.networkPlacement;
+}
+
+double ZUBAdHelper::SecSinceLastNonRewardedFullImp() const {
+  return static_cast<double>(ZUBUtilities::NOW_MILLI() - _lastNonRewardedFullImpTimestamp) / 1000.0;
+}
+
+// --- timed routines
+
+Engine::Routine ZUBAdHelper::DelayedImpressionEvent(std::string unit, float delay) {
+  co_await Engine::WaitForSecondsRealtime(delay);
+  Crumb(176);
+  ZUBAdalytics::Shared().SendAdStateEvent("cAdDidShow2Sec", unit);
+}
+
+void ZUBAdHelper::StartShowWatchdog(bool displayed) {
+  if (_watchdog.IsRunning()) StopCoroutine(_watchdog);
+  if (!_presentingUnit) return;
+  _watchdog = StartCoroutine(
+      ShowWatchdog(*_presentingUnit, displayed ? SHOW_CLOSE_TIMEOUT_SECONDS : SHOW_ANSWER_TIMEOUT_SECONDS));
+}
+
+Engine::Routine ZUBAdHelper::ShowWatchdog(std::string unit, float seconds) {
+  co_await Engine::WaitForSecondsRealtime(seconds);
+  if (_presentingUnit != unit) co_return;
+  Engine::Log::Warning("[ZUBAdHelper] - the show of " + unit + " had no answer for " +
+                       std::to_string(static_cast<int>(seconds)) + " s: ended as failed");
+  const AdFormat format = _presentingFormat;
+  _timedOutUnit = unit;
+  _timedOutFormat = format;
+  DisplayFailed(format, unit, Services::AdError{"TIMEOUT", "no answer from the ad service"});
+}
+
+void ZUBAdHelper::AskToShow(AdFormat format, const std::string& unit, const std::string& placement) {
+  fullPresenting = true;
+  _presentingUnit = unit;
+  _presentingFormat = format;
+  _presentingDisplayed = false;
+  // A new show of the unit makes its answers current again.
+  if (_timedOutUnit == unit && _timedOutFormat == format) _timedOutUnit.reset();
+  StartShowWatchdog(false);
+  Services::AdMediation().ShowAd(format, unit, placement, placement);
+}
+
+void ZUBAdHelper::EndShow() {
+  fullPresenting = false;
+  _presentingUnit.reset();
+  _presentingDisplayed = false;
+  if (_watchdog.IsRunning()) StopCoroutine(_watchdog);
+  _watchdog = {};
+}
+
+bool ZUBAdHelper::IsLateAnswer(AdFormat format, const std::string& unit) const {
+  return _timedOutUnit == unit && _timedOutFormat == format;
+}
 
 }  // namespace ZUB::Helpers

@@ -27,6 +27,7 @@
 // ZUBUtilities, ZUBDebug, zub-helpers (ZUBSave, Decimal).
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -147,10 +148,19 @@ class ZUBAdHelper : public Engine::Component {
   void OnDestroy() override;
 
  private:
+  class FullscreenEvents;
   class InterstitialEvents;
   class RewardedEvents;
   friend class InterstitialEvents;
   friend class RewardedEvents;
+
+  // start-up and focus
+  void ReturnAfterAway(int64_t now);
+  // Units that neither loaded nor wait for an answer are asked for again.
+  void RequestUnloadedFulls();
+  // No legal service yet: the terms are never pending and no consent form may show.
+  bool TermsPending() const;
+  bool ConsentFormMayShow() const;
 
   // bookkeeping (placement states)
   void RequestBookkeeping(const std::string& unit, const std::string& origin, bool fullscreen);
@@ -162,9 +172,16 @@ class ZUBAdHelper : public Engine::Component {
   bool IsCustomBlocker(const Services::AdInfo& info) const;
 
   // showing
+  // Steps shared by both show operations; false when the show must stop here.
+  bool PassesShowChecks(const std::optional<std::string>& adId, bool allowShow);
   void AskToShow(Services::AdFormat format, const std::string& unit, const std::string& placement);
   void EndShow();  // fullPresenting false, watchdog stopped
   void StartShowWatchdog(bool displayed);
+  void DisplayFailed(Services::AdFormat format, const std::string& unit, const Services::AdError& error);
+  // An answer about a show the watchdog already ended.
+  bool IsLateAnswer(Services::AdFormat format, const std::string& unit) const;
+  void Fetch(Services::AdFormat format, const std::string& unit, const std::string& origin);
+  void KeepRoutine(Engine::RoutineHandle handle);
 
   // loading
   void LoadInterstitial(const std::string& unit);
@@ -201,6 +218,11 @@ class ZUBAdHelper : public Engine::Component {
   bool _presentingDisplayed = false;
   std::vector<Engine::RoutineHandle> _routines;
   Engine::RoutineHandle _watchdog;
+  // A show the watchdog ended; its late answers change no show state.
+  std::optional<std::string> _timedOutUnit;
+  Services::AdFormat _timedOutFormat = Services::AdFormat::Interstitial;
+  // Units asked of the services (bid or load) that have not answered yet.
+  std::vector<std::string> _loadsInFlight;
   std::unique_ptr<Services::FullscreenAdListener> _interstitialEvents;
   std::unique_ptr<Services::FullscreenAdListener> _rewardedEvents;
 

@@ -1,0 +1,55 @@
+#pragma once
+// What the ad helper's sources share: breadcrumbs, the profile's answers as plain values and
+// the format-dependent texts. Private to ZUBAdHelper*.cpp.
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "services/Ads/AdMediationService.h"
+#include "services/Crashes/CrashReporter.h"
+#include "zub-sdk/Helpers/ZUBDebug.h"
+#include "zub-sdk/Helpers/ZUBUniquesBridge.h"
+#include "zub-sdk/Helpers/ZUBUtilities.h"
+
+namespace ZUB::Helpers::AdHelperDetail {
+
+inline void Crumb(int number) { Services::Crashes().Log("ZUBAdHelper " + std::to_string(number)); }
+
+inline const char* TrueFalse(bool value) { return value ? "True" : "False"; }
+
+inline bool AdsForcedOff() { return ZUBDebug::ADS_MODE() == ZUBDebug::AdsMode::ForceOff; }
+
+// The profile's list with absent entries left out; empty without a profile.
+inline std::vector<std::string> Units(std::vector<AdUnitId> (ZUBUniquesBridge::*list)() const) {
+  std::vector<std::string> units;
+  if (const ZUBUniquesBridge* profile = ZUBUniquesBridge::Shared())
+    for (const AdUnitId& unit : (profile->*list)())
+      if (unit) units.push_back(*unit);
+  return units;
+}
+inline std::vector<std::string> InterstitialUnits() { return Units(&ZUBUniquesBridge::allALInterstitialAdIds); }
+inline std::vector<std::string> RewardedUnits() { return Units(&ZUBUniquesBridge::allALRewardedAdIds); }
+
+inline bool Contains(const std::vector<std::string>& list, const std::string& item) {
+  return std::find(list.begin(), list.end(), item) != list.end();
+}
+
+inline std::vector<std::string> SkippedUnits() {
+  const ZUBUniquesBridge* profile = ZUBUniquesBridge::Shared();
+  return profile ? profile->adIdsToSkipForCachingAndRefresh() : std::vector<std::string>{};
+}
+
+inline std::optional<std::string> OnResumeUnit() {
+  const ZUBUniquesBridge* profile = ZUBUniquesBridge::Shared();
+  return profile ? profile->APPLOVIN_INTERSTITIAL_ONRESUME() : std::nullopt;
+}
+
+inline bool IsOnResumeUnit(const std::string& unit) { return OnResumeUnit() == unit; }
+
+inline bool AdGateSatisfied() {
+  const ZUBUniquesBridge* profile = ZUBUniquesBridge::Shared();
+  return profile && profile->AdGateSatisfied();
+}
+
+}  // namespace ZUB::Helpers::AdHelperDetail
