@@ -66,8 +66,8 @@ std::string ParseQuery(const std::vector<std::string>& words, Query& q) {
     if (target->empty()) return w + " needs a value, not an empty word";
   }
   if (!q.service.empty() && q.service != "analytics" && q.service != "attribution" && q.service != "crash" &&
-      q.service != "native" && q.service != "remote_config")
-    return "--service takes analytics, attribution, crash, native or remote_config, not '" + q.service + "'";
+      q.service != "native" && q.service != "remote_config" && q.service != "ads")
+    return "--service takes analytics, attribution, crash, native, remote_config or ads, not '" + q.service + "'";
   if (!q.since.empty() && !SinceMs(q.since, 0))
     return "--since takes milliseconds since 1970, a UTC date or time such as 2024-05-01T12:30:00Z, or a span such "
            "as 15m, 2h or 7d; not '" + q.since + "'";

@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "services/Ads/LocalAdMediation.h"
+#include "services/Ads/LocalHeaderBidding.h"
 #include "services/Analytics/LocalAnalytics.h"
 #include "services/Crashes/LocalCrashReporter.h"
 #include "services/Local/MainThreadQueue.h"
@@ -25,6 +27,8 @@ void InstallLocalServices(const std::filesystem::path& dataDir, LocalServicesSet
   InstallAttribution(std::make_unique<LocalAttribution>(journal, std::move(settings.conversion)));
   settings.remoteConfig.stateFile = journal->folder() / LocalRemoteConfig::kStateFile;
   InstallRemoteConfig(std::make_unique<LocalRemoteConfig>(journal, std::move(settings.remoteConfig)));
+  InstallHeaderBidding(std::make_unique<LocalHeaderBidding>(journal, settings.ads.headerBidding));
+  InstallAdMediation(std::make_unique<LocalAdMediation>(journal, std::move(settings.ads)));
   InstallCrashReporter(std::make_unique<LocalCrashReporter>(
       std::make_shared<ServiceJournal>(LocalCrashReporter::FolderIn(dataDir), std::move(settings.crashJournal))));
 }
@@ -33,6 +37,8 @@ void ShutdownLocalServices() {
   InstallAnalytics(nullptr);
   InstallAttribution(nullptr);  // its pending callbacks go with it
   InstallRemoteConfig(nullptr);  // and its transfers in flight, stopped and joined
+  InstallAdMediation(nullptr);  // its screen and pending callbacks go with it
+  InstallHeaderBidding(nullptr);
   InstallCrashReporter(nullptr);
   Journal().reset();
 }

@@ -8,13 +8,14 @@
 // The remote configuration keeps its fetched and active values in the journal's folder
 // (LocalRemoteConfig::kStateFile); its clock is the main journal's unless it is given one.
 //
-// Callbacks (the attribution's conversion data, remote configuration tasks) come back on the main thread in a later frame:
+// Callbacks (the attribution's conversion data, remote configuration tasks, ad events) come back on the main thread in a later frame:
 // something must call PumpLocalServices once per frame. The app adds a LocalServicesPump
 // component to its scene, which does that in its Update.
 // Depends on: the local services, MainThreadQueue, engine Component.
 #include <filesystem>
 
 #include "engine/scene/Component.h"
+#include "services/Ads/AdBehaviour.h"
 #include "services/Attribution/LocalAttribution.h"
 #include "services/Crashes/LocalCrashReporter.h"
 #include "services/Journal/ServiceJournal.h"
@@ -28,9 +29,13 @@ struct LocalServicesSettings {
   LocalRemoteConfigSettings remoteConfig;  // its stateFile is set by InstallLocalServices
   ServiceJournal::Settings journal;
   ServiceJournal::Settings crashJournal = LocalCrashReporter::JournalSettings();
+  // The ad mediation and header-bidding behaviour; the program reads it from
+  // `<assetsDir>/services/ads.json` or --ads FILE. Left as it is, every load fills.
+  AdBehaviour ads;
 };
 
-// Opens the two journals and installs the four services (replacing whatever was installed).
+// Opens the two journals and installs the services, ad mediation and header bidding included
+// (replacing whatever was installed).
 void InstallLocalServices(const std::filesystem::path& dataDir, LocalServicesSettings settings = {});
 // Puts the silent services back, drops pending callbacks and closes the journals. Every record
 // is already on its way to the disk; there is nothing to flush.

@@ -1,6 +1,7 @@
 #include "services/Local/MainThreadQueue.h"
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 #include "engine/scene/Time.h"
@@ -11,6 +12,7 @@ namespace {
 struct Entry {
   const void* owner;
   long long dueFrame;
+  double dueTime;  // unscaled seconds; -infinity for frame-only entries
   std::function<void()> callback;
 };
 
@@ -36,7 +38,13 @@ Pump*& CurrentPump() {
 }  // namespace
 
 void Post(const void* owner, long long framesLater, std::function<void()> callback) {
-  Queue().push_back({owner, Engine::Time::frameCount() + std::max(framesLater, 1LL), std::move(callback)});
+  Queue().push_back({owner, Engine::Time::frameCount() + std::max(framesLater, 1LL),
+                     -std::numeric_limits<double>::infinity(), std::move(callback)});
+}
+
+void PostAfterSeconds(const void* owner, double seconds, std::function<void()> callback) {
+  Queue().push_back({owner, Engine::Time::frameCount() + 1, Engine::Time::unscaledTime() + std::max(seconds, 0.0),
+                     std::move(callback)});
 }
 
 void Cancel(const void* owner) {
@@ -50,10 +58,12 @@ void Cancel(const void* owner) {
 
 void RunDue() {
   const long long now = Engine::Time::frameCount();
+  const double time = Engine::Time::unscaledTime();
   Pump pump;
   auto& queue = Queue();
   // Taken out first: a callback may post or cancel.
-  auto split = std::stable_partition(queue.begin(), queue.end(), [now](const Entry& e) { return e.dueFrame > now; });
+  auto split = std::stable_partition(queue.begin(), queue.end(),
+                                     [now, time](const Entry& e) { return e.dueFrame > now || e.dueTime > time; });
   std::move(split, queue.end(), std::back_inserter(pump.due));
   queue.erase(split, queue.end());
   if (pump.due.empty()) return;

@@ -1,0 +1,138 @@
+// Shows: the checks, the screen in the scene, and the events of an ad on screen.
+#include "engine/platform/Log.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "services/Ads/AdScreen.h"
+#include "services/Ads/LocalAdMediation.h"
+#include "services/Local/MainThreadQueue.h"
+
+namespace Services {
+namespace {
+
+constexpr const char* kTag = "[LocalAdMediation] - ";
+
+}  // namespace
+
+void LocalAdMediation::ShowAd(AdFormat format, const std::string& unit, const std::string& placement,
+                              const std::string& customData) {
+  std::vector<AnalyticsParameter> parameters = {{"format", AdFormatLabel(format)}, {"placement", placement},
+                                                {"customData", customData}};
+  Unit& u = UnitOf(format, unit);
+  AdInfo info = u.state == State::Ready ? u.info : MakeInfo(format, unit, _behaviour.For(format, unit), u.loads);
+  info.placement = placement;
+  if (_show || u.state != State::Ready) {
+    const bool busy = _show.has_value();
+    parameters.push_back({"result", busy ? "already_showing" : "not_ready"});
+    Record("show", unit, std::move(parameters));
+    AnswerShowFailure(format, unit,
+                      busy ? AdError{"FULLSCREEN_AD_ALREADY_SHOWING", "Another fullscreen ad is already showing"}
+                           : AdError{"FULLSCREEN_AD_NOT_READY", "The ad unit has no ad loaded"},
+                      std::move(info));
+    return;
+  }
+  u.state = State::Idle;  // a shown ad is used up, whatever the show's outcome
+  const AdUnitBehaviour settings = _behaviour.For(format, unit);
+  const size_t index = static_cast<size_t>(u.shows++);
+  const AdShowStep step = index < settings.shows.size()     ? settings.shows[index]
+                          : Chance(settings.displayFailure) ? AdShowStep::Fail
+                                                            : AdShowStep::Ok;
+  parameters.push_back({"result", step == AdShowStep::Ok ? "ok" : step == AdShowStep::Fail ? "fail" : "never_answer"});
+  Record("show", unit, std::move(parameters));
+  if (step == AdShowStep::Fail) return AnswerShowFailure(format, unit, settings.displayFailureError, std::move(info));
+  if (step == AdShowStep::NeverAnswer) return;
+  _show = Show{++_shows, format, unit, info, settings};
+  const uint64_t serial = _show->serial;
+  MainThreadQueue::Post(this, 1, [this, serial] { Display(serial); });
+  // Revenue right after displayed, in the same pump, as its own callback: the displayed
+  // listener may end this service.
+  MainThreadQueue::Post(this, 1, [this, format, unit, info, settings] {
+    Deliver(format, "revenue", unit, settings, AdInfoParameters(info),
+            [unit, info](FullscreenAdListener& l) { l.OnAdRevenuePaid(unit, info); });
+  });
+}
+
+void LocalAdMediation::AnswerShowFailure(AdFormat format, const std::string& unit, AdError error, AdInfo info) {
+  MainThreadQueue::Post(this, 1, [this, format, unit, error = std::move(error), info = std::move(info)] {
+    std::vector<AnalyticsParameter> parameters = {{"code", error.codeName}, {"message", error.message}};
+    if (!info.placement.empty()) parameters.push_back({"placement", info.placement});
+    Deliver(format, "display_failed", unit, _behaviour.For(format, unit), std::move(parameters),
+            [unit, error, info](FullscreenAdListener& l) { l.OnAdDisplayFailed(unit, error, info); });
+  });
+}
+
+void LocalAdMediation::Display(uint64_t serial) {
+  if (!_show || _show->serial != serial) return;
+  OpenScreen();
+  const Show& show = *_show;
+  Deliver(show.format, "displayed", show.unit, show.settings, AdInfoParameters(show.info),
+          [unit = show.unit, info = show.info](FullscreenAdListener& l) { l.OnAdDisplayed(unit, info); });
+}
+
+void LocalAdMediation::OpenScreen() {
+  Engine::Scene* scene = Engine::Scene::Current();
+  if (!scene) {
+    // Nowhere to draw it: the ad ends as a viewer closing it at once would.
+    Engine::Log::Warning(kTag + std::string("no scene to show the ad of ") + _show->unit + " in; it closes at once");
+    MainThreadQueue::Post(this, 1, [this, serial = _show->serial] {
+      if (_show && _show->serial == serial) EndShow(false);
+    });
+    return;
+  }
+  AdScreen::Settings settings{_show->format, _show->info.networkName, _show->settings.countdownSeconds,
+                              _show->settings.closeableAfterSeconds, _show->settings.autoCloseSeconds};
+  AdScreen::Events events;
+  events.clicked = [this] {
+    MainThreadQueue::Post(this, 1, [this, format = _show->format, unit = _show->unit, info = _show->info,
+                                    settings = _show->settings] {
+      Deliver(format, "clicked", unit, settings, AdInfoParameters(info),
+              [unit, info](FullscreenAdListener& l) { l.OnAdClicked(unit, info); });
+    });
+  };
+  events.rewardEarned = [this] { EarnReward(); };
+  events.closed = [this] { EndShow(true); };
+  events.gone = [this] {
+    if (_show) _show->screen = nullptr, _show->object = nullptr;
+    EndShow(false);
+  };
+  Engine::GameObject& object = scene->CreateGameObject("Ad Screen " + _show->unit);
+  _show->object = &object;
+  _show->screen = &object.AddComponent<AdScreen>(std::move(settings), std::move(events));
+}
+
+void LocalAdMediation::EarnReward() {
+  Show& show = *_show;
+  show.earned = true;
+  Record("reward_earned", show.unit, {{"timing", show.settings.rewardTiming == RewardTiming::BeforeHidden ? "before_hidden"
+                                                 : show.settings.rewardTiming == RewardTiming::AfterHidden ? "after_hidden"
+                                                                                                           : "never"}});
+  if (show.settings.rewardTiming == RewardTiming::BeforeHidden) PostReward(show);
+}
+
+void LocalAdMediation::PostReward(const Show& show) {
+  MainThreadQueue::Post(this, 1, [this, format = show.format, unit = show.unit, info = show.info, settings = show.settings] {
+    Deliver(format, "reward", unit, settings, {{"label", settings.reward.label}, {"amount", int64_t{settings.reward.amount}}},
+            [unit, info, reward = settings.reward](FullscreenAdListener& l) { l.OnAdReceivedReward(unit, reward, info); });
+  });
+}
+
+void LocalAdMediation::RemoveScreen(Show& show) {
+  if (!show.screen) return;
+  show.screen->Detach();
+  show.object->scene().Destroy(*show.object);
+  show.screen = nullptr;
+  show.object = nullptr;
+}
+
+void LocalAdMediation::EndShow(bool removeScreen) {
+  if (!_show) return;
+  Show show = std::move(*_show);
+  _show.reset();
+  if (removeScreen) RemoveScreen(show);
+  MainThreadQueue::Post(this, 1, [this, format = show.format, unit = show.unit, info = show.info, settings = show.settings] {
+    Deliver(format, "hidden", unit, settings, AdInfoParameters(info),
+            [unit, info](FullscreenAdListener& l) { l.OnAdHidden(unit, info); });
+  });
+  if (show.earned && show.settings.rewardTiming == RewardTiming::AfterHidden) PostReward(show);
+}
+
+}  // namespace Services
