@@ -22,6 +22,8 @@
 #include "services/Crashes/CrashReporter.h"
 #include "zub-helpers/Saving/SaveStoreFixture.h"
 #include "zub-helpers/Saving/ZUBSave.h"
+#include "zub-sdk/Helpers/ZUBAdHelper.h"
+#include "zub-sdk/Helpers/ZUBAdalytics.h"
 #include "zub-sdk/Helpers/ZUBAnalytics.h"
 #include "zub-sdk/Helpers/ZUBUtilities.h"
 #include "zub-sdk/NativeMiscStandIn.h"
@@ -55,6 +57,8 @@ class SdkStoreFixture : public SaveTests::SaveStoreFixture {
   void TearDown() override {
     scene.reset();
     ZUBAnalytics::ResetProcessState();
+    ZUB::Helpers::ZUBAdHelper::ResetProcessState();
+    ZUB::Helpers::ZUBAdalytics::ResetProcessState();
     ZUB::Helpers::ZUBUtilities::SetClockOverride({});
     services.Uninstall();
     if (crashes) Services::InstallCrashReporter(nullptr);

@@ -36,6 +36,12 @@ class TestProfile : public ZUB::Helpers::ZUBUniquesBridge {
   ParamDict adStateParams;
   ParamDict afUserProperties;
   AdUnitDictionary apsFromAl;
+  float maxOnResumeLoadTime = 5.0f;
+  std::vector<AdUnitId> interstitialIds = {"test-interstitial-onresume"};
+  std::vector<AdUnitId> rewardedIds = {"test-rewarded"};
+  std::vector<std::string> skippedAdIds;
+  ZUB::Helpers::OrderedDict<ParamDict> skeleton = {
+      {"test-banner", ParamDict{{"cMediatorPlacementId", std::string("test-banner")}, {"cShortName", std::string("banner")}}}};
 
   // How often each counted hook ran, by name ("FinishInit", "HandleStartOfSession", ...).
   std::map<std::string, int> calls;
@@ -47,7 +53,7 @@ class TestProfile : public ZUB::Helpers::ZUBUniquesBridge {
 
   bool SUPPORTS_ONRESUME_FULL() const override { return supportsOnResumeFull; }
   AdUnitId APPLOVIN_INTERSTITIAL_ONRESUME() const override { return "test-interstitial-onresume"; }
-  float MAX_ONRESUME_LOAD_TIME() const override { return 5.0f; }
+  float MAX_ONRESUME_LOAD_TIME() const override { return maxOnResumeLoadTime; }
   bool USE_APS() const override { return useAps; }
   bool SUPPORTS_BANNER() const override { return supportsBanner; }
   AdUnitId APPLOVIN_BANNER_ID() const override { return "test-banner"; }
@@ -60,8 +66,8 @@ class TestProfile : public ZUB::Helpers::ZUBUniquesBridge {
   bool SUPPORTS_REMOTE_CONTROL() const override { return supportsRemoteControl; }
   bool SHOW_USA_TC_OUTSIDE_OF_CALI() const override { return showUsaTcOutsideOfCali; }
 
-  std::vector<AdUnitId> allALInterstitialAdIds() const override { return {"test-interstitial-onresume"}; }
-  std::vector<AdUnitId> allALRewardedAdIds() const override { return {"test-rewarded"}; }
+  std::vector<AdUnitId> allALInterstitialAdIds() const override { return interstitialIds; }
+  std::vector<AdUnitId> allALRewardedAdIds() const override { return rewardedIds; }
   AdUnitDictionary apsIdFromALId() const override { return apsFromAl; }
   AdUnitDictionary alIdFromAPSId() const override {
     AdUnitDictionary inverted;
@@ -69,7 +75,7 @@ class TestProfile : public ZUB::Helpers::ZUBUniquesBridge {
       if (aps) inverted.Set(*aps, al);
     return inverted;
   }
-  std::vector<std::string> adIdsToSkipForCachingAndRefresh() const override { return {}; }
+  std::vector<std::string> adIdsToSkipForCachingAndRefresh() const override { return skippedAdIds; }
 
   nlohmann::ordered_json GetPersistentDataStruct() const override { return nlohmann::ordered_json::object(); }
   void SaveData() override { Count("SaveData"); }
@@ -115,12 +121,7 @@ class TestProfile : public ZUB::Helpers::ZUBUniquesBridge {
   void EnableDoNotSell() override { Count("EnableDoNotSell"); }
   void DisableDoNotSell() override { Count("DisableDoNotSell"); }
   std::vector<std::string> GetUniqueKeywords() const override { return keywords; }
-  ZUB::Helpers::OrderedDict<ParamDict> CreateAdPlacementStatesSkeleton() const override {
-    ZUB::Helpers::OrderedDict<ParamDict> skeleton;
-    skeleton.Set("test-banner", ParamDict{{"cMediatorPlacementId", std::string("test-banner")},
-                                          {"cShortName", std::string("banner")}});
-    return skeleton;
-  }
+  ZUB::Helpers::OrderedDict<ParamDict> CreateAdPlacementStatesSkeleton() const override { return skeleton; }
 
  private:
   void Count(const std::string& hook) { ++calls[hook]; }

@@ -16,8 +16,8 @@ namespace {
 
 // Through the shortest text that reads back as `revenue`, so 0.15 stays 0.15 and thresholds
 // compare as a person reads them.
-Decimal RevenueDecimal(double revenue) {
-  if (!std::isfinite(revenue)) throw std::invalid_argument("revenue is not a finite number");
+Decimal RevenueDecimal(double revenue, const std::string& unit) {
+  if (!std::isfinite(revenue)) throw std::invalid_argument("the revenue of " + unit + " is not a finite number");
   char text[64];
   const auto [end, failure] = std::to_chars(text, text + sizeof text, revenue);
   if (failure != std::errc()) throw std::invalid_argument("revenue has no text form");
@@ -40,7 +40,7 @@ void ZUBAdHelper::ALOnRevenuePaid(const std::string& adUnitId, const Services::A
     ZUB_LOGC("AppLovin - ALOnRevenuePaid (ILRD) ALID: " + adUnitId + ", Network Ad Id: " + networkUnit +
              ", revenue: " + std::string(revenueText, end) + ", precision: " + adInfo.revenuePrecision +
              ", networkName: " + adInfo.networkName);
-    ZUBAdalytics::Shared().Adalytics2Imp(networkUnit, RevenueDecimal(revenue), adInfo.revenuePrecision, "USD", adInfo);
+    ZUBAdalytics::Shared().Adalytics2Imp(networkUnit, RevenueDecimal(revenue, adUnitId), adInfo.revenuePrecision, "USD", adInfo);
     return;
   } catch (const std::exception& error) {
     failure = error.what();

@@ -1,0 +1,184 @@
+#pragma once
+// Recording doubles of the ad mediation and header-bidding services. They keep every call in
+// order and answer nothing by themselves: the test raises each event by hand (Loaded,
+// Displayed, ... below; a bid's answer with AnswerBid), so event order and timing are the
+// test's. Install both with AdServiceDoubles::Install(); Uninstall() restores the silent ones.
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "services/Ads/AdMediationService.h"
+#include "services/Ads/HeaderBiddingService.h"
+
+namespace TestDoubles {
+
+using Services::AdFormat;
+
+class RecordingAdMediation final : public Services::AdMediationService {
+ public:
+  struct Call {
+    std::string call;  // "LoadAd", "ShowAd", "SetLocalExtraParameter", "SetTargetingKeywords", ...
+    AdFormat format = AdFormat::Interstitial;
+    std::string unit;
+    std::string name;   // the extra parameter's name; the show's placement
+    std::string value;  // the extra parameter's value; the show's custom data
+  };
+  std::vector<Call> calls;
+  std::vector<std::vector<std::string>> keywordsSet;
+  std::set<std::pair<AdFormat, std::string>> ready;
+  std::map<AdFormat, Services::FullscreenAdListener*> listeners;
+  int listenerSets = 0;
+  bool initialized = false;
+
+  void SetVerboseLogging(bool) override {}
+  void SetSdkKey(const std::string&) override {}
+  // The answer waits for FinishInitialization, as the real one comes in a later frame.
+  void InitializeSdk(const std::vector<std::string>&, std::function<void()> onInitialized) override {
+    pendingInit = std::move(onInitialized);
+  }
+  void FinishInitialization() {
+    initialized = true;
+    if (auto answer = std::exchange(pendingInit, nullptr)) answer();
+  }
+  std::function<void()> pendingInit;
+  bool IsInitialized() const override { return initialized; }
+  void SetUserId(const std::string&) override {}
+  void SetHasUserConsent(bool) override {}
+  void SetDoNotSell(bool) override {}
+  void SetTargetingKeywords(const std::vector<std::string>& keywords) override {
+    keywordsSet.push_back(keywords);
+    calls.push_back({"SetTargetingKeywords"});
+  }
+  void SetLocalExtraParameter(AdFormat format, const std::string& unit, const std::string& name,
+                              const std::string& value) override {
+    calls.push_back({"SetLocalExtraParameter", format, unit, name, value});
+  }
+  void SetListener(AdFormat format, Services::FullscreenAdListener* listener) override {
+    listeners[format] = listener;
+    ++listenerSets;
+  }
+  void LoadAd(AdFormat format, const std::string& unit) override { calls.push_back({"LoadAd", format, unit}); }
+  bool IsAdReady(AdFormat format, const std::string& unit) const override { return ready.count({format, unit}) > 0; }
+  void ShowAd(AdFormat format, const std::string& unit, const std::string& placement,
+              const std::string& customData) override {
+    calls.push_back({"ShowAd", format, unit, placement, customData});
+  }
+
+  // --- what was asked
+  std::vector<Call> Of(const std::string& call) const {
+    std::vector<Call> found;
+    for (const Call& entry : calls)
+      if (entry.call == call) found.push_back(entry);
+    return found;
+  }
+  // The units of every `call`, in order.
+  std::vector<std::string> UnitsOf(const std::string& call) const {
+    std::vector<std::string> units;
+    for (const Call& entry : Of(call)) units.push_back(entry.unit);
+    return units;
+  }
+
+  // --- events, raised by the test
+  static Services::AdInfo Info(AdFormat format, const std::string& unit, const std::string& network = "AppLovin",
+                               const std::string& networkPlacement = "network-placement") {
+    Services::AdInfo info;
+    info.adUnitIdentifier = unit;
+    info.format = Services::AdFormatLabel(format);
+    info.networkName = network;
+    info.networkPlacement = networkPlacement;
+    info.revenuePrecision = "exact";
+    return info;
+  }
+  void Loaded(AdFormat format, const std::string& unit, std::optional<Services::AdInfo> info = std::nullopt) {
+    ready.insert({format, unit});
+    if (auto* listener = Listener(format)) listener->OnAdLoaded(unit, info ? *info : Info(format, unit));
+  }
+  void LoadFailed(AdFormat format, const std::string& unit, Services::AdError error = {"NO_FILL", "No fill"}) {
+    ready.erase({format, unit});
+    if (auto* listener = Listener(format)) listener->OnAdLoadFailed(unit, error);
+  }
+  // A displayed ad is no longer ready, as with the real service.
+  void Displayed(AdFormat format, const std::string& unit, std::optional<Services::AdInfo> info = std::nullopt) {
+    ready.erase({format, unit});
+    if (auto* listener = Listener(format)) listener->OnAdDisplayed(unit, info ? *info : Info(format, unit));
+  }
+  void DisplayFailed(AdFormat format, const std::string& unit, Services::AdError error = {"SHOW_FAILED", "failed"}) {
+    if (auto* listener = Listener(format)) listener->OnAdDisplayFailed(unit, error, Info(format, unit));
+  }
+  void Hidden(AdFormat format, const std::string& unit, std::optional<Services::AdInfo> info = std::nullopt) {
+    if (auto* listener = Listener(format)) listener->OnAdHidden(unit, info ? *info : Info(format, unit));
+  }
+  void Clicked(AdFormat format, const std::string& unit) {
+    if (auto* listener = Listener(format)) listener->OnAdClicked(unit, Info(format, unit));
+  }
+  void RewardReceived(const std::string& unit, Services::AdReward reward,
+                      std::optional<Services::AdInfo> info = std::nullopt) {
+    if (auto* listener = Listener(AdFormat::Rewarded))
+      listener->OnAdReceivedReward(unit, reward, info ? *info : Info(AdFormat::Rewarded, unit));
+  }
+  void RevenuePaid(AdFormat format, const Services::AdInfo& info) {
+    if (auto* listener = Listener(format)) listener->OnAdRevenuePaid(info.adUnitIdentifier, info);
+  }
+
+  Services::FullscreenAdListener* Listener(AdFormat format) const {
+    const auto found = listeners.find(format);
+    return found == listeners.end() ? nullptr : found->second;
+  }
+};
+
+class RecordingHeaderBidding final : public Services::HeaderBiddingService {
+ public:
+  struct Request {
+    std::string slotId;
+    int width = 0;
+    int height = 0;
+    std::function<void(const Services::BidResponse&)> onSuccess;
+    std::function<void(const Services::BidError&)> onFailure;
+  };
+  std::vector<Request> requests;
+
+  void Initialize(const std::string&) override {}
+  void SetMediationNetwork(const std::string&) override {}
+  void SetLogging(bool) override {}
+  void SetTestMode(bool) override {}
+  bool IsInitialized() const override { return true; }
+  void RequestVideoBid(const std::string& slotId, int width, int height,
+                       std::function<void(const Services::BidResponse&)> onSuccess,
+                       std::function<void(const Services::BidError&)> onFailure) override {
+    requests.push_back({slotId, width, height, std::move(onSuccess), std::move(onFailure)});
+  }
+
+  void AnswerBid(size_t index, const std::string& responseText) {
+    requests.at(index).onSuccess(Services::BidResponse{requests.at(index).slotId, responseText});
+  }
+  void FailBid(size_t index, const std::string& code, const std::string& message) {
+    requests.at(index).onFailure(Services::BidError{code, message});
+  }
+};
+
+struct AdServiceDoubles {
+  RecordingAdMediation* mediation = nullptr;
+  RecordingHeaderBidding* bidding = nullptr;
+
+  void Install() {
+    auto ads = std::make_unique<RecordingAdMediation>();
+    mediation = ads.get();
+    Services::InstallAdMediation(std::move(ads));
+    auto bids = std::make_unique<RecordingHeaderBidding>();
+    bidding = bids.get();
+    Services::InstallHeaderBidding(std::move(bids));
+  }
+  void Uninstall() {
+    if (mediation) Services::InstallAdMediation(nullptr);
+    if (bidding) Services::InstallHeaderBidding(nullptr);
+    mediation = nullptr;
+    bidding = nullptr;
+  }
+};
+
+}  // namespace TestDoubles
