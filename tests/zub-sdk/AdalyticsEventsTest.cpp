@@ -23,8 +23,8 @@ TEST_P(AdalyticsNonImp, EachKnownEventGoesToBothServicesUnderItsName) {
   Launch().Adalytics2NonImpEvent(GetParam().adEvent, "net-2");
   EXPECT_EQ(AnalyticsNames(), Names{GetParam().eventName});
   const TestDoubles::ServiceCall sent = OnlyAttribution(GetParam().eventName);
-  EXPECT_EQ(*sent.Text("adUnitId"), "net-2");
-  EXPECT_EQ(*sent.Text("cApp"), "x");
+  EXPECT_EQ(TextOf(sent, "adUnitId"), "net-2");
+  EXPECT_EQ(TextOf(sent, "cApp"), "x");
   EXPECT_NE(sent.Text("cDaysSinceInstall"), nullptr) << "standard parameters first";
 }
 
@@ -76,8 +76,8 @@ TEST_F(AdalyticsEvents, NonImpressionEventsRefuseUnknownNamesAndSendZubNullForAM
   service.Adalytics2NonImpEvent("fail", "");
   const auto sent = AttributionEvents();
   ASSERT_EQ(TestDoubles::NamesOf(sent), (Names{"cAdalytics2Load", "cAdalytics2Fail"}));
-  EXPECT_EQ(*sent[0].Text("adUnitId"), "zub_null");
-  EXPECT_EQ(*sent[1].Text("adUnitId"), "zub_null");
+  EXPECT_EQ(TextOf(sent[0], "adUnitId"), "zub_null");
+  EXPECT_EQ(TextOf(sent[1], "adUnitId"), "zub_null");
   EXPECT_EQ(DebugLinesHolding("[ZUBAdalyticsEvents.cpp] - Adalytics 2.0 cAdalytics2Load with ID:  params: {"), 1) << AllDebugLines();
 }
 
@@ -98,7 +98,7 @@ class AdalyticsState : public AdalyticsFixture {
   static Names Counters(const TestDoubles::ServiceCall& call) {
     Names values;
     for (const char* name : {"cSeshAdShouldShow", "cLTAdShouldShow", "cSeshAdDidShow", "cLTAdDidShow"})
-      values.push_back(call.Text(name) ? *call.Text(name) : "absent");
+      values.push_back(TextOf(call, name));
     return values;
   }
 };
@@ -140,11 +140,11 @@ TEST_F(AdalyticsState, TheEventCarriesTheProfilesParametersAndThePublicPlacement
   SetState("test-banner", "cState", std::string("showing"));
   const TestDoubles::ServiceCall sent = SendState("cAdClicked");
 
-  EXPECT_EQ(*sent.Text("cLTSeshCount"), "profile") << "the profile's written over the standard";
-  EXPECT_EQ(*sent.Text("cShortName"), "from profile") << "a key already present keeps its first value";
-  EXPECT_EQ(*sent.Text("cMediatorPlacementId"), "test-banner");
-  EXPECT_EQ(*sent.Text("cState"), "showing");
-  EXPECT_EQ(*sent.Text("cReqAttemptSinceLastImp"), "-1");
+  EXPECT_EQ(TextOf(sent, "cLTSeshCount"), "profile") << "the profile's written over the standard";
+  EXPECT_EQ(TextOf(sent, "cShortName"), "from profile") << "a key already present keeps its first value";
+  EXPECT_EQ(TextOf(sent, "cMediatorPlacementId"), "test-banner");
+  EXPECT_EQ(TextOf(sent, "cState"), "showing");
+  EXPECT_EQ(TextOf(sent, "cReqAttemptSinceLastImp"), "-1");
   for (const char* hidden : {"cAdsLTFullStats", "cAdsLTBannerStats", "_lastReqMillis", "_justRegisteredImpression"})
     EXPECT_EQ(sent.Text(hidden), nullptr) << hidden;
 }
@@ -155,13 +155,13 @@ TEST_F(AdalyticsState, ElapsedSecondsAreDecimalsFromTheStoredTimesOrMinusOne) {
   SetState("test-banner", "_lastPostImpFirstAttemptMillis", int32_t{-1});
   // _lastPostShouldShowFirstAttemptMillis stays -1 from Init.
   const TestDoubles::ServiceCall sent = SendState("cAdShouldShow");
-  EXPECT_EQ(*sent.Text("cSecSinceLastReq"), "1.5");
-  EXPECT_EQ(*sent.Text("cSecSinceLastImpStart"), "61.001");
-  EXPECT_EQ(*sent.Text("cSecSinceLastPostImpFirstAttempt"), "-1");
-  EXPECT_EQ(*sent.Text("cSecSinceLastPostShouldShowFirstAttempt"), "-1");
+  EXPECT_EQ(TextOf(sent, "cSecSinceLastReq"), "1.5");
+  EXPECT_EQ(TextOf(sent, "cSecSinceLastImpStart"), "61.001");
+  EXPECT_EQ(TextOf(sent, "cSecSinceLastPostImpFirstAttempt"), "-1");
+  EXPECT_EQ(TextOf(sent, "cSecSinceLastPostShouldShowFirstAttempt"), "-1");
 
   const TestDoubles::ServiceCall unknown = SendState("cAdShouldShow", "unit-the-helper-lacks");
-  EXPECT_EQ(*unknown.Text("cSecSinceLastReq"), "-1");
+  EXPECT_EQ(TextOf(unknown, "cSecSinceLastReq"), "-1");
   EXPECT_EQ(unknown.Text("cMediatorPlacementId"), nullptr);
 }
 
@@ -178,7 +178,7 @@ class AdalyticsGate : public AdalyticsState, public ::testing::WithParamInterfac
 TEST_P(AdalyticsGate, TheGateIsTheProfilesOrElseAlwaysShowAds) {
   profile->adGateSatisfied = GetParam().gate;
   ZUBSave::SaveString("AF_Attr-mediaSource", GetParam().mediaSource);
-  EXPECT_EQ(*SendState("cAdShouldShow").Text("cAdGateSatisfied"), GetParam().sent);
+  EXPECT_EQ(TextOf(SendState("cAdShouldShow"), "cAdGateSatisfied"), GetParam().sent);
 }
 
 INSTANTIATE_TEST_SUITE_P(Gates, AdalyticsGate,
@@ -216,9 +216,9 @@ TEST_F(AdalyticsState, TheFailEventCarriesTheErrorAndTheShortName) {
   EXPECT_TRUE(AnalyticsEvents().empty());
   const auto sent = AttributionEvents();
   ASSERT_EQ(TestDoubles::NamesOf(sent), (Names{"cAdErrorShow", "cAdErrorLoad"}));
-  EXPECT_EQ(*sent[0].Text("cError"), "NETWORK_ERROR|timeout");
-  EXPECT_EQ(*sent[0].Text("cShortName"), "banner");
-  EXPECT_EQ(*sent[1].Text("cShortName"), "zub_null");
+  EXPECT_EQ(TextOf(sent[0], "cError"), "NETWORK_ERROR|timeout");
+  EXPECT_EQ(TextOf(sent[0], "cShortName"), "banner");
+  EXPECT_EQ(TextOf(sent[1], "cShortName"), "zub_null");
   EXPECT_EQ(sent[0].Text("cDaysSinceInstall"), nullptr) << "no standard parameters";
   EXPECT_EQ(DebugLinesExactly("[ZUBAdalyticsEvents.cpp] - sendAdStateFailEvent: cAdErrorShow params: \n"
                              R"({"cError":"NETWORK_ERROR|timeout","cShortName":"banner"})"),

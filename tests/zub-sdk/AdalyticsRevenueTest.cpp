@@ -77,8 +77,8 @@ TEST_F(AdalyticsRevenue, ZeroOrNegativeRevenueKeepsTheTotalButTheImpressionIsSti
   Impression("-1.5");
   EXPECT_EQ(Service().Data.cLTImpLevRev, Dec("0.25"));
   EXPECT_EQ(AnalyticsNames(), (Names{"cAdalytics2Imp", "cAdalytics2Imp"}));
-  EXPECT_EQ(AttributionNames(), (Names{"cAdalytics2Imp", "cAdalytics2Imp"}));
-  EXPECT_EQ(*AttributionEvents()[1].Text("rev"), "-1.5");
+  ASSERT_EQ(AttributionNames(), (Names{"cAdalytics2Imp", "cAdalytics2Imp"}));
+  EXPECT_EQ(TextOf(AttributionEvents()[1], "rev"), "-1.5");
 }
 
 TEST_F(AdalyticsRevenue, TheTotalIsExactAndSurvivesARelaunch) {
@@ -105,23 +105,25 @@ TEST_F(AdalyticsRevenue, TheImpressionEventCarriesTheStandardTheProfilesAndItsOw
   ASSERT_GE(keys.size(), 7u);
   EXPECT_EQ(keys.front(), "cDaysSinceInstall");
   EXPECT_EQ(Names(keys.end() - 6, keys.end()), (Names{"cApp", "adUnitId", "rev", "cWaterfall", "precision", "currency"}));
+  ASSERT_NE(analytics[0].Param("cLTSeshCount"), nullptr);
+  ASSERT_NE(analytics[0].Param("rev"), nullptr);
   EXPECT_EQ(analytics[0].Param("cLTSeshCount")->value, AnalyticsValue{std::string("profile wins")});
   EXPECT_EQ(analytics[0].Param("rev")->value, AnalyticsValue{std::string("0.0042")}) << "a decimal is text";
 
   const TestDoubles::ServiceCall attribution = OnlyAttribution("cAdalytics2Imp");
-  EXPECT_EQ(*attribution.Text("adUnitId"), "net-1");
-  EXPECT_EQ(*attribution.Text("rev"), "0.0042");
-  EXPECT_EQ(*attribution.Text("cWaterfall"), "Default-B-unit-7-dsp");
-  EXPECT_EQ(*attribution.Text("precision"), "exact");
-  EXPECT_EQ(*attribution.Text("currency"), "USD");
-  EXPECT_EQ(*attribution.Text("cApp"), "3");
+  EXPECT_EQ(TextOf(attribution, "adUnitId"), "net-1");
+  EXPECT_EQ(TextOf(attribution, "rev"), "0.0042");
+  EXPECT_EQ(TextOf(attribution, "cWaterfall"), "Default-B-unit-7-dsp");
+  EXPECT_EQ(TextOf(attribution, "precision"), "exact");
+  EXPECT_EQ(TextOf(attribution, "currency"), "USD");
+  EXPECT_EQ(TextOf(attribution, "cApp"), "3");
 }
 
 TEST_F(AdalyticsRevenue, AnAbsentIdIsZubNullAndEmptyPrecisionOrCurrencyIsLeftOut) {
   Launch().Adalytics2Imp(std::nullopt, Dec("0.001"), "", "", Services::AdInfo{});
   const TestDoubles::ServiceCall attribution = OnlyAttribution("cAdalytics2Imp");
-  EXPECT_EQ(*attribution.Text("adUnitId"), "zub_null");
-  EXPECT_EQ(*attribution.Text("cWaterfall"), "---");
+  EXPECT_EQ(TextOf(attribution, "adUnitId"), "zub_null");
+  EXPECT_EQ(TextOf(attribution, "cWaterfall"), "---");
   EXPECT_EQ(attribution.Text("precision"), nullptr);
   EXPECT_EQ(attribution.Text("currency"), nullptr);
 }

@@ -91,6 +91,12 @@ class AdalyticsFixture : public SdkTests::SdkStoreFixture {
     EXPECT_EQ(found.size(), 1u) << name;
     return found.empty() ? TestDoubles::ServiceCall{} : found.front();
   }
+  // The text of the attribution parameter `key` of `call`, "<absent>" when it has none.
+  static std::string TextOf(const TestDoubles::ServiceCall& call, const std::string& key) {
+    const std::string* text = call.Text(key);
+    return text ? *text : "<absent>";
+  }
+
   // The SDK's debug lines (developer mode) in order: they go to the native log.
   Names DebugLines() const {
     Names lines;
