@@ -138,11 +138,32 @@ int Play(const Options& options) {
   return 0;
 }
 
+// The ad network's behaviour: --ads FILE, which must be sound (a run asked to script the ads
+// must not go on with others), else the asset, whose faults are logged and leave the built-in
+// behaviour (every load fills), so a bad asset never stops the game.
+bool AdSettings(const Options& options, Services::AdBehaviour& ads) {
+  std::string error;
+  if (!options.adsFile.empty()) {
+    auto given = Services::AdBehaviour::FromFile(options.adsFile, error);
+    if (!given) {
+      std::fprintf(stderr, "blockpuzzle: --ads: %s\n", error.c_str());
+      return false;
+    }
+    ads = std::move(*given);
+    return true;
+  }
+  auto asset = Services::AdBehaviour::FromFile(Engine::AppInfo::assetsDir() / "services" / "ads.json", error);
+  if (asset) ads = std::move(*asset);
+  else Engine::Log::Warning("[Program] - the ad network's asset is unusable, every ad fills: " + error);
+  return true;
+}
+
 // The local services as the command line sets them up. A --attribution file that cannot be
 // used stops the run with status 2: a run asked to report given conversion data must not go
 // on quietly as an organic install.
 bool ServicesSettings(const Options& options, Services::LocalServicesSettings& settings) {
   settings.remoteConfig.source = options.remoteConfig;
+  if (!AdSettings(options, settings.ads)) return false;
   if (options.attributionFile.empty()) return true;
   std::string error;
   auto conversion = Services::ConversionScenario::FromFile(options.attributionFile, error);

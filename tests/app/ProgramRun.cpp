@@ -136,7 +136,8 @@ std::vector<nlohmann::json> EventsAfter(const std::string& scratch, const std::s
   std::vector<nlohmann::json> events;
   if (!out.is_object()) return events;
   for (const nlohmann::json& r : out["records"])
-    if (r["service"] == service && r["kind"] == kind && r["seq"].get<uint64_t>() > afterSeq) events.push_back(r);
+    if (r["service"] == service && (kind.empty() || r["kind"] == kind) && r["seq"].get<uint64_t>() > afterSeq)
+      events.push_back(r);
   return events;
 }
 

@@ -50,7 +50,7 @@ std::vector<std::string> Words(const std::string& line);
 nlohmann::json DumpedState(const ProgramRun& run);
 // The records of `service` and `kind` (events unless told) that "blockpuzzle events --json"
 // lists for `dataDir` after the record number `afterSeq` (the main journal numbers its records
-// across launches), in listed order. A failed or unreadable listing fails the test and gives none.
+// across launches), in listed order; an empty `kind` takes every kind. A failed or unreadable listing fails the test and gives none.
 std::vector<nlohmann::json> EventsAfter(const std::string& scratch, const std::string& dataDir, uint64_t afterSeq,
                                         const std::string& service = "analytics", const std::string& kind = "event");
 
