@@ -98,7 +98,12 @@ void AdScreen::Build() {
   _backdrop->color = Color(0.32f, 0.34f, 0.42f, 1);
   _panel = &Sprite("Ad Panel", "panel", 1);
   _creative = &Sprite("Ad Creative", "panel", 2);
-  _creative->color = Color(0.62f, 0.86f, 1.0f, 1);
+  _creative->color = Color(0.45f, 0.5f, 0.62f, 1);  // a darker well: the sample's blocks stand out
+  const char* colours[] = {"block_blue", "block_red", "block_yellow", "block_green", "block_purple"};
+  for (int i = 0; i < kBlocks; ++i) {
+    _blocks[i] = &Sprite("Ad Creative Block", colours[i], 3);
+    _blocks[i]->drawMode = Engine::SpriteDrawMode::Simple;
+  }
   _clickButton = &Sprite("Ad Learn More", "button", 2);
   _closeButton = &Sprite("Ad Close", "button", 2);
   _closeButton->color = Color(0.55f, 0.6f, 0.72f, 1);
@@ -111,6 +116,7 @@ void AdScreen::Build() {
   _creativeText = &Label("Ad Creative Text", 3, false);
   _creativeText->wordWrap = true;
   _creativeText->SetText("<b>Sample ad</b>\n<size=70%>shown by the local ad service</size>");
+  _creativeText->color = Color(0.92f, 0.95f, 1.0f, 1);
   _countdown = &Label("Ad Countdown", 3, true);
   _clickText = &Label("Ad Learn More Text", 3, true);
   _clickText->SetText("Learn more");
@@ -141,9 +147,14 @@ void AdScreen::Layout() {
   text(*_subtitle, 0, 4.4f * u, 0.42f, 8.6f);
   _creative->size = {7.6f * u, 4.6f * u};
   place(*_creative, 0, 1.1f * u);
-  text(*_creativeText, 0, 1.1f * u, 0.55f, 7.0f);
-  _creativeText->rectSize.y = 4.2f * u;
-  _creativeText->color = Color(0.08f, 0.12f, 0.24f, 1);
+  // A small piece of blocks over the caption, like a puzzle game's ad.
+  const Vector2 cells[kBlocks] = {{-1.5f, 0}, {-0.5f, 0}, {0.5f, 0}, {1.5f, 0}, {0.5f, 1}};
+  for (int i = 0; i < kBlocks; ++i) {
+    place(*_blocks[i], cells[i].x * 0.85f * u, 1.55f * u + cells[i].y * 0.85f * u);
+    _blocks[i]->transform().SetLocalScale({0.8f * u, 0.8f * u, 1});
+  }
+  text(*_creativeText, 0, 0.0f * u, 0.55f, 7.0f);
+  _creativeText->rectSize.y = 2.0f * u;
   text(*_countdown, 0, -2.5f * u, 0.75f, 8.6f);
   _clickButton->size = {5.4f * u, 1.5f * u};
   _click = {{eye.x, eye.y - 4.6f * u}, _clickButton->size * 0.5f};

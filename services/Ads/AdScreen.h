@@ -95,6 +95,8 @@ class AdScreen final : public Engine::Component {
   Engine::SpriteRenderer* _backdrop = nullptr;
   Engine::SpriteRenderer* _panel = nullptr;
   Engine::SpriteRenderer* _creative = nullptr;
+  static constexpr int kBlocks = 5;
+  Engine::SpriteRenderer* _blocks[kBlocks] = {};
   Engine::SpriteRenderer* _clickButton = nullptr;
   Engine::SpriteRenderer* _closeButton = nullptr;
   Engine::TextRenderer* _title = nullptr;

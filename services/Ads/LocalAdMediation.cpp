@@ -112,6 +112,11 @@ void LocalAdMediation::LoadAd(AdFormat format, const std::string& unit) {
                                     [this, format, unit, step] { FinishLoad(format, unit, step); });
 }
 
+bool LocalAdMediation::IsAdReady(AdFormat format, const std::string& unit) const {
+  const auto it = _units.find({format, unit});
+  return it != _units.end() && it->second.state == State::Ready;
+}
+
 void LocalAdMediation::FinishLoad(AdFormat format, const std::string& unit, AdLoadStep step) {
   Unit& u = UnitOf(format, unit);
   const AdUnitBehaviour settings = _behaviour.For(format, unit);
