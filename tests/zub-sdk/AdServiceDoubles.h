@@ -38,16 +38,19 @@ class RecordingAdMediation final : public Services::AdMediationService {
   void SetVerboseLogging(bool) override {}
   void SetSdkKey(const std::string&) override {}
   // The answer waits for FinishInitialization, as the real one comes in a later frame.
-  void InitializeSdk(const std::vector<std::string>&, std::function<void()> onInitialized) override {
+  void InitializeSdk(const std::vector<std::string>& adUnitIds, std::function<void()> onInitialized) override {
+    initUnits.push_back(adUnitIds);
     pendingInit = std::move(onInitialized);
   }
+  std::vector<std::vector<std::string>> initUnits;  // one list per InitializeSdk call
+  std::vector<std::string> userIds;
   void FinishInitialization() {
     initialized = true;
     if (auto answer = std::exchange(pendingInit, nullptr)) answer();
   }
   std::function<void()> pendingInit;
   bool IsInitialized() const override { return initialized; }
-  void SetUserId(const std::string&) override {}
+  void SetUserId(const std::string& id) override { userIds.push_back(id); }
   void SetHasUserConsent(bool) override {}
   void SetDoNotSell(bool) override {}
   void SetTargetingKeywords(const std::vector<std::string>& keywords) override {
@@ -142,8 +145,10 @@ class RecordingHeaderBidding final : public Services::HeaderBiddingService {
   };
   std::vector<Request> requests;
 
-  void Initialize(const std::string&) override {}
-  void SetMediationNetwork(const std::string&) override {}
+  std::vector<std::string> appIds;  // one per Initialize call
+  std::string network;
+  void Initialize(const std::string& appId) override { appIds.push_back(appId); }
+  void SetMediationNetwork(const std::string& name) override { network = name; }
   void SetLogging(bool) override {}
   void SetTestMode(bool) override {}
   bool IsInitialized() const override { return true; }

@@ -54,10 +54,10 @@ TEST_F(LifecycleStartup, TheProfileIsRegisteredAndCalledInItsOrderOnce) {
 
   EXPECT_EQ(ZUBUniquesBridge::Shared(), profile);
   for (const char* hook : {"FinishInit", "InitializeAppHelpers", "SetZUBTestTag", "InitUniqueNonAdSDKs",
-                           "FirstSeshSDKsInitialized", "HandleStartOfSession"})
+                           "InitUniqueAdSDKs", "FirstSeshSDKsInitialized", "HandleStartOfSession"})
     EXPECT_EQ(profile->Calls(hook), 1) << hook;
   EXPECT_EQ(profile->Calls("InitRemoteControl"), 0) << "this profile does not support remote control";
-  EXPECT_EQ(profile->Calls("InitUniqueAdSDKs"), 0) << "the ad services are not in the tree yet";
+  EXPECT_EQ(profile->Calls("MediatorInitAndStartupFinished"), 0) << "the silent ad service never gets ready";
 }
 
 TEST_F(LifecycleStartup, AttributionIsInitialisedWithTheDevKeyAndStartedOnTheFirstFrame) {
@@ -83,17 +83,16 @@ TEST_F(LifecycleStartup, AttributionIsInitialisedWithTheDevKeyAndStartedOnTheFir
 TEST_F(LifecycleStartup, BreadcrumbsFollowTheStartUpSteps) {
   Launch();
 
-  const std::vector<std::string> expected{"1",    "2",    "3",  "4",  "5",  "6",  "7",
-                                          "8",    "9",    "10", "11", "12", "13", "14",
-                                          "15",   "16",   "17", "18", "19", "20", "21",
-                                          "22",   "23",   "24", "30", "31", "31.5", "32",
-                                          "33",   "34",   "35", "36", "37", "38", "39",
-                                          "40",   "42",   "43", "44"};
+  const std::vector<std::string> expected{"1",  "2",  "3",  "4",  "5",  "6",  "7",    "8",  "9",  "10", "11",
+                                          "12", "13", "14", "15", "16", "17", "18",   "19", "20", "21", "22",
+                                          "23", "24", "25", "26", "27", "28", "82",   "83", "29", "30", "31",
+                                          "31.5", "32", "33", "34", "35", "36", "37", "38", "39", "40", "42",
+                                          "43", "44"};
   auto steps = Breadcrumbs();
   // The version line is the one step with text; it sits between 30 and 31.
   const auto versionLine = std::find(steps.begin(), steps.end(), "30.1 isFirstLaunch: True");
   ASSERT_NE(versionLine, steps.end());
-  EXPECT_EQ(versionLine - steps.begin(), 25);
+  EXPECT_EQ(versionLine - steps.begin(), 32);
   steps.erase(versionLine);
   EXPECT_EQ(steps, expected);
 }

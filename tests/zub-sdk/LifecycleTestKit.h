@@ -8,11 +8,14 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/scene/GameObject.h"
+#include "zub-sdk/Helpers/ZUBAdHelper.h"
+#include "zub-sdk/Helpers/ZUBAdalytics.h"
 #include "zub-sdk/Helpers/ZUBLifecycle.h"
 #include "zub-sdk/SdkStoreFixture.h"
 #include "zub-sdk/TestProfile.h"
@@ -43,6 +46,8 @@ class LifecycleFixture : public SdkTests::SdkStoreFixture {
   Profile& LaunchWith() {
     scene.reset();
     ZUBAnalytics::ResetProcessState();
+    ZUB::Helpers::ZUBAdalytics::ResetProcessState();
+    ZUB::Helpers::ZUBAdHelper::ResetProcessState();
     Engine::Time::Reset();
     services.log->calls.clear();
     crashes->lines.clear();
@@ -51,6 +56,7 @@ class LifecycleFixture : public SdkTests::SdkStoreFixture {
     lifecycle = &root->AddComponent<ZUBLifecycle>();
     auto& made = scene->CreateGameObject("ZUBUniques", &root->transform()).AddComponent<Profile>();
     profile = &made;
+    if (profileSetup) profileSetup(made);
     root->SetActive(true);
     return made;
   }
@@ -88,6 +94,8 @@ class LifecycleFixture : public SdkTests::SdkStoreFixture {
     return steps;
   }
 
+  // Runs on each launch's profile before the start-up (answers a test sets).
+  std::function<void(TestDoubles::TestProfile&)> profileSetup;
   Engine::GameObject* root = nullptr;
   ZUBLifecycle* lifecycle = nullptr;
   TestDoubles::TestProfile* profile = nullptr;

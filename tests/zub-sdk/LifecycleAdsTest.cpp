@@ -1,0 +1,118 @@
+// The lifecycle's part in advertising: the ad services' start (mediator, header bidding, the
+// mediation service with the profile's units, the user id), what follows the service's
+// initialised callback, and the ad services' calls at focus changes, sessions and the stale-ad
+// refresh of the per-second step.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "zub-helpers/Saving/ZUBSave.h"
+#include "zub-sdk/AdServiceDoubles.h"
+#include "zub-sdk/Helpers/ZUBAdHelper.h"
+#include "zub-sdk/Helpers/ZUBAdalytics.h"
+#include "zub-sdk/LifecycleTestKit.h"
+
+namespace LifecycleTests {
+namespace {
+
+using Services::AdFormat;
+using ZUB::Helpers::ZUBAdalytics;
+using ZUB::Helpers::ZUBAdHelper;
+
+class LifecycleAds : public LifecycleFixture {
+ protected:
+  void SetUp() override {
+    LifecycleFixture::SetUp();
+    ads.Install();
+  }
+  void TearDown() override {
+    ads.Uninstall();
+    LifecycleFixture::TearDown();
+  }
+  // Launch, the service's answer, and the launch's own focus gain.
+  void LaunchReady() {
+    Launch();
+    ads.mediation->FinishInitialization();
+    Focus(true);
+  }
+  bool AdHelperStep(const std::string& step) const {
+    return std::count(crashes->lines.begin(), crashes->lines.end(), "ZUBAdHelper " + step) > 0;
+  }
+  TestDoubles::AdServiceDoubles ads;
+};
+
+TEST_F(LifecycleAds, StartUpStartsTheMediationServiceWithTheProfilesUnitsInOrder) {
+  Launch();
+  auto& helper = ZUBAdHelper::Shared();
+  EXPECT_EQ(helper.mediator, "APPLOVIN");
+  EXPECT_FALSE(helper.mediatorInitialized) << "the service answers later";
+  ASSERT_EQ(ads.mediation->initUnits.size(), 1u);
+  // Rewarded, interstitials, banner, app-open: the repeat is passed as it is.
+  EXPECT_EQ(ads.mediation->initUnits[0],
+            (std::vector<std::string>{"test-rewarded", "test-interstitial-onresume", "test-banner", "test-interstitial-onresume"}));
+  ASSERT_EQ(ads.mediation->userIds.size(), 1u);
+  EXPECT_EQ(ads.mediation->userIds[0], Record().zubId.value_or("")) << "the mediation user id is the zub id";
+  EXPECT_EQ(ads.mediation->keywordsSet.size(), 1u) << "targeting keywords with the start";
+  EXPECT_TRUE(ads.bidding->appIds.empty()) << "header bidding only when the profile uses it";
+  EXPECT_EQ(Sent("cInitAdSDKsForApp"), 1);
+  EXPECT_TRUE(ads.mediation->Of("LoadAd").empty()) << "nothing loads before the answer";
+}
+
+TEST_F(LifecycleAds, AProfileThatUsesHeaderBiddingStartsItFirst) {
+  profileSetup = [](TestDoubles::TestProfile& p) { p.useAps = true; };
+  Launch();
+  ASSERT_EQ(ads.bidding->appIds.size(), 1u);
+  EXPECT_EQ(ads.bidding->network, "APPLOVIN");
+}
+
+TEST_F(LifecycleAds, TheServicesAnswerPrefetchesAndFinishesTheProfilesStart) {
+  Launch();
+  crashes->lines.clear();
+  ads.mediation->FinishInitialization();
+
+  EXPECT_TRUE(ZUBAdHelper::Shared().mediatorInitialized);
+  EXPECT_EQ(profile->Calls("MediatorInitAndStartupFinished"), 1);
+  EXPECT_EQ(ads.mediation->UnitsOf("LoadAd"), (std::vector<std::string>{"test-interstitial-onresume", "test-rewarded"}));
+  const std::vector<std::string> steps{"84", "85", "86", "87"};
+  EXPECT_EQ(Breadcrumbs(), steps);
+}
+
+TEST_F(LifecycleAds, FocusChangesReachTheAdServicesAndTheRecordIsSavedOnLoss) {
+  LaunchReady();
+  EXPECT_TRUE(AdHelperStep("1")) << "the ad helper's focus gain";
+  ZUBAdalytics::Shared().LogGeneralAdDataEvent("req", "rewarded");
+  Focus(false);
+  EXPECT_TRUE(AdHelperStep("19")) << "the ad helper's focus loss";
+  const std::string saved = ZUB::Saving::ZUBSave::LoadString(ZUBAdalytics::SAVE_KEY, "");
+  EXPECT_NE(saved.find("\"rewarded\""), std::string::npos) << "the ad analytics saved at the loss: " << saved;
+}
+
+TEST_F(LifecycleAds, ANewSessionEmptiesTheSessionCountersAndKeepsTheLifetimeOnes) {
+  LaunchReady();
+  // Banners are not in the ad helper yet, so nothing else counts them.
+  ZUBAdalytics::Shared().LogGeneralAdDataEvent("req", "banner");
+  Focus(false);
+  now += 1800 * kSecond;
+  Focus(true);
+  const auto& data = ZUBAdalytics::Shared().Data;
+  EXPECT_EQ(data.adSessionGeneralData.count("banner"), 1u) << "1800 s away is still the same session";
+  Focus(false);
+  now += 1801 * kSecond;
+  Focus(true);
+  EXPECT_EQ(data.adSessionGeneralData.count("banner"), 0u);
+  EXPECT_EQ(data.adLTGeneralData.at("banner").at("req"), 1);
+}
+
+TEST_F(LifecycleAds, StaleAdsAreRefreshedEvery1800ActiveSeconds) {
+  LaunchReady();
+  crashes->lines.clear();
+  Run(1799);
+  EXPECT_FALSE(AdHelperStep("204"));
+  Run(1);
+  EXPECT_TRUE(AdHelperStep("204")) << "the stale check at 1800 s";
+}
+
+}  // namespace
+}  // namespace LifecycleTests
