@@ -114,5 +114,37 @@ TEST_F(LifecycleAds, StaleAdsAreRefreshedEvery1800ActiveSeconds) {
   EXPECT_TRUE(AdHelperStep("204")) << "the stale check at 1800 s";
 }
 
+// The app-open interstitial that finishes loading soon after a return in a later session shows;
+// one that takes longer than the profile's limit does not.
+struct OnResumeLoadCase {
+  const char* name;
+  double loadSeconds;
+  bool shows;
+};
+void PrintTo(const OnResumeLoadCase& c, std::ostream* os) { *os << c.name; }
+
+class LifecycleOnResumeLoad : public LifecycleAds, public ::testing::WithParamInterface<OnResumeLoadCase> {};
+
+TEST_P(LifecycleOnResumeLoad, AJustLoadedAppOpenAdShowsOnlyWithinTheLimitAfterTheReturn) {
+  profileSetup = [](TestDoubles::TestProfile& p) { p.maxOnResumeLoadTime = 2.5f; };
+  LaunchReady();
+  const std::string unit = "test-interstitial-onresume";
+  ads.mediation->LoadFailed(AdFormat::Interstitial, unit);  // not loaded when the player returns
+  Focus(false);
+  now += 1801 * kSecond;  // a second session: the app-open ad may show
+  Focus(true);
+  ASSERT_EQ(ads.mediation->UnitsOf("LoadAd").back(), unit) << "requested on the return";
+
+  Run(GetParam().loadSeconds, 0.1f);
+  ads.mediation->Loaded(AdFormat::Interstitial, unit);
+  EXPECT_EQ(ads.mediation->UnitsOf("ShowAd").size(), GetParam().shows ? 1u : 0u);
+  EXPECT_EQ(ZUBAdHelper::Shared().fullPresenting, GetParam().shows);
+}
+
+INSTANTIATE_TEST_SUITE_P(LoadTimes, LifecycleOnResumeLoad,
+                         ::testing::Values(OnResumeLoadCase{"LoadedAfter2point4Seconds", 2.4, true},
+                                           OnResumeLoadCase{"LoadedAfter2point6Seconds", 2.6, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace LifecycleTests
