@@ -179,7 +179,7 @@ void AdScreen::Update() {
   const float closeAlpha = CloseUsable() ? 1.0f : 0.35f;
   _closeButton->color.a = closeAlpha;
   _closeText->color.a = closeAlpha;
-  if (_settings.autoCloseSeconds && Elapsed() >= *_settings.autoCloseSeconds) _pressed = Target::Close, _closing = true;
+  if (_settings.autoCloseSeconds && Elapsed() >= *_settings.autoCloseSeconds) _closing = true;
   else ReadPointer();
   if (_closing && _events.closed) _events.closed();
 }

@@ -3,10 +3,12 @@
 // the journal, and an uninstall that takes the pending events and the screen with it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <sstream>
 
 #include "AdsTestKit.h"
+#include "services/Local/MainThreadQueue.h"
 
 namespace {
 
@@ -322,6 +324,45 @@ TEST_F(HeaderBidding, AnswersEachRequestOnceAfterItsLatencyAsTheBehaviourSays) {
   EXPECT_EQ(Journal("bid"), (Strings{"bid_request slot", "bid_error slot", "bid_init app", "bid_request slot", "bid_request slot",
                                      "bid slot", "bid slot", "bid_init app", "bid_request slot", "bid_error slot",
                                      "bid_init app", "bid_request slot"}));
+}
+
+TEST_F(AdMediation, ATimedPostRunsOnceRealTimeReachesItWhateverTheTimeScaleAndNeverInItsOwnFrame) {
+  namespace Queue = Services::MainThreadQueue;
+  Strings ran;
+  const int owner = 0;
+  Engine::Time::SetTimeScale(0);
+  Queue::PostAfterSeconds(&owner, 0, [&] { ran.push_back("now"); });
+  Queue::PostAfterSeconds(&owner, 0.5, [&] { ran.push_back("half a second"); });
+  Queue::Post(&owner, 1, [&] { ran.push_back("next frame"); });
+  Queue::RunDue();
+  EXPECT_TRUE(ran.empty());
+  Frame();
+  EXPECT_EQ(ran, (Strings{"now", "next frame"})) << "in posting order";
+  Seconds(0.4);
+  EXPECT_EQ(ran.size(), 2u);
+  Seconds(0.2);
+  EXPECT_EQ(ran.back(), "half a second");
+  Engine::Time::SetTimeScale(1);
+}
+
+TEST_F(AdMediation, ManyShowsLeaveNoSceneObjectsBehind) {
+  Install(Quick(R"({"autoCloseSeconds": 0.1, "loadLatencySeconds": 0})"));
+  Initialize();
+  auto objects = [&] {
+    int n = 0;
+    scene.ForEachObject([&](Engine::GameObject&) { ++n; });
+    return n;
+  };
+  const int before = objects();
+  for (int i = 0; i < 50; ++i) {
+    Load(AdFormat::Rewarded, "u");
+    Frame();
+    Show(AdFormat::Rewarded, "u");
+    Seconds(0.2);
+  }
+  EXPECT_EQ(objects(), before);
+  const Strings lines = listener.Lines();
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "hidden u"), 50);
 }
 
 }  // namespace
