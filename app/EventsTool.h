@@ -1,10 +1,10 @@
 #pragma once
-// "blockpuzzle [--data-dir DIR] events [--service analytics|attribution|crash|native|remote_config]
+// "blockpuzzle [--data-dir DIR] events [--service analytics|attribution|crash|native|remote_config|ads]
 //  [--name NAME] [--since WHEN] [--json]": what the local outside services recorded, oldest
 // first. It only reads the journals (no lock, nothing created), so it works while a game runs.
 //
-// Two journals are read: the main one (`dataDir`/services: analytics, attribution, native, and
-// remote_config) and the crash reporter's small rolling one (`dataDir`/services/crash), each numbered on its own.
+// Two journals are read: the main one (`dataDir`/services: analytics, attribution, native,
+// remote_config and ads) and the crash reporter's small rolling one (`dataDir`/services/crash), each numbered on its own.
 // The listing merges them by time; each journal's records keep their own order, and on equal
 // times the main journal's record comes first. "--service crash" reads only the crash journal,
 // any other service only the main one. A journal whose folder is missing reads as empty.

@@ -234,7 +234,7 @@ TEST_P(EventsRefusal, ExitsTwoWithTheMessageAndTheUsage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Refusals, EventsRefusal,
-    ::testing::Values(Refusal{"UnknownService", {"--service", "ads"}, "--service takes analytics, attribution, crash"},
+    ::testing::Values(Refusal{"UnknownService", {"--service", "banners"}, "--service takes analytics, attribution, crash"},
                       Refusal{"MissingValue", {"--name"}, "--name needs a value"},
                       Refusal{"EmptyName", {"--name", ""}, "--name needs a value, not an empty word"},
                       Refusal{"Twice", {"--json", "--json"}, "--json is given twice"},
