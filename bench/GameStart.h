@@ -5,6 +5,7 @@
 // fresh process: every SDK record is loaded again), which restores a saved game or starts one.
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "app/GameScene.h"
 #include "BenchSupport.h"
@@ -15,6 +16,8 @@
 #include "engine/scene/Time.h"
 #include "game/Grid/GridCalculations.h"
 #include "services/Local/LocalServices.h"
+#include "zub-sdk/Helpers/ZUBAdHelper.h"
+#include "zub-sdk/Helpers/ZUBAdalytics.h"
 #include "zub-sdk/Helpers/ZUBAnalytics.h"
 
 namespace Bench {
@@ -23,27 +26,34 @@ enum class AssetSource { Generate, Cache };
 
 class GameStart {
  public:
-  GameStart(const std::string& dataDir, AssetSource source) {
+  GameStart(const std::string& dataDir, AssetSource source, Services::LocalServicesSettings services = {}) {
     Engine::Time::Reset();
     Engine::AppInfo::SetAssetsDir(BLOCKPUZZLE_SOURCE_ASSETS);
     Engine::Preferences::Open(dataDir);
     auto& assets = Engine::GeneratedAssets::Shared();
     assets.SetCacheDir(source == AssetSource::Cache ? dataDir : std::string());
     assets.Generate(BLOCKPUZZLE_SOURCE_ASSETS);
-    Services::InstallLocalServices(dataDir);
-    ZUB::Helpers::ZUBAnalytics::ResetProcessState();
+    Services::InstallLocalServices(dataDir, std::move(services));
+    ResetSdkProcessState();
     game = App::BuildGameScene(*scene, std::string(",gs02,"));
   }
   ~GameStart() {
     scene.reset();
     Services::ShutdownLocalServices();
-    ZUB::Helpers::ZUBAnalytics::ResetProcessState();
+    ResetSdkProcessState();
     GridCalculations::SetDisplaySettings(nullptr);
     Engine::GeneratedAssets::Shared().SetCacheDir({});
     Engine::Preferences::Close();
   }
   GameStart(const GameStart&) = delete;
   GameStart& operator=(const GameStart&) = delete;
+
+  // A new process as the SDK's services see it.
+  static void ResetSdkProcessState() {
+    ZUB::Helpers::ZUBAnalytics::ResetProcessState();
+    ZUB::Helpers::ZUBAdalytics::ResetProcessState();
+    ZUB::Helpers::ZUBAdHelper::ResetProcessState();
+  }
 
   SilentLog quiet;
   std::unique_ptr<Engine::Scene> scene = std::make_unique<Engine::Scene>();
