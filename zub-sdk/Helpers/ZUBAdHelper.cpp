@@ -20,7 +20,10 @@ using namespace AdHelperDetail;
 using Services::AdFormat;
 
 ZUBAdHelper& ZUBAdHelper::Shared() {
-  return SharedOnLifecycleObject(_shared, "ZUBAdHelper", "ads run without timed routines");
+  ZUBAdHelper& helper = SharedOnLifecycleObject(_shared, "ZUBAdHelper", "ads run without timed routines");
+  // Only the instance made outside any scene is not the shared one.
+  if (&helper != _shared) helper._detached = true;
+  return helper;
 }
 
 ZUBAdHelper::~ZUBAdHelper() {
@@ -72,6 +75,8 @@ void ZUBAdHelper::Init() {
     Engine::Log::Warning("[ZUBAdHelper] - Init without an app profile: no placement states");
   }
   _maxFullIdsWithAnApsAdRequest.clear();
+  _loadsInFlight.clear();
+  _pendingBids.clear();
   _isInitialized = true;
 }
 
@@ -101,11 +106,14 @@ void ZUBAdHelper::HandleOnApplicationFocusTrue() {
   }
   // The watchdog of a show still open was stopped with the focus loss.
   if (_presentingUnit) StartShowWatchdog(_presentingDisplayed);
-  if (lastFocusFalse != 0 && now - lastFocusFalse >= ONRESUME_MIN_AWAY_MS) ReturnAfterAway(now);
+  // So were the waits for bids: a bid that never answers must not hold its unit back.
+  for (auto& [unit, pending] : _pendingBids)
+    if (!pending.wait.IsRunning()) pending.wait = StartRoutine(BidTimeout(unit, pending.number));
+  if (lastFocusFalse != 0 && now - lastFocusFalse >= ONRESUME_MIN_AWAY_MS) ReturnAfterAway();
   RequestUnloadedFulls();
 }
 
-void ZUBAdHelper::ReturnAfterAway(int64_t /*now*/) {
+void ZUBAdHelper::ReturnAfterAway() {
   Crumb(2);
   ZUB_LOGC("HandleOnApplicationFocusTrue()");
   anyBannerLoadedInSession = false;
@@ -134,29 +142,48 @@ void ZUBAdHelper::ReturnAfterAway(int64_t /*now*/) {
 
 void ZUBAdHelper::RequestUnloadedFulls() {
   if (!mediatorInitialized || AdsForcedOff() || !_fullLoadTimes) return;
-  const std::vector<std::string> skipped = SkippedUnits();
-  const std::vector<std::string> interstitials = InterstitialUnits();
-  std::vector<std::string> units = interstitials;
-  for (const std::string& unit : RewardedUnits()) units.push_back(unit);
-  for (const std::string& unit : units) {
-    if (Contains(skipped, unit) || _fullLoadTimes->count(unit) || Contains(_loadsInFlight, unit)) continue;
-    Fetch(Contains(interstitials, unit) ? AdFormat::Interstitial : AdFormat::Rewarded, unit, "failed_to_load");
-  }
+  for (const auto& [unit, format] : KeptFullscreenUnits())
+    if (!_fullLoadTimes->count(unit) && !Contains(_loadsInFlight, unit)) Fetch(format, unit, "failed_to_load");
 }
 
 void ZUBAdHelper::HandleOnApplicationFocusFalse() {
   Crumb(19);
   Crumb(20);
-  StopAllCoroutines();
+  StopRoutines();
+  Crumb(21);
+}
+
+// --- routines
+
+bool ZUBAdHelper::CanRunRoutines() {
+  if (!_detached) return true;
+  if (!_warnedDetached) Engine::Log::Warning("[ZUBAdHelper] - no scene object: timed routines are skipped");
+  _warnedDetached = true;
+  return false;
+}
+
+Engine::RoutineHandle ZUBAdHelper::StartRoutine(Engine::Routine routine) {
+  return CanRunRoutines() ? StartCoroutine(std::move(routine)) : Engine::RoutineHandle{};
+}
+
+void ZUBAdHelper::StopRoutine(Engine::RoutineHandle& handle) {
+  if (handle.IsRunning() && CanRunRoutines()) StopCoroutine(handle);
+  handle = {};
+}
+
+void ZUBAdHelper::StopRoutines() {
+  if (CanRunRoutines()) StopAllCoroutines();
   _routines.clear();
   _watchdog = {};
-  Crumb(21);
+  for (auto& [unit, pending] : _pendingBids) pending.wait = {};
 }
 
 size_t ZUBAdHelper::RunningRoutineCount() const {
   size_t running = _watchdog.IsRunning() ? 1 : 0;
   for (const Engine::RoutineHandle& routine : _routines)
     if (routine.IsRunning()) ++running;
+  for (const auto& [unit, pending] : _pendingBids)
+    if (pending.wait.IsRunning()) ++running;
   return running;
 }
 
@@ -164,11 +191,6 @@ void ZUBAdHelper::KeepRoutine(Engine::RoutineHandle handle) {
   std::erase_if(_routines, [](const Engine::RoutineHandle& routine) { return !routine.IsRunning(); });
   if (handle.IsRunning()) _routines.push_back(std::move(handle));
 }
-
-// --- legal checks of the app-open interstitial, until the legal service exists
-
-bool ZUBAdHelper::TermsPending() const { return false; }
-bool ZUBAdHelper::ConsentFormMayShow() const { return false; }
 
 // --- incentivised sources
 
@@ -234,15 +256,16 @@ Engine::Routine ZUBAdHelper::DelayedImpressionEvent(std::string unit, float dela
 }
 
 void ZUBAdHelper::StartShowWatchdog(bool displayed) {
-  if (_watchdog.IsRunning()) StopCoroutine(_watchdog);
+  StopRoutine(_watchdog);
   if (!_presentingUnit) return;
-  _watchdog = StartCoroutine(
+  _watchdog = StartRoutine(
       ShowWatchdog(*_presentingUnit, displayed ? SHOW_CLOSE_TIMEOUT_SECONDS : SHOW_ANSWER_TIMEOUT_SECONDS));
 }
 
 Engine::Routine ZUBAdHelper::ShowWatchdog(std::string unit, float seconds) {
   co_await Engine::WaitForSecondsRealtime(seconds);
   if (_presentingUnit != unit) co_return;
+  FormatCrumb(_presentingFormat, 61);
   Engine::Log::Warning("[ZUBAdHelper] - the show of " + unit + " had no answer for " +
                        std::to_string(static_cast<int>(seconds)) + " s: ended as failed");
   const AdFormat format = _presentingFormat;
@@ -266,8 +289,7 @@ void ZUBAdHelper::EndShow() {
   fullPresenting = false;
   _presentingUnit.reset();
   _presentingDisplayed = false;
-  if (_watchdog.IsRunning()) StopCoroutine(_watchdog);
-  _watchdog = {};
+  StopRoutine(_watchdog);
 }
 
 bool ZUBAdHelper::IsLateAnswer(AdFormat format, const std::string& unit) const {

@@ -11,20 +11,23 @@
 // sets `mediatorInitialized` and calls FinishMediatorInitAndStartup, which prefetches every
 // fullscreen unit. Before that every fetch does nothing and every show fails.
 //
-// Timed routines (load retries after 11 s, the impression follow-up after 2 s, the watchdog of
-// a show) use real time and stop at every focus loss.
+// Timed routines (load retries after 11 s, the impression follow-up after 2 s, the wait for a
+// bid, the watchdog of a show) use real time and stop at every focus loss. A detached instance
+// (Shared() outside any scene) runs none of them: it says so once, loads without bids and
+// never retries on its own.
 //
 // Banners and MRECs: their operations are not in this class yet; the placement state of the
 // banner unit exists from Init.
 //
 // Sources: ZUBAdHelper.cpp (service, Init, start-up, focus, incentivised sources, network unit
-// ids, bookkeeping, delayed impression event, watchdog), ZUBAdHelperFullscreen.cpp (fetches,
-// prefetch, stale refresh, shows, the app-open rules), ZUBAdHelperCallbacks.cpp (the
-// service's fullscreen events), ZUBAdHelperRevenue.cpp (ALOnRevenuePaid).
+// ids, delayed impression event, watchdog), ZUBAdHelperBookkeeping.cpp (placement states),
+// ZUBAdHelperFullscreen.cpp (fetches, bids, prefetch, stale refresh, shows, the app-open
+// rules), ZUBAdHelperCallbacks.cpp (the service's fullscreen events, retries),
+// ZUBAdHelperRevenue.cpp (ALOnRevenuePaid).
 // Main thread only.
 // Depends on: services (ad mediation, header bidding, crash reporter), ZUBUniquesBridge,
 // ZUBAnalytics, ZUBAdalytics, ZUBAdFillHelper, ZUBLifecycle (first launch, active seconds),
-// ZUBUtilities, ZUBDebug, zub-helpers (ZUBSave, Decimal).
+// ZUBLegalPending, ZUBUtilities, ZUBDebug, zub-helpers (ZUBSave, Decimal).
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -57,6 +60,10 @@ class ZUBAdHelper : public Engine::Component {
   static constexpr int64_t ONRESUME_MIN_AWAY_MS = 15'000;
   static constexpr int APS_VIDEO_WIDTH = 320;
   static constexpr int APS_VIDEO_HEIGHT = 480;
+  // A bid not answered by then (real time) is given up: the interstitial loads with
+  // "amazon_ad_error" saying so, and the bid's late answer is dropped. A wait stopped by a
+  // focus loss starts again at the next focus gain.
+  static constexpr float APS_BID_TIMEOUT_SECONDS = 5.0f;
   static constexpr float IMPRESSION_FOLLOW_UP_SECONDS = 2.0f;  // real time
   // A show neither displayed nor failed by then, or displayed and not hidden by then, ends
   // with the display-failure path (real time), so `fullPresenting` is never stuck.
@@ -76,7 +83,9 @@ class ZUBAdHelper : public Engine::Component {
   bool mediatorInitialized = false;
   std::string mediator = "NOT_SET";
   bool fullPresenting = false;
-  // unit id -> its placement state (see the class comment of the fields in the source).
+  // unit id -> its placement state: the app's skeleton fields plus "cState", "cNotes",
+  // "cReqOrigin", "cNetworkAdUnitId", "cReqAttemptSinceLastImp" (sent with the ad state
+  // events) and the "_"-prefixed timestamps and flags the bookkeeping keeps for itself.
   OrderedDict<ParamDict> adPlacementStates;
 
   ~ZUBAdHelper() override;
@@ -131,12 +140,10 @@ class ZUBAdHelper : public Engine::Component {
 
   // --- read-only views (developer tools, tests)
   const std::map<std::string, int32_t>* fullLoadFailCount() const { return _fullLoadFailCount ? &*_fullLoadFailCount : nullptr; }
-  const std::map<std::string, int64_t>* fullLoadTimes() const { return _fullLoadTimes ? &*_fullLoadTimes : nullptr; }
-  const std::vector<std::string>& maxFullIdsWithAnApsAdRequest() const { return _maxFullIdsWithAnApsAdRequest; }
   int64_t lastFullRefreshCheck() const { return _lastFullRefreshCheck; }
   int64_t lastOnResumeImpTimestamp() const { return _lastOnResumeImpTimestamp; }
   int64_t lastNonRewardedFullImpTimestamp() const { return _lastNonRewardedFullImpTimestamp; }
-  // Routines the helper runs now (retries, impression follow-ups, the show watchdog).
+  // Routines the helper runs now (retries, impression follow-ups, bid waits, the show watchdog).
   size_t RunningRoutineCount() const;
 
   // Forgets that Init ran and the current rewarded placement, as in a fresh process. Tests
@@ -148,19 +155,20 @@ class ZUBAdHelper : public Engine::Component {
   void OnDestroy() override;
 
  private:
+  // Forwards one format's events to the handlers below.
   class FullscreenEvents;
-  class InterstitialEvents;
-  class RewardedEvents;
-  friend class InterstitialEvents;
-  friend class RewardedEvents;
 
   // start-up and focus
-  void ReturnAfterAway(int64_t now);
+  void ReturnAfterAway();
   // Units that neither loaded nor wait for an answer are asked for again.
   void RequestUnloadedFulls();
-  // No legal service yet: the terms are never pending and no consent form may show.
-  bool TermsPending() const;
-  bool ConsentFormMayShow() const;
+
+  // Every routine starts and stops here: a detached instance has no scene to run them in,
+  // so it starts none (and says so once).
+  bool CanRunRoutines();
+  Engine::RoutineHandle StartRoutine(Engine::Routine routine);
+  void StopRoutine(Engine::RoutineHandle& handle);
+  void StopRoutines();
 
   // bookkeeping (placement states)
   void RequestBookkeeping(const std::string& unit, const std::string& origin, bool fullscreen);
@@ -168,13 +176,15 @@ class ZUBAdHelper : public Engine::Component {
   void RegisterShouldShow(const std::string& unit);
   void SetState(const std::string& unit, const std::string& key, ParamValue value);
   void SetNotes(const std::string& unit, const Services::AdError& error);
-  // The custom network's blocker placeholder.
-  bool IsCustomBlocker(const Services::AdInfo& info) const;
+  // The custom network's blocker placeholder, by the ad's network unit id.
+  static bool IsCustomBlocker(const std::string& networkUnit);
 
   // showing
   // Steps shared by both show operations; false when the show must stop here.
   bool PassesShowChecks(const std::optional<std::string>& adId, bool allowShow);
   void AskToShow(Services::AdFormat format, const std::string& unit, const std::string& placement);
+  // Shows the loaded rewarded unit when allowed, else asks for it; true when shown.
+  bool ShowOrFetchRewarded(const std::string& unit, bool allowShow, const std::string& placement);
   void EndShow();  // fullPresenting false, watchdog stopped
   void StartShowWatchdog(bool displayed);
   void DisplayFailed(Services::AdFormat format, const std::string& unit, const Services::AdError& error);
@@ -184,10 +194,14 @@ class ZUBAdHelper : public Engine::Component {
   void KeepRoutine(Engine::RoutineHandle handle);
 
   // loading
+  void MarkLoadInFlight(const std::string& unit);
   void LoadInterstitial(const std::string& unit);
+  // Asks for the unit's bid; false when no bounded wait for it can run (then no bid is asked).
+  bool RequestBid(const std::string& unit, const std::string& slot);
+  // The bid's answer or its timeout, whichever comes first; later ones are dropped.
+  void OnBidAnswer(const std::string& unit, uint64_t bid, const std::string& name, const std::string& value);
   void ScheduleRetry(const std::string& unit);
-  void SubscribeInterstitialHandlers();
-  void SubscribeRewardedHandlers();
+  void SubscribeHandlers(Services::AdFormat format);
   void EnsureLoadMaps();
 
   // the service's events (ZUBAdHelperCallbacks.cpp)
@@ -204,6 +218,7 @@ class ZUBAdHelper : public Engine::Component {
   Engine::Routine RetryLoadAfterDelay(std::string unit);
   Engine::Routine DelayedImpressionEvent(std::string unit, float delay);
   Engine::Routine ShowWatchdog(std::string unit, float seconds);
+  Engine::Routine BidTimeout(std::string unit, uint64_t bid);
 
   std::optional<std::map<std::string, int32_t>> _fullLoadFailCount;
   std::optional<std::map<std::string, int64_t>> _fullLoadTimes;
@@ -223,6 +238,18 @@ class ZUBAdHelper : public Engine::Component {
   Services::AdFormat _timedOutFormat = Services::AdFormat::Interstitial;
   // Units asked of the services (bid or load) that have not answered yet.
   std::vector<std::string> _loadsInFlight;
+  // Unit -> its bid that waits for an answer (numbers are never reused) and the wait's end.
+  struct PendingBid {
+    uint64_t number = 0;
+    Engine::RoutineHandle wait;
+  };
+  std::map<std::string, PendingBid> _pendingBids;
+  uint64_t _lastBid = 0;
+  // Bid answers come in a later frame; they reach the helper only while it lives.
+  std::shared_ptr<char> _alive = std::make_shared<char>(0);
+  // Shared() outside any scene: no scene object to run routines on.
+  bool _detached = false;
+  bool _warnedDetached = false;
   std::unique_ptr<Services::FullscreenAdListener> _interstitialEvents;
   std::unique_ptr<Services::FullscreenAdListener> _rewardedEvents;
 

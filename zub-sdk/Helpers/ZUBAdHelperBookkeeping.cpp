@@ -64,7 +64,7 @@ void ZUBAdHelper::ImpressionBookkeeping(const std::string& unit) {
   SetState(unit, "_lastImpStartMillis", ZUBUtilities::NOW_MILLI());
   SetState(unit, "cState", std::string("showing"));
   SetState(unit, "_justRegisteredImpression", true);
-  KeepRoutine(StartCoroutine(DelayedImpressionEvent(unit, IMPRESSION_FOLLOW_UP_SECONDS)));
+  KeepRoutine(StartRoutine(DelayedImpressionEvent(unit, IMPRESSION_FOLLOW_UP_SECONDS)));
 }
 
 void ZUBAdHelper::RegisterShouldShow(const std::string& unit) {
@@ -72,8 +72,8 @@ void ZUBAdHelper::RegisterShouldShow(const std::string& unit) {
   SetState(unit, "_justRegisteredShouldShow", true);
 }
 
-bool ZUBAdHelper::IsCustomBlocker(const Services::AdInfo& info) const {
-  std::string id = NetworkAdUnitIdFromMaxAdInfo(info);
+bool ZUBAdHelper::IsCustomBlocker(const std::string& networkUnit) {
+  std::string id = networkUnit;
   if (id.find("ZUBAppLovinCustomAd") == std::string::npos) return false;
   std::transform(id.begin(), id.end(), id.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return id.find("blocker") != std::string::npos;

@@ -10,8 +10,7 @@ namespace ZUB::Helpers {
 using namespace AdHelperDetail;
 using Services::AdFormat;
 
-// Forwards one format's events to the helper's handlers.
-class ZUBAdHelper::FullscreenEvents : public Services::FullscreenAdListener {
+class ZUBAdHelper::FullscreenEvents final : public Services::FullscreenAdListener {
  public:
   FullscreenEvents(ZUBAdHelper& helper, AdFormat format) : _helper(helper), _format(format) {}
   void OnAdLoaded(const std::string& unit, const Services::AdInfo& info) override {
@@ -41,39 +40,21 @@ class ZUBAdHelper::FullscreenEvents : public Services::FullscreenAdListener {
     if (_format == AdFormat::Rewarded) _helper.OnRewardReceived(unit, reward, info);
   }
 
- protected:
+ private:
   ZUBAdHelper& _helper;
   AdFormat _format;
 };
 
-class ZUBAdHelper::InterstitialEvents final : public ZUBAdHelper::FullscreenEvents {
- public:
-  explicit InterstitialEvents(ZUBAdHelper& helper) : FullscreenEvents(helper, AdFormat::Interstitial) {}
-};
-
-class ZUBAdHelper::RewardedEvents final : public ZUBAdHelper::FullscreenEvents {
- public:
-  explicit RewardedEvents(ZUBAdHelper& helper) : FullscreenEvents(helper, AdFormat::Rewarded) {}
-};
-
-void ZUBAdHelper::SubscribeInterstitialHandlers() {
-  if (!_interstitialEvents) _interstitialEvents = std::make_unique<InterstitialEvents>(*this);
-  Services::AdMediation().SetListener(AdFormat::Interstitial, _interstitialEvents.get());
-}
-
-void ZUBAdHelper::SubscribeRewardedHandlers() {
-  if (!_rewardedEvents) _rewardedEvents = std::make_unique<RewardedEvents>(*this);
-  Services::AdMediation().SetListener(AdFormat::Rewarded, _rewardedEvents.get());
+void ZUBAdHelper::SubscribeHandlers(AdFormat format) {
+  std::unique_ptr<Services::FullscreenAdListener>& events =
+      format == AdFormat::Interstitial ? _interstitialEvents : _rewardedEvents;
+  if (!events) events = std::make_unique<FullscreenEvents>(*this, format);
+  Services::AdMediation().SetListener(format, events.get());
 }
 
 namespace {
 
 bool IsInterstitial(AdFormat format) { return format == AdFormat::Interstitial; }
-
-// Interstitial handlers write breadcrumbs; rewarded ones do not.
-void FormatCrumb(AdFormat format, int number) {
-  if (IsInterstitial(format)) Crumb(number);
-}
 
 std::string EventLine(AdFormat format, const std::string& event, const std::string& unit) {
   return (IsInterstitial(format) ? "AppLovin Interstitials - ALFull" : "AppLovin Rewarded - ALRewarded") + event +
@@ -104,7 +85,7 @@ void ZUBAdHelper::OnFullLoaded(AdFormat format, const std::string& unit, const S
   }
   FormatCrumb(format, 52);
   ZUBAdalytics::Shared().LogGeneralAdDataEvent("load", AdType(format));
-  if (!IsCustomBlocker(info)) delFullLoaded.Invoke(unit, ParamDict{});
+  if (!IsCustomBlocker(networkUnit)) delFullLoaded.Invoke(unit, ParamDict{});
   SetState(unit, "cState", std::string("load_success"));
   SetState(unit, "cNetworkAdUnitId", networkUnit);
   FormatCrumb(format, 53);
@@ -127,8 +108,9 @@ void ZUBAdHelper::OnFullLoadFailed(AdFormat format, const std::string& unit, con
 
 void ZUBAdHelper::OnFullDisplayed(AdFormat format, const std::string& unit, const Services::AdInfo& info) {
   FormatCrumb(format, 57);
+  const std::string networkUnit = NetworkAdUnitIdFromMaxAdInfo(info);
   ZUB_LOGC(EventLine(format, "OnAdDisplayedEvent", unit) + " Adapter: " + info.networkName +
-           " Network Ad Unit ID: " + NetworkAdUnitIdFromMaxAdInfo(info));
+           " Network Ad Unit ID: " + networkUnit);
   if (IsLateAnswer(format, unit)) {
     Engine::Log::Warning("[ZUBAdHelper] - " + unit + " displayed after its show was ended: ignored");
     return;
@@ -150,7 +132,7 @@ void ZUBAdHelper::OnFullDisplayed(AdFormat format, const std::string& unit, cons
   FormatCrumb(format, 58);
   ZUBAdalytics::Shared().LogGeneralAdDataEvent("imp", AdType(format));
   ZUBAdalytics::Shared().Data.lastFullImpTimestamp = now;
-  if (!IsCustomBlocker(info)) delFullShown.Invoke(unit, ParamDict{});
+  if (!IsCustomBlocker(networkUnit)) delFullShown.Invoke(unit, ParamDict{});
   FormatCrumb(format, 59);
   ImpressionBookkeeping(unit);
   FormatCrumb(format, 60);
@@ -158,6 +140,7 @@ void ZUBAdHelper::OnFullDisplayed(AdFormat format, const std::string& unit, cons
 
 void ZUBAdHelper::OnFullDisplayFailed(AdFormat format, const std::string& unit, const Services::AdError& error,
                                       const Services::AdInfo& info) {
+  FormatCrumb(format, 61);
   ZUB_LOGC(EventLine(format, "OnAdDisplayFailedEvent", unit) + ErrorPart(error) + " Adapter: " + info.networkName +
            " Network Ad Unit ID: " + NetworkAdUnitIdFromMaxAdInfo(info));
   if (IsLateAnswer(format, unit)) {
@@ -168,7 +151,6 @@ void ZUBAdHelper::OnFullDisplayFailed(AdFormat format, const std::string& unit, 
 }
 
 void ZUBAdHelper::DisplayFailed(AdFormat format, const std::string& unit, const Services::AdError& error) {
-  FormatCrumb(format, 61);
   SetNotes(unit, error);
   ZUBAdalytics::Shared().SendAdStateEvent("cAdFailedToShow", unit);
   SetState(unit, "cState", std::string("failed_to_show"));
@@ -189,8 +171,9 @@ void ZUBAdHelper::OnFullClicked(AdFormat format, const std::string& unit, const 
 
 void ZUBAdHelper::OnFullHidden(AdFormat format, const std::string& unit, const Services::AdInfo& info) {
   FormatCrumb(format, 65);
+  const std::string networkUnit = NetworkAdUnitIdFromMaxAdInfo(info);
   ZUB_LOGC(EventLine(format, "OnAdHiddenEvent", unit) + " Adapter: " + info.networkName +
-           " Network Ad Unit ID: " + NetworkAdUnitIdFromMaxAdInfo(info));
+           " Network Ad Unit ID: " + networkUnit);
   if (IsLateAnswer(format, unit)) {
     // Its ending was raised already; the unit still needs a fresh ad.
     _timedOutUnit.reset();
@@ -200,7 +183,7 @@ void ZUBAdHelper::OnFullHidden(AdFormat format, const std::string& unit, const S
   EndShow();
   Fetch(format, unit, "ad_dismissed");
   // A rewarded caller waits for the dismissal even when the ad was a placeholder.
-  if (!IsInterstitial(format) || !IsCustomBlocker(info)) delFullDismissed.Invoke(unit, ParamDict{});
+  if (!IsInterstitial(format) || !IsCustomBlocker(networkUnit)) delFullDismissed.Invoke(unit, ParamDict{});
   ZUBAdalytics::Shared().SendAdStateEvent("cAdClosed", unit);
   FormatCrumb(format, 66);
 }
@@ -211,7 +194,7 @@ void ZUBAdHelper::OnRewardReceived(const std::string& unit, const Services::AdRe
   ZUB_LOGC(EventLine(AdFormat::Rewarded, "DidReceiveReward", unit) + " Adapter: " + info.networkName +
            " Network Ad Unit ID: " + networkUnit + " Reward: " + std::to_string(reward.amount) + " " + reward.label);
   ZUBAdalytics::Shared().LogGeneralAdDataEvent("rew", "rewarded");
-  if (!IsCustomBlocker(info))
+  if (!IsCustomBlocker(networkUnit))
     delFullRewardEarned.Invoke(unit, ParamDict{{"rewardKind", reward.label}, {"rewardAmount", int32_t{reward.amount}}});
   SetState(unit, "cState", std::string("rew"));
   SetState(unit, "cNetworkAdUnitId", networkUnit);
@@ -219,7 +202,7 @@ void ZUBAdHelper::OnRewardReceived(const std::string& unit, const Services::AdRe
 
 // --- retry after a failed load
 
-void ZUBAdHelper::ScheduleRetry(const std::string& unit) { KeepRoutine(StartCoroutine(RetryLoadAfterDelay(unit))); }
+void ZUBAdHelper::ScheduleRetry(const std::string& unit) { KeepRoutine(StartRoutine(RetryLoadAfterDelay(unit))); }
 
 Engine::Routine ZUBAdHelper::RetryLoadAfterDelay(std::string unit) {
   co_await Engine::WaitForSecondsRealtime(RETRY_DELAY_SECONDS);

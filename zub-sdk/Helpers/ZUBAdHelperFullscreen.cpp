@@ -1,5 +1,7 @@
-// Interstitials and rewarded ads: fetching, prefetching, refreshing stale ads, showing, and
-// the app-open interstitial's rules.
+// Interstitials and rewarded ads: fetching (with the header bid of a unit's first load),
+// prefetching, refreshing stale ads, showing, and the app-open interstitial's rules.
+#include <memory>
+
 #include "engine/platform/Log.h"
 #include "services/Ads/HeaderBiddingService.h"
 #include "zub-sdk/Helpers/AdFillTracking/ZUBAdFillHelper.h"
@@ -7,6 +9,8 @@
 #include "zub-sdk/Helpers/ZUBAdHelperInternal.h"
 #include "zub-sdk/Helpers/ZUBAdalytics.h"
 #include "zub-sdk/Helpers/ZUBAnalytics.h"
+#include "zub-sdk/Helpers/ZUBDebug.h"
+#include "zub-sdk/Helpers/ZUBLegalPending.h"
 #include "zub-sdk/Helpers/ZUBLifecycle.h"
 
 namespace ZUB::Helpers {
@@ -38,58 +42,87 @@ void ZUBAdHelper::FetchALInterstitial(const std::string& alAdUnitId, const std::
   RequestBookkeeping(alAdUnitId, origin, true);
   Crumb(45);
   Crumb(46);
-  SubscribeInterstitialHandlers();
+  SubscribeHandlers(AdFormat::Interstitial);
   Crumb(47);
   EnsureLoadMaps();
-  if (!Contains(_loadsInFlight, alAdUnitId)) _loadsInFlight.push_back(alAdUnitId);
+  MarkLoadInFlight(alAdUnitId);
 
   const ZUBUniquesBridge* profile = ZUBUniquesBridge::Shared();
   const AdUnitDictionary slots = profile ? profile->apsIdFromALId() : AdUnitDictionary{};
   const std::optional<std::string>* slot = slots.Find(alAdUnitId);
-  if (slot && *slot && profile->USE_APS()) {
-    Crumb(48);
-    if (!Contains(_maxFullIdsWithAnApsAdRequest, alAdUnitId)) {
-      _maxFullIdsWithAnApsAdRequest.push_back(alAdUnitId);
-      const std::string unit = alAdUnitId;
-      // The answer comes in a later frame: the helper may be gone by then.
-      Services::HeaderBidding().RequestVideoBid(
-          **slot, APS_VIDEO_WIDTH, APS_VIDEO_HEIGHT,
-          [unit](const Services::BidResponse& response) {
-            if (!_shared) return;
-            ZUB_LOGC("AppLovin Interstitial APS onSuccess for " + unit);
-            Services::AdMediation().SetLocalExtraParameter(AdFormat::Interstitial, unit, "amazon_ad_response",
-                                                           response.text);
-            _shared->LoadInterstitial(unit);
-          },
-          [unit](const Services::BidError& error) {
-            if (!_shared) return;
-            ZUB_LOGC("AppLovin Interstitial APS onFailure for " + unit + " with message: " + error.message);
-            Services::AdMediation().SetLocalExtraParameter(AdFormat::Interstitial, unit, "amazon_ad_error",
-                                                           error.code + ": " + error.message);
-            _shared->LoadInterstitial(unit);
-          });
-    } else {
-      LoadInterstitial(alAdUnitId);
-    }
-  } else {
+  const bool bids = slot && *slot && profile->USE_APS();
+  if (bids) Crumb(48);
+  // Only a unit's first load of the run waits for a bid.
+  if (!bids || Contains(_maxFullIdsWithAnApsAdRequest, alAdUnitId) || !RequestBid(alAdUnitId, **slot))
     LoadInterstitial(alAdUnitId);
-  }
   ZUBAdalytics::Shared().LogGeneralAdDataEvent("req", "full");
   Crumb(49);
 }
 
-void ZUBAdHelper::LoadInterstitial(const std::string& unit) {
+void ZUBAdHelper::MarkLoadInFlight(const std::string& unit) {
   if (!Contains(_loadsInFlight, unit)) _loadsInFlight.push_back(unit);
+}
+
+void ZUBAdHelper::LoadInterstitial(const std::string& unit) {
+  MarkLoadInFlight(unit);
   Services::AdMediation().LoadAd(AdFormat::Interstitial, unit);
+}
+
+// --- header bidding
+
+bool ZUBAdHelper::RequestBid(const std::string& unit, const std::string& slot) {
+  const uint64_t bid = ++_lastBid;
+  Engine::RoutineHandle wait = StartRoutine(BidTimeout(unit, bid));
+  if (!wait.IsRunning()) {
+    ZUB_LOGC("AppLovin Interstitial APS skipped for " + unit + ": its wait cannot run");
+    return false;
+  }
+  _maxFullIdsWithAnApsAdRequest.push_back(unit);
+  _pendingBids[unit] = PendingBid{bid, std::move(wait)};
+  // The answer comes in a later frame: the helper may be gone by then.
+  const std::weak_ptr<char> alive = _alive;
+  Services::HeaderBidding().RequestVideoBid(
+      slot, APS_VIDEO_WIDTH, APS_VIDEO_HEIGHT,
+      [this, alive, unit, bid](const Services::BidResponse& response) {
+        if (alive.expired()) return;
+        ZUB_LOGC("AppLovin Interstitial APS onSuccess for " + unit);
+        OnBidAnswer(unit, bid, "amazon_ad_response", response.text);
+      },
+      [this, alive, unit, bid](const Services::BidError& error) {
+        if (alive.expired()) return;
+        ZUB_LOGC("AppLovin Interstitial APS onFailure for " + unit + " with message: " + error.message);
+        OnBidAnswer(unit, bid, "amazon_ad_error", error.code + ": " + error.message);
+      });
+  return true;
+}
+
+Engine::Routine ZUBAdHelper::BidTimeout(std::string unit, uint64_t bid) {
+  co_await Engine::WaitForSecondsRealtime(APS_BID_TIMEOUT_SECONDS);
+  ZUB_LOGC("AppLovin Interstitial APS timeout for " + unit);
+  OnBidAnswer(unit, bid, "amazon_ad_error",
+              "TIMEOUT: no answer within " + std::to_string(static_cast<int>(APS_BID_TIMEOUT_SECONDS)) + " s");
+}
+
+void ZUBAdHelper::OnBidAnswer(const std::string& unit, uint64_t bid, const std::string& name,
+                              const std::string& value) {
+  const auto pending = _pendingBids.find(unit);
+  if (pending == _pendingBids.end() || pending->second.number != bid) {
+    ZUB_LOGC("AppLovin Interstitial APS answer for " + unit + " came after its wait: dropped");
+    return;
+  }
+  StopRoutine(pending->second.wait);
+  _pendingBids.erase(pending);
+  Services::AdMediation().SetLocalExtraParameter(AdFormat::Interstitial, unit, name, value);
+  LoadInterstitial(unit);
 }
 
 void ZUBAdHelper::FetchALRewarded(const std::string& alAdUnitId, const std::string& origin) {
   if (AdsForcedOff() || !mediatorInitialized) return;
   ZUB_LOGC("AppLovin FetchALRewarded for " + alAdUnitId);
   RequestBookkeeping(alAdUnitId, origin, true);
-  SubscribeRewardedHandlers();
+  SubscribeHandlers(AdFormat::Rewarded);
   EnsureLoadMaps();
-  if (!Contains(_loadsInFlight, alAdUnitId)) _loadsInFlight.push_back(alAdUnitId);
+  MarkLoadInFlight(alAdUnitId);
   Services::AdMediation().LoadAd(AdFormat::Rewarded, alAdUnitId);
   ZUBAdalytics::Shared().LogGeneralAdDataEvent("req", "rewarded");
 }
@@ -113,7 +146,7 @@ void ZUBAdHelper::PrefetchAllFulls() {
 
 void ZUBAdHelper::RefreshStaleFullsSkipCheck(bool skipCheck) {
   Crumb(204);
-  ZUB_LOGC(std::string("RefreshStaleFullsSkipCheck(") + TrueFalse(skipCheck) + ")");
+  ZUB_LOGC(std::string("RefreshStaleFullsSkipCheck(") + ZUBDebug::TrueFalse(skipCheck) + ")");
   if (AdsForcedOff() || (!AdGateSatisfied() && !AlwaysShowAds()) || _lastFullRefreshCheck == 0) return;
   Crumb(205);
   const int64_t now = ZUBUtilities::NOW_MILLI();
@@ -122,12 +155,7 @@ void ZUBAdHelper::RefreshStaleFullsSkipCheck(bool skipCheck) {
   _lastFullRefreshCheck = now;
   Crumb(207);
   EnsureLoadMaps();
-  const std::vector<std::string> interstitials = InterstitialUnits();
-  std::vector<std::string> units = interstitials;
-  for (const std::string& unit : RewardedUnits()) units.push_back(unit);
-  const std::vector<std::string> skipped = SkippedUnits();
-  for (const std::string& unit : units) {
-    if (Contains(skipped, unit)) continue;
+  for (const auto& [unit, format] : KeptFullscreenUnits()) {
     Crumb(208);
     const auto loaded = _fullLoadTimes->find(unit);
     if (loaded == _fullLoadTimes->end()) continue;
@@ -137,7 +165,7 @@ void ZUBAdHelper::RefreshStaleFullsSkipCheck(bool skipCheck) {
     if (ageSeconds <= limit) continue;
     Crumb(210);
     _fullLoadTimes->erase(loaded);
-    Fetch(Contains(interstitials, unit) ? AdFormat::Interstitial : AdFormat::Rewarded, unit, "refresh_stale");
+    Fetch(format, unit, "refresh_stale");
   }
   Crumb(217);
 }
@@ -146,7 +174,7 @@ void ZUBAdHelper::RefreshStaleFullsSkipCheck(bool skipCheck) {
 
 bool ZUBAdHelper::PassesShowChecks(const std::optional<std::string>& adId, bool allowShow) {
   Crumb(27);
-  ZUB_LOGC("ShowFull(adId: " + adId.value_or("") + ", allowShow: " + TrueFalse(allowShow) + ")");
+  ZUB_LOGC("ShowFull(adId: " + adId.value_or("") + ", allowShow: " + ZUBDebug::TrueFalse(allowShow) + ")");
   // Refused before anything is recorded: an unknown id has no placement state to write.
   if (!adId || adId->empty()) {
     Crumb(30);
@@ -177,9 +205,8 @@ bool ZUBAdHelper::ShowFull(const std::optional<std::string>& adId, bool allowSho
   const std::string& unit = *adId;
   Crumb(38);
   bool shown = false;
-  auto& ads = Services::AdMediation();
   if (Contains(InterstitialUnits(), unit)) {
-    if (ads.IsAdReady(AdFormat::Interstitial, unit)) {
+    if (Services::AdMediation().IsAdReady(AdFormat::Interstitial, unit)) {
       Crumb(39);
       if (allowShow) {
         Crumb(40);
@@ -190,13 +217,8 @@ bool ZUBAdHelper::ShowFull(const std::optional<std::string>& adId, bool allowSho
       Crumb(41);
       FetchALInterstitial(unit, "should_show_was_null_or_not_ready");
     }
-  } else if (ads.IsAdReady(AdFormat::Rewarded, unit)) {
-    if (allowShow) {
-      AskToShow(AdFormat::Rewarded, unit, "");
-      shown = true;
-    }
   } else {
-    FetchALRewarded(unit, "should_show_was_null_or_not_ready");
+    shown = ShowOrFetchRewarded(unit, allowShow, "");
   }
   Crumb(42);
   if (shown) AdFillTracking::ZUBAdFillHelper::OnAdFill();
@@ -207,18 +229,20 @@ bool ZUBAdHelper::ShowRewardedAd(const std::optional<std::string>& adId, bool al
   if (!PassesShowChecks(adId, allowShow)) return false;
   const std::string& unit = *adId;
   _currentRewardedAdPlacement = placement;
-  bool shown = false;
-  if (Services::AdMediation().IsAdReady(AdFormat::Rewarded, unit)) {
-    if (allowShow) {
-      AskToShow(AdFormat::Rewarded, unit, placement);
-      shown = true;
-    }
-  } else {
-    FetchALRewarded(unit, "should_show_was_null_or_not_ready");
-  }
+  const bool shown = ShowOrFetchRewarded(unit, allowShow, placement);
   Crumb(42);
   if (shown) AdFillTracking::ZUBAdFillHelper::OnAdFill();
   return shown;
+}
+
+bool ZUBAdHelper::ShowOrFetchRewarded(const std::string& unit, bool allowShow, const std::string& placement) {
+  if (!Services::AdMediation().IsAdReady(AdFormat::Rewarded, unit)) {
+    FetchALRewarded(unit, "should_show_was_null_or_not_ready");
+    return false;
+  }
+  if (!allowShow) return false;
+  AskToShow(AdFormat::Rewarded, unit, placement);
+  return true;
 }
 
 bool ZUBAdHelper::IsRewardedReady(const std::optional<std::string>& adId) const {
@@ -244,9 +268,9 @@ bool ZUBAdHelper::AllowThisOnResumeToShow(const std::optional<std::string>& alIn
   Crumb(185);
   if (fullPresenting) return false;
   Crumb(186);
-  if (TermsPending()) return false;
+  if (LegalPending::TermsAcceptancePending()) return false;
   Crumb(187);
-  if (ConsentFormMayShow()) return false;
+  if (LegalPending::ConsentFormMayShow()) return false;
   Crumb(188);
   if (_onResumeAdInfo && _onResumeAdInfo->networkName == "ZUBCustomAds") return true;
   Crumb(189);

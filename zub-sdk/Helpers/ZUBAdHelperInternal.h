@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "services/Ads/AdMediationService.h"
@@ -16,7 +17,10 @@ namespace ZUB::Helpers::AdHelperDetail {
 
 inline void Crumb(int number) { Services::Crashes().Log("ZUBAdHelper " + std::to_string(number)); }
 
-inline const char* TrueFalse(bool value) { return value ? "True" : "False"; }
+// Interstitial handlers write breadcrumbs; rewarded ones do not.
+inline void FormatCrumb(Services::AdFormat format, int number) {
+  if (format == Services::AdFormat::Interstitial) Crumb(number);
+}
 
 inline bool AdsForcedOff() { return ZUBDebug::ADS_MODE() == ZUBDebug::AdsMode::ForceOff; }
 
@@ -38,6 +42,18 @@ inline bool Contains(const std::vector<std::string>& list, const std::string& it
 inline std::vector<std::string> SkippedUnits() {
   const ZUBUniquesBridge* profile = ZUBUniquesBridge::Shared();
   return profile ? profile->adIdsToSkipForCachingAndRefresh() : std::vector<std::string>{};
+}
+
+// The fullscreen units kept loaded, interstitials first, each with its list's format; the
+// units to skip for caching and refresh are left out.
+inline std::vector<std::pair<std::string, Services::AdFormat>> KeptFullscreenUnits() {
+  const std::vector<std::string> skipped = SkippedUnits();
+  std::vector<std::pair<std::string, Services::AdFormat>> units;
+  for (const std::string& unit : InterstitialUnits())
+    if (!Contains(skipped, unit)) units.emplace_back(unit, Services::AdFormat::Interstitial);
+  for (const std::string& unit : RewardedUnits())
+    if (!Contains(skipped, unit)) units.emplace_back(unit, Services::AdFormat::Rewarded);
+  return units;
 }
 
 inline std::optional<std::string> OnResumeUnit() {

@@ -14,15 +14,19 @@ using namespace AdHelperDetail;
 
 namespace {
 
-// Through the shortest text that reads back as `revenue`, so 0.15 stays 0.15 and thresholds
-// compare as a person reads them.
-Decimal RevenueDecimal(double revenue, const std::string& unit) {
-  if (!std::isfinite(revenue)) throw std::invalid_argument("the revenue of " + unit + " is not a finite number");
+// The shortest text that reads back as `revenue`: the log shows it and the decimal is read
+// from it, so 0.15 stays 0.15 and thresholds compare as a person reads them.
+std::string RevenueText(double revenue) {
   char text[64];
   const auto [end, failure] = std::to_chars(text, text + sizeof text, revenue);
   if (failure != std::errc()) throw std::invalid_argument("revenue has no text form");
-  const std::optional<Decimal> value = DecimalFromText(std::string(text, end));
-  if (!value) throw std::invalid_argument("revenue text is not a decimal: " + std::string(text, end));
+  return std::string(text, end);
+}
+
+Decimal RevenueDecimal(double revenue, const std::string& text, const std::string& unit) {
+  if (!std::isfinite(revenue)) throw std::invalid_argument("the revenue of " + unit + " is not a finite number");
+  const std::optional<Decimal> value = DecimalFromText(text);
+  if (!value) throw std::invalid_argument("revenue text is not a decimal: " + text);
   return *value;
 }
 
@@ -35,12 +39,12 @@ void ZUBAdHelper::ALOnRevenuePaid(const std::string& adUnitId, const Services::A
     const double revenue = adInfo.revenue;
     const std::string networkUnit = NetworkAdUnitIdFromMaxAdInfo(adInfo);
     Crumb(167);
-    char revenueText[64];
-    const auto end = std::to_chars(revenueText, revenueText + sizeof revenueText, revenue).ptr;
+    const std::string revenueText = RevenueText(revenue);
     ZUB_LOGC("AppLovin - ALOnRevenuePaid (ILRD) ALID: " + adUnitId + ", Network Ad Id: " + networkUnit +
-             ", revenue: " + std::string(revenueText, end) + ", precision: " + adInfo.revenuePrecision +
+             ", revenue: " + revenueText + ", precision: " + adInfo.revenuePrecision +
              ", networkName: " + adInfo.networkName);
-    ZUBAdalytics::Shared().Adalytics2Imp(networkUnit, RevenueDecimal(revenue, adUnitId), adInfo.revenuePrecision, "USD", adInfo);
+    ZUBAdalytics::Shared().Adalytics2Imp(networkUnit, RevenueDecimal(revenue, revenueText, adUnitId),
+                                         adInfo.revenuePrecision, "USD", adInfo);
     return;
   } catch (const std::exception& error) {
     failure = error.what();

@@ -25,6 +25,8 @@ class ZUBDebug {
   static void LogC(const std::string& message, const std::string& memberName = "", const std::string& fileName = "");
   // Writes `details` to the engine's log unconditionally.
   static void Log(const std::string& details);
+  // How a flag reads in the SDK's log lines.
+  static const char* TrueFalse(bool value) { return value ? "True" : "False"; }
 };
 
 }  // namespace ZUB::Helpers
