@@ -110,6 +110,59 @@ TEST_F(AdLoad, AFailedBidStillLoadsWithTheErrorAttached) {
   EXPECT_EQ(extras[0].name, "amazon_ad_error");
   EXPECT_NE(extras[0].value.find("no demand"), std::string::npos);
   EXPECT_EQ(LoadsOf(AdFormat::Interstitial), (Strings{kOnResume, kInter}));
+  // The answer ended the wait: no second load follows.
+  Frames(ZUBAdHelper::APS_BID_TIMEOUT_SECONDS + 1.0f);
+  EXPECT_EQ(LoadsOf(AdFormat::Interstitial), (Strings{kOnResume, kInter}));
+  EXPECT_EQ(helper->RunningRoutineCount(), 0u);
+}
+
+class AdBid : public AdHelperFixture {
+ protected:
+  void SetUp() override {
+    AdHelperFixture::SetUp();
+    profile->useAps = true;
+    profile->apsFromAl.Set(kInter, std::string("slot-a"));
+    StartAds();
+  }
+  std::vector<TestDoubles::RecordingAdMediation::Call> Extras() const { return ads.mediation->Of("SetLocalExtraParameter"); }
+};
+
+TEST_F(AdBid, AnUnansweredBidIsGivenUpInTimeAndItsLateAnswerIsDropped) {
+  ASSERT_EQ(Bidding().requests.size(), 1u);
+  Engine::Time::SetTimeScale(0.0f);  // real time: a paused game does not hold the load back
+  Frames(ZUBAdHelper::APS_BID_TIMEOUT_SECONDS - 0.25f);
+  EXPECT_EQ(LoadsOf(AdFormat::Interstitial), Strings{kOnResume});
+  EXPECT_TRUE(Extras().empty());
+  Frames(0.5);
+  EXPECT_EQ(LoadsOf(AdFormat::Interstitial), (Strings{kOnResume, kInter}));
+  ASSERT_EQ(Extras().size(), 1u);
+  EXPECT_EQ(Extras()[0].unit, kInter);
+  EXPECT_EQ(Extras()[0].name, "amazon_ad_error");
+  EXPECT_EQ(Extras()[0].value.rfind("TIMEOUT", 0), 0u);
+  EXPECT_EQ(helper->RunningRoutineCount(), 0u);
+
+  Bidding().AnswerBid(0, "late-bid");
+  EXPECT_EQ(Extras().size(), 1u);
+  EXPECT_EQ(LoadsOf(AdFormat::Interstitial), (Strings{kOnResume, kInter}));
+  // The late answer did not undo the load: the unit loads and is not asked for again.
+  Mediation().Loaded(AdFormat::Interstitial, kInter);
+  helper->HandleOnApplicationFocusTrue();
+  EXPECT_EQ(LoadsOf(AdFormat::Interstitial), (Strings{kOnResume, kInter}));
+}
+
+TEST_F(AdBid, AWaitStoppedByAFocusLossStartsAgainAtFocusGain) {
+  Frames(2);
+  helper->HandleOnApplicationFocusFalse();
+  Frames(60);
+  EXPECT_EQ(LoadsOf(AdFormat::Interstitial), Strings{kOnResume});
+  helper->HandleOnApplicationFocusTrue();
+  // Still waiting: the focus gain does not ask for the unit again.
+  EXPECT_EQ(LoadsOf(AdFormat::Interstitial), Strings{kOnResume});
+  EXPECT_EQ(Bidding().requests.size(), 1u);
+  Frames(ZUBAdHelper::APS_BID_TIMEOUT_SECONDS - 0.25f);
+  EXPECT_EQ(LoadsOf(AdFormat::Interstitial), Strings{kOnResume});
+  Frames(0.5);
+  EXPECT_EQ(LoadsOf(AdFormat::Interstitial), (Strings{kOnResume, kInter}));
 }
 
 struct Age {
@@ -129,7 +182,9 @@ TEST_P(AdStaleness, IsCountedInWholeSecondsAgainstTheUnitsLimit) {
   for (const auto& call : Mediation().Of("LoadAd"))
     if (call.unit == GetParam().unit) refreshed.push_back(call.unit);
   EXPECT_EQ(refreshed, expected);
-  if (GetParam().stale) EXPECT_EQ(State<std::string>(GetParam().unit, "cReqOrigin"), "refresh_stale");
+  if (GetParam().stale) {
+    EXPECT_EQ(State<std::string>(GetParam().unit, "cReqOrigin"), "refresh_stale");
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Ages, AdStaleness,
@@ -150,9 +205,17 @@ TEST_F(AdLoad, TwoStaleChecksUnderThirtySecondsApartDoNothingUnlessForced) {
 }
 
 TEST_F(AdLoad, SkippedUnitsAreNeitherPrefetchedNorRefreshed) {
-  profile->skippedAdIds = {kInter};
+  profile->skippedAdIds = {kInter, kRewarded};
   StartAds();
   EXPECT_EQ(LoadsOf(AdFormat::Interstitial), Strings{kOnResume});
+  EXPECT_TRUE(LoadsOf(AdFormat::Rewarded).empty());
+  // Loaded some other way, then far past every age limit: a forced check refreshes only the rest.
+  for (const std::string& unit : {kInter, kOnResume}) Mediation().Loaded(AdFormat::Interstitial, unit);
+  Mediation().Loaded(AdFormat::Rewarded, kRewarded);
+  Forget();
+  now += 100'000'000;
+  helper->RefreshStaleFullsSkipCheck(true);
+  EXPECT_EQ(Mediation().UnitsOf("LoadAd"), Strings{kOnResume});
 }
 
 TEST_F(AdLoad, FocusGainAsksAgainForUnitsThatNeitherLoadedNorWait) {

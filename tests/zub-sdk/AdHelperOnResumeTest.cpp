@@ -36,7 +36,7 @@ TEST_P(AdOnResumeAway, ALoadedAppOpenAdShowsOnlyAfterFifteenSecondsAway) {
   EXPECT_EQ(AdStateEvents("cAdShouldShow"), GetParam().considered ? Strings{kOnResume} : Strings{});
 }
 
-TEST_P(AdOnResumeAway, AnUnloadedAppOpenAdIsRequestedOnlyAfterFifteenSecondsAway) {
+TEST_P(AdOnResumeAway, AnUnloadedAppOpenAdIsRequestedAsAReturnOnlyAfterFifteenSecondsAway) {
   StartAds();
   Mediation().Loaded(AdFormat::Interstitial, kInter);
   Mediation().LoadFailed(AdFormat::Interstitial, kOnResume);

@@ -112,6 +112,26 @@ TEST_F(AdShow, AFailedShowIsReportedAndNotRetried) {
   EXPECT_EQ(AdStateEvents("cAdFailedToShow"), Strings{kInter});
   EXPECT_EQ(AdStateEvents("cAdErrorShow").size(), 1u);
   EXPECT_TRUE(LoadsOf(AdFormat::Interstitial).empty());
+  for (int crumb : {61, 62}) EXPECT_TRUE(HasCrumb(crumb)) << crumb;
+}
+
+TEST_F(AdShow, AClickIsCountedAndReportedForEitherFormatAndRaisesNoDelegate) {
+  StartAdsLoaded();
+  ASSERT_TRUE(helper->ShowFull(kInter, true));
+  Mediation().Displayed(AdFormat::Interstitial, kInter);
+  delegates.events.clear();
+  Mediation().Clicked(AdFormat::Interstitial, kInter);
+  Mediation().Clicked(AdFormat::Rewarded, kRewarded);
+  EXPECT_EQ(AdStateEvents("cAdClicked"), (Strings{kInter, kRewarded}));
+  auto& counts = ZUB::Helpers::ZUBAdalytics::Shared().Data.adSessionGeneralData;
+  EXPECT_EQ(counts["full"]["click"], 1);
+  EXPECT_EQ(counts["rewarded"]["click"], 1);
+  // Only the interstitial's handler leaves breadcrumbs.
+  for (int crumb : {63, 64})
+    EXPECT_EQ(std::count(crashes->lines.begin(), crashes->lines.end(), "ZUBAdHelper " + std::to_string(crumb)), 1)
+        << crumb;
+  EXPECT_TRUE(delegates.events.empty());
+  EXPECT_TRUE(helper->fullPresenting);  // a click does not end the show
 }
 
 TEST_F(AdShow, ARewardArrivesWithItsKindAndAmountAndNoOtherEventHasExtras) {

@@ -32,7 +32,6 @@ class RecordingAdMediation final : public Services::AdMediationService {
   std::vector<std::vector<std::string>> keywordsSet;
   std::set<std::pair<AdFormat, std::string>> ready;
   std::map<AdFormat, Services::FullscreenAdListener*> listeners;
-  int listenerSets = 0;
   bool initialized = false;
 
   void SetVerboseLogging(bool) override {}
@@ -55,7 +54,7 @@ class RecordingAdMediation final : public Services::AdMediationService {
   void SetDoNotSell(bool) override {}
   void SetTargetingKeywords(const std::vector<std::string>& keywords) override {
     keywordsSet.push_back(keywords);
-    calls.push_back({"SetTargetingKeywords"});
+    calls.push_back({"SetTargetingKeywords", AdFormat::Interstitial, "", "", ""});
   }
   void SetLocalExtraParameter(AdFormat format, const std::string& unit, const std::string& name,
                               const std::string& value) override {
@@ -63,9 +62,8 @@ class RecordingAdMediation final : public Services::AdMediationService {
   }
   void SetListener(AdFormat format, Services::FullscreenAdListener* listener) override {
     listeners[format] = listener;
-    ++listenerSets;
   }
-  void LoadAd(AdFormat format, const std::string& unit) override { calls.push_back({"LoadAd", format, unit}); }
+  void LoadAd(AdFormat format, const std::string& unit) override { calls.push_back({"LoadAd", format, unit, "", ""}); }
   bool IsAdReady(AdFormat format, const std::string& unit) const override { return ready.count({format, unit}) > 0; }
   void ShowAd(AdFormat format, const std::string& unit, const std::string& placement,
               const std::string& customData) override {

@@ -53,6 +53,9 @@ void ZUBAdHelper::Init() {
   anyMRecLoadedInSession = false;
   mediator = "NOT_SET";
   fullPresenting = false;
+  _presentingUnit.reset();
+  _presentingDisplayed = false;
+  _timedOutUnit.reset();
   mediatorInitialized = false;
   _lastNonRewardedFullImpTimestamp = 0;
   adPlacementStates = {};
@@ -77,6 +80,7 @@ void ZUBAdHelper::Init() {
   _maxFullIdsWithAnApsAdRequest.clear();
   _loadsInFlight.clear();
   _pendingBids.clear();
+  _warnedDetached = false;
   _isInitialized = true;
 }
 
