@@ -226,5 +226,22 @@ TEST_F(AdalyticsState, TheFailEventCarriesTheErrorAndTheShortName) {
       << AllDebugLines();
 }
 
+// Ad networks' error texts are outside input: a byte that is not UTF-8 must neither throw
+// (the ad helper's display failure clears its show only afterwards) nor be lost to the service.
+class AdalyticsBadText : public AdalyticsState, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(AdalyticsBadText, AnErrorTextThatIsNotUtf8IsSentAsItCameAndLoggedReplaced) {
+  SetDevMode(GetParam());
+  services.log->calls.clear();
+  const std::string bad = "timeout \xff at network";
+  EXPECT_NO_THROW(Service().SendAdStateFailEvent("cAdErrorShow", "test-banner", bad));
+  EXPECT_EQ(TextOf(OnlyAttribution("cAdErrorShow"), "cError"), bad);
+  const std::string logged = "\"cError\":\"timeout \xEF\xBF\xBD at network\"";
+  EXPECT_EQ(DebugLinesHolding(logged), GetParam() ? 1 : 0) << AllDebugLines();
+}
+
+INSTANTIATE_TEST_SUITE_P(DebugLogs, AdalyticsBadText, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "On" : "Off"); });
+
 }  // namespace
 }  // namespace AdalyticsTests

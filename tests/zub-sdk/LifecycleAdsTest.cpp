@@ -5,6 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,10 +25,36 @@ using Services::AdFormat;
 using ZUB::Helpers::ZUBAdalytics;
 using ZUB::Helpers::ZUBAdHelper;
 
+// Header bidding that notes whether the mediation service had already been started when it
+// was itself started, and the mode it was left in.
+class OrderNotingBidding final : public Services::HeaderBiddingService {
+ public:
+  explicit OrderNotingBidding(const TestDoubles::RecordingAdMediation& mediation) : _mediation(mediation) {}
+  std::vector<std::string> appIds;
+  bool mediationWasStarted = false;
+  std::optional<bool> testMode;
+
+  void Initialize(const std::string& appId) override {
+    appIds.push_back(appId);
+    mediationWasStarted = !_mediation.initUnits.empty();
+  }
+  void SetMediationNetwork(const std::string&) override {}
+  void SetLogging(bool) override {}
+  void SetTestMode(bool enabled) override { testMode = enabled; }
+  bool IsInitialized() const override { return !appIds.empty(); }
+  void RequestVideoBid(const std::string&, int, int, std::function<void(const Services::BidResponse&)>,
+                       std::function<void(const Services::BidError&)>) override {}
+
+ private:
+  const TestDoubles::RecordingAdMediation& _mediation;
+};
+
 class LifecycleAds : public LifecycleFixture {
  protected:
   void SetUp() override {
     LifecycleFixture::SetUp();
+    std::ofstream(dir.path() / "assets" / "specials" / "android.json")
+        << R"({"APPSFLYER_DEV_KEY":"dev-key-1","APS_APP_ID":"aps-app-1"})";
     ads.Install();
   }
   void TearDown() override {
@@ -64,7 +94,20 @@ TEST_F(LifecycleAds, AProfileThatUsesHeaderBiddingStartsItFirst) {
   profileSetup = [](TestDoubles::TestProfile& p) { p.useAps = true; };
   Launch();
   ASSERT_EQ(ads.bidding->appIds.size(), 1u);
+  EXPECT_EQ(ads.bidding->appIds[0], "aps-app-1") << "the app id from the specials";
   EXPECT_EQ(ads.bidding->network, "APPLOVIN");
+}
+
+TEST_F(LifecycleAds, HeaderBiddingStartsBeforeTheMediationServiceAndOutOfTestMode) {
+  auto owned = std::make_unique<OrderNotingBidding>(*ads.mediation);
+  OrderNotingBidding& bidding = *owned;
+  Services::InstallHeaderBidding(std::move(owned));
+  profileSetup = [](TestDoubles::TestProfile& p) { p.useAps = true; };
+  Launch();
+  ASSERT_EQ(bidding.appIds, std::vector<std::string>{"aps-app-1"});
+  EXPECT_FALSE(bidding.mediationWasStarted) << "bids must be possible for the first loads";
+  EXPECT_EQ(ads.mediation->initUnits.size(), 1u);
+  EXPECT_EQ(bidding.testMode, false);
 }
 
 TEST_F(LifecycleAds, TheServicesAnswerPrefetchesAndFinishesTheProfilesStart) {
@@ -77,6 +120,32 @@ TEST_F(LifecycleAds, TheServicesAnswerPrefetchesAndFinishesTheProfilesStart) {
   EXPECT_EQ(ads.mediation->UnitsOf("LoadAd"), (std::vector<std::string>{"test-interstitial-onresume", "test-rewarded"}));
   const std::vector<std::string> steps{"84", "85", "86", "87"};
   EXPECT_EQ(Breadcrumbs(), steps);
+}
+
+// The answer comes in a later frame; the lifecycle may be gone by then, the ad helper is not.
+TEST_F(LifecycleAds, TheServicesAnswerFinishesTheStartEvenWithoutALiveLifecycle) {
+  Launch();
+  scene->Destroy(*lifecycle);
+  ASSERT_EQ(ZUBLifecycle::Shared(), nullptr);
+  ads.mediation->FinishInitialization();
+
+  EXPECT_TRUE(ZUBAdHelper::Shared().mediatorInitialized);
+  EXPECT_EQ(profile->Calls("MediatorInitAndStartupFinished"), 1);
+  EXPECT_EQ(ads.mediation->UnitsOf("LoadAd"), (std::vector<std::string>{"test-interstitial-onresume", "test-rewarded"}));
+}
+
+// An ad network's error text is outside input: bytes that are not UTF-8 must not keep the
+// show open, with the debug log off as in a player's build.
+TEST_F(LifecycleAds, AShowThatFailsWithAnErrorTextThatIsNotUtf8StillEnds) {
+  LaunchReady();
+  const std::string unit = "test-interstitial-onresume";
+  ads.mediation->Loaded(AdFormat::Interstitial, unit);
+  Focus(false);
+  now += 1801 * kSecond;  // a second session: the app-open ad shows on the return
+  Focus(true);
+  ASSERT_TRUE(ZUBAdHelper::Shared().fullPresenting);
+  ads.mediation->DisplayFailed(AdFormat::Interstitial, unit, {"SHOW_FAILED", "renderer \xff\xfe gave up"});
+  EXPECT_FALSE(ZUBAdHelper::Shared().fullPresenting);
 }
 
 TEST_F(LifecycleAds, FocusChangesReachTheAdServicesAndTheRecordIsSavedOnLoss) {

@@ -42,6 +42,15 @@ class OrderedDict {
   void Merge(const OrderedDict& other) {
     for (const auto& [key, value] : other) Set(key, value);
   }
+  // False when `key` is not there.
+  bool Erase(const std::string& key) {
+    for (auto it = _entries.begin(); it != _entries.end(); ++it)
+      if (it->first == key) {
+        _entries.erase(it);
+        return true;
+      }
+    return false;
+  }
   const V* Find(const std::string& key) const {
     for (const auto& entry : _entries)
       if (entry.first == key) return &entry.second;

@@ -13,12 +13,13 @@
 #include "zub-sdk/Helpers/ZUBAdHelper.h"
 #include "zub-sdk/Helpers/ZUBAnalytics.h"
 #include "zub-sdk/Helpers/ZUBDebug.h"
+#include "zub-sdk/Helpers/ZUBSDKConstants.h"
 #include "zub-sdk/Helpers/ZUBUniquesBridge.h"
 
 namespace ZUB::Helpers {
 namespace {
 
-const char* const ZUB_NULL = "zub_null";
+using ZUBSDKConstants::ZUB_NULL;
 
 bool IsAcceptedAdEvent(const std::string& adEvent) {
   for (const char* accepted : {"req", "load", "fail", "imp", "click", "rew"})
@@ -181,8 +182,10 @@ void ZUBAdalytics::LogGeneralAdDataEvent(const std::string& adEvent, const std::
   }
   ++Data.adSessionGeneralData[adType][adEvent];
   if (++Data.adLTGeneralData[adType][adEvent] == 1) SendFirstEverEvents(adEvent, adType);
-  ZUB_LOGC("logged general ad event " + adType + " " + adEvent +
-           ". adSessionGeneralData: " + nlohmann::ordered_json(Data.adSessionGeneralData).dump());
+  // Every ad event passes here: the JSON is built only when someone reads it.
+  if (ZUBDebug::SHOW_DEBUG_LOGS())
+    ZUB_LOGC("logged general ad event " + adType + " " + adEvent +
+             ". adSessionGeneralData: " + nlohmann::ordered_json(Data.adSessionGeneralData).dump());
 }
 
 // --- impressions
@@ -206,9 +209,11 @@ void ZUBAdalytics::Adalytics2Imp(const std::optional<std::string>& adId, const D
                                "-" + adInfo.dspName);
   if (!precision.empty()) params.Set("precision", precision);
   if (!currency.empty()) params.Set("currency", currency);
+  // No "rvType": the rule that would add it never holds with a complete configuration.
   analytics.SendFirebaseEvent("cAdalytics2Imp", params);
   analytics.SendAFEvent("cAdalytics2Imp", params);
-  ZUB_LOGC("Adalytics 2.0 cAdalytics2Imp with ID: " + adId.value_or("") + " params: \n" + ParamsJson(params));
+  if (ZUBDebug::SHOW_DEBUG_LOGS())
+    ZUB_LOGC("Adalytics 2.0 cAdalytics2Imp with ID: " + adId.value_or("") + " params: \n" + ParamsJson(params));
 }
 
 std::string ZUBAdalytics::ParamsJson(const ParamDict& params) {
@@ -221,7 +226,7 @@ std::string ZUBAdalytics::ParamsJson(const ParamDict& params) {
           else json[key] = v;
         },
         value);
-  return json.dump();
+  return json.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
 }  // namespace ZUB::Helpers

@@ -10,7 +10,7 @@
 // Main thread only.
 // Depends on: ZUBAnalytics (send forms, standard parameters), ZUBUniquesBridge (switches,
 // sampling percentages, extra parameters, the ad gate), ZUBAdHelper (placement states,
-// AlwaysShowAds, the current rewarded placement), zub-helpers (saved record, Decimal), ZUBDebug.
+// AlwaysShowAds), zub-helpers (saved record, Decimal), ZUBDebug, ZUBSDKConstants.
 //
 // Sources: ZUBAdalytics.cpp (record, counters, revenue and impression event),
 // ZUBAdalyticsEvents.cpp (non-impression and placement state events).
@@ -100,7 +100,8 @@ class ZUBAdalytics : public Engine::Component {
  private:
   // One sampling draw, 1-100 inclusive.
   static int DrawSamplePercent();
-  // The parameters of an event as one JSON object, for log lines.
+  // The parameters of an event as one JSON object, for log lines. Bytes that are not UTF-8
+  // (ad networks' error texts) come out as U+FFFD.
   static std::string ParamsJson(const ParamDict& params);
 
   static inline ZUBAdalytics* _shared = nullptr;

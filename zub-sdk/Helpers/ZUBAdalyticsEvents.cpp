@@ -7,13 +7,14 @@
 #include "zub-sdk/Helpers/ZUBAdalytics.h"
 #include "zub-sdk/Helpers/ZUBAnalytics.h"
 #include "zub-sdk/Helpers/ZUBDebug.h"
+#include "zub-sdk/Helpers/ZUBSDKConstants.h"
 #include "zub-sdk/Helpers/ZUBUniquesBridge.h"
 #include "zub-sdk/Helpers/ZUBUtilities.h"
 
 namespace ZUB::Helpers {
 namespace {
 
-const char* const ZUB_NULL = "zub_null";
+using ZUBSDKConstants::ZUB_NULL;
 
 struct NonImpEvent {
   const char* adEvent;
@@ -69,11 +70,10 @@ void CountPlacement(ZUBAdalytics::PlacementData& data, const std::string& placem
 // The standard parameters with the profile's over them, without the lifetime stats texts,
 // which these attribution-only events do not carry.
 ParamDict AdStateBaseParams(const ZUBUniquesBridge& profile) {
-  ParamDict merged = ZUBAnalytics::Shared().ZUBAnalyticsEventParams();
-  merged.Merge(profile.UniqueAdStateAnalyticsEventParams());
-  ParamDict params;
-  for (const auto& [key, value] : merged)
-    if (key != "cAdsLTFullStats" && key != "cAdsLTBannerStats") params.Set(key, value);
+  ParamDict params = ZUBAnalytics::Shared().ZUBAnalyticsEventParams();
+  params.Merge(profile.UniqueAdStateAnalyticsEventParams());
+  params.Erase("cAdsLTFullStats");
+  params.Erase("cAdsLTBannerStats");
   return params;
 }
 
@@ -93,8 +93,9 @@ void ZUBAdalytics::Adalytics2NonImpEvent(const std::string& adEvent, const std::
   params.Set("adUnitId", adId && !adId->empty() ? *adId : std::string(ZUB_NULL));
   analytics.SendFirebaseEvent(eventName, params);
   analytics.SendAFEvent(eventName, params);
-  ZUB_LOGC(std::string("Adalytics 2.0 ") + eventName + " with ID: " + adId.value_or("") +
-           " params: " + ParamsJson(params));
+  if (ZUBDebug::SHOW_DEBUG_LOGS())
+    ZUB_LOGC(std::string("Adalytics 2.0 ") + eventName + " with ID: " + adId.value_or("") +
+             " params: " + ParamsJson(params));
 }
 
 void ZUBAdalytics::SendAdStateEvent(const std::string& eventName, const std::string& placementId) {
@@ -124,7 +125,7 @@ void ZUBAdalytics::SendAdStateEvent(const std::string& eventName, const std::str
   params.Set("cAdGateSatisfied", profile->AdGateSatisfied() || ZUBAdHelper::AlwaysShowAds());
 
   ZUBAnalytics::Shared().SendAFEvent(eventName, params);
-  ZUB_LOGC("sendAdStateEvent: " + eventName + " params: \n" + ParamsJson(params));
+  if (ZUBDebug::SHOW_DEBUG_LOGS()) ZUB_LOGC("sendAdStateEvent: " + eventName + " params: \n" + ParamsJson(params));
 }
 
 void ZUBAdalytics::SendAdStateFailEvent(const std::string& eventName, const std::string& amPlacementId,
@@ -133,10 +134,11 @@ void ZUBAdalytics::SendAdStateFailEvent(const std::string& eventName, const std:
   if (!profile || !profile->SEND_AD_STATE_ANALYTICS() || !Data.sendAdStateAnalytics) return;
   const ParamDict* state = PlacementState(amPlacementId);
   const ParamValue* shortName = state ? state->Find("cShortName") : nullptr;
+  // A placement the ad helper does not know still reports, with the SDK's absent marker.
   const ParamDict params{{"cError", errorMessage},
                          {"cShortName", shortName ? *shortName : ParamValue(std::string(ZUB_NULL))}};
   ZUBAnalytics::Shared().SendAFEvent(eventName, params);
-  ZUB_LOGC("sendAdStateFailEvent: " + eventName + " params: \n" + ParamsJson(params));
+  if (ZUBDebug::SHOW_DEBUG_LOGS()) ZUB_LOGC("sendAdStateFailEvent: " + eventName + " params: \n" + ParamsJson(params));
 }
 
 }  // namespace ZUB::Helpers

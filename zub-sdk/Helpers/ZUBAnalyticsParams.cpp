@@ -6,6 +6,7 @@
 #include "zub-helpers/Saving/ZUBSave.h"
 #include "zub-sdk/Helpers/ZUBAnalytics.h"
 #include "zub-sdk/Helpers/ZUBAnalyticsSources.h"
+#include "zub-sdk/Helpers/ZUBSDKConstants.h"
 #include "zub-sdk/Helpers/ZUBUniquesBridge.h"
 
 namespace ZUB::Helpers {
@@ -13,7 +14,7 @@ namespace {
 
 using ZUB::Saving::ZUBSave;
 
-const char* const ZUB_NULL = "zub_null";
+using ZUBSDKConstants::ZUB_NULL;
 
 std::string Flag(bool value) { return value ? "1" : "0"; }
 

@@ -122,7 +122,9 @@ class ZUBLifecycle : public Engine::Component, public Services::ConversionDataLi
   void StartHeaderBidding();
   void StartAdMediation();
   std::vector<std::string> AdUnitIdsForMediation() const;
-  void OnAdMediationInitialized();
+  // The mediation service's initialised callback; static, as it may arrive after this
+  // component is destroyed.
+  static void OnAdMediationInitialized();
 
   // sessions
   void CountDaysActive(int64_t now);

@@ -5,6 +5,7 @@
 #include "zub-sdk/Helpers/Specials.h"
 #include "zub-sdk/Helpers/ZUBAdHelper.h"
 #include "zub-sdk/Helpers/ZUBAnalytics.h"
+#include "zub-sdk/Helpers/ZUBAnalyticsSources.h"
 #include "zub-sdk/Helpers/ZUBDebug.h"
 #include "zub-sdk/Helpers/ZUBLifecycle.h"
 #include "zub-sdk/Helpers/ZUBLifecycleInternal.h"
@@ -71,10 +72,8 @@ void ZUBLifecycle::StartAdMediation() {
   auto& mediation = Services::AdMediation();
   mediation.SetVerboseLogging(ZUBDebug::SHOW_DEBUG_LOGS());
   mediation.SetSdkKey(Specials::Get("APPLOVIN_KEY").value_or(""));
-  // The callback may outlive this component (a closed scene): it finds the live one.
-  mediation.InitializeSdk(AdUnitIdsForMediation(), [] {
-    if (ZUBLifecycle* lifecycle = Shared()) lifecycle->OnAdMediationInitialized();
-  });
+  // The answer may come after this component is gone: it needs none of its state.
+  mediation.InitializeSdk(AdUnitIdsForMediation(), [] { OnAdMediationInitialized(); });
   mediation.SetTargetingKeywords(ZUBUtilities::GetKeywords());
 }
 
@@ -83,8 +82,9 @@ void ZUBLifecycle::OnAdMediationInitialized() {
   Log("AppLovin SDK is initialized");
   auto& adHelper = ZUBAdHelper::Shared();
   adHelper.mediatorInitialized = true;
-  // With the legal record at its defaults the regime is unknown, so consent is not passed on;
-  // the legal service decides this here once it is in the tree.
+  // Only where the consent rules apply does the network need to hear the user's answer.
+  if (AnalyticsSources::LegalConsent().cGDPRAppliesString == "YES")
+    Services::AdMediation().SetHasUserConsent(ConsentNotNeededCollectionAllowed());
   Breadcrumb("85");
   DoNotSellHook();
   Breadcrumb("86");

@@ -8,6 +8,7 @@
 #include "zub-sdk/Helpers/ZUBAnalytics.h"
 #include "zub-sdk/Helpers/ZUBLifecycle.h"
 #include "zub-sdk/Helpers/ZUBLifecycleInternal.h"
+#include "zub-sdk/Helpers/ZUBSDKConstants.h"
 #include "zub-sdk/Helpers/ZUBUtilities.h"
 
 namespace ZUB::Helpers {
@@ -17,7 +18,7 @@ using Saving::ZUBSave;
 
 namespace {
 
-constexpr const char* kNull = "zub_null";
+using ZUBSDKConstants::ZUB_NULL;
 
 // Event parameter -> conversion-data key, in the order the event carries them.
 struct AttributionField {
@@ -87,7 +88,7 @@ void ZUBLifecycle::onConversionDataSuccess(const std::string& conversionData) {
   const std::string firstText = Lowered(ValueOr(data, "is_first_launch", "false"));
   const int first = firstText == "true" ? 1 : firstText == "false" ? 0 : -1;
   Breadcrumb("65");
-  const std::string status = ValueOr(data, "af_status", kNull);
+  const std::string status = ValueOr(data, "af_status", ZUB_NULL);
   if (status == "Non-organic") {
     HandleNonOrganic(data, first);
   } else if (status == "Organic") {
@@ -100,11 +101,11 @@ void ZUBLifecycle::onConversionDataSuccess(const std::string& conversionData) {
 
 void ZUBLifecycle::HandleNonOrganic(const ConversionData& data, int first) {
   Breadcrumb("66");
-  const std::string mediaSource = ValueOr(data, "media_source", kNull);
-  const std::string campaign = ValueOr(data, "campaign", kNull);
-  const std::string siteId = ValueOr(data, "af_siteid", kNull);
+  const std::string mediaSource = ValueOr(data, "media_source", ZUB_NULL);
+  const std::string campaign = ValueOr(data, "campaign", ZUB_NULL);
+  const std::string siteId = ValueOr(data, "af_siteid", ZUB_NULL);
   Breadcrumb("67");
-  for (const auto& [savedKey, dataKey] : kSavedFields) ZUBSave::SaveString(savedKey, ValueOr(data, dataKey, kNull));
+  for (const auto& [savedKey, dataKey] : kSavedFields) ZUBSave::SaveString(savedKey, ValueOr(data, dataKey, ZUB_NULL));
   if (ZUBSave::LoadString("AF_Attr-campaign-only-set-once", "not_set") == "not_set")
     ZUBSave::SaveString("AF_Attr-campaign-only-set-once", campaign);
   Log("AppsFlyer: This is a non organic install. Media source: " + mediaSource + " Campaign: " + campaign);
@@ -127,8 +128,8 @@ void ZUBLifecycle::HandleOrganic(int first) {
   Log("AppsFlyer: This is an organic install.");
   auto& analytics = Services::Analytics();
   analytics.SetUserProperty("AF_MEDIA_SOURCE", "Organic");
-  analytics.SetUserProperty("AF_CAMPAIGN", kNull);
-  analytics.SetUserProperty("AF_SITE_ID", kNull);
+  analytics.SetUserProperty("AF_CAMPAIGN", ZUB_NULL);
+  analytics.SetUserProperty("AF_SITE_ID", ZUB_NULL);
   Breadcrumb("72");
   if (!ZUBSave::LoadBool(KEY_ATTR_DATA_SENT, false)) SendAttributionEvent("Organic", {}, first);
   Breadcrumb("73");
@@ -140,11 +141,11 @@ void ZUBLifecycle::SendAttributionEvent(const std::string& every, const Conversi
   auto& analytics = ZUBAnalytics::Shared();
   ParamDict params;
   for (const AttributionField& field : kAttributionFields) {
-    const std::string value = every.empty() ? ValueOr(data, field.key, kNull) : every;
+    const std::string value = every.empty() ? ValueOr(data, field.key, ZUB_NULL) : every;
     params.Set(field.parameter, ZUBUtilities::LimitTo100Chars(value));
   }
   params.Set("cAFIsFirstLaunch", static_cast<int32_t>(first));
-  params.Set("ZUB_ID", analytics.Data.zubId.value_or(kNull));
+  params.Set("ZUB_ID", analytics.Data.zubId.value_or(ZUB_NULL));
   analytics.SendDirect("cAFAttributionData", params);
   ZUBSave::SaveBool(KEY_ATTR_DATA_SENT, true);
 }

@@ -62,7 +62,7 @@ void ZUBLifecycle::StartNewSessionIfAppropriate() {
   data.lifetimeSeshTimeBank += analytics.cCurrentSeshTime();
   data.seshTimeBank = 0;
   data.cSeshStartTimestamp = now;
-  // The launch emptied them already (start-up step 15).
+  // The launch emptied them in StartHelpers.
   if (_postLaunchFocusTrueCount > 1) ZUBAdalytics::Shared().Data.adSessionGeneralData = {};
   Breadcrumb("35");
   CountDaysActive(now);
