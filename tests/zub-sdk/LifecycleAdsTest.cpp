@@ -90,7 +90,7 @@ TEST_F(LifecycleAds, StartUpStartsTheMediationServiceWithTheProfilesUnitsInOrder
   EXPECT_TRUE(ads.mediation->Of("LoadAd").empty()) << "nothing loads before the answer";
 }
 
-TEST_F(LifecycleAds, AProfileThatUsesHeaderBiddingStartsItFirst) {
+TEST_F(LifecycleAds, AProfileThatUsesHeaderBiddingStartsItWithTheSpecialsAppIdForAppLovin) {
   profileSetup = [](TestDoubles::TestProfile& p) { p.useAps = true; };
   Launch();
   ASSERT_EQ(ads.bidding->appIds.size(), 1u);
