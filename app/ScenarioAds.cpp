@@ -11,13 +11,24 @@ namespace App {
 using ZUB::Helpers::ParamDict;
 using ZUB::Helpers::ZUBAdHelper;
 
-// The handlers live as long as the helper: both go with the scene.
 void ScenarioRunner::WatchAds() {
   auto& helper = ZUBAdHelper::Shared();
-  helper.delFullShown.Subscribe([this](const std::string&, const ParamDict&) { ++_ads.shown; });
-  helper.delFullRewardEarned.Subscribe([this](const std::string&, const ParamDict&) { ++_ads.rewards; });
-  helper.delFullDismissed.Subscribe([this](const std::string&, const ParamDict&) { ++_ads.dismissed; });
-  helper.delFullFailedToShow.Subscribe([this](const std::string&, const ParamDict&) { ++_ads.failedToShow; });
+  uint64_t* token = _adSubscriptions;
+  *token++ = helper.delFullShown.Subscribe([this](const std::string&, const ParamDict&) { ++_ads.shown; });
+  *token++ = helper.delFullRewardEarned.Subscribe([this](const std::string&, const ParamDict&) { ++_ads.rewards; });
+  *token++ = helper.delFullDismissed.Subscribe([this](const std::string&, const ParamDict&) { ++_ads.dismissed; });
+  *token = helper.delFullFailedToShow.Subscribe([this](const std::string&, const ParamDict&) { ++_ads.failedToShow; });
+}
+
+void ScenarioRunner::StopWatchingAds() {
+  // The runner goes before the scene and its helper; an ad ending in the scene's teardown
+  // would otherwise count into a runner that is gone.
+  if (!ZUBAdHelper::HasShared()) return;
+  auto& helper = ZUBAdHelper::Shared();
+  helper.delFullShown.Unsubscribe(_adSubscriptions[0]);
+  helper.delFullRewardEarned.Unsubscribe(_adSubscriptions[1]);
+  helper.delFullDismissed.Unsubscribe(_adSubscriptions[2]);
+  helper.delFullFailedToShow.Unsubscribe(_adSubscriptions[3]);
 }
 
 bool ScenarioRunner::ShowAd(const std::string& key) {

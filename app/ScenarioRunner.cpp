@@ -26,6 +26,8 @@ ScenarioRunner::ScenarioRunner(Engine::HeadlessBackend& backend, Engine::Scene& 
   WatchAds();
 }
 
+ScenarioRunner::~ScenarioRunner() { StopWatchingAds(); }
+
 void ScenarioRunner::Frame() { Step(_backend.WaitForNextFrame()); }
 
 void ScenarioRunner::Step(float delta) {

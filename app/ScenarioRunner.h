@@ -3,6 +3,7 @@
 // space go through the headless backend's scripted input, frame by frame, exactly as a
 // player's would. Used by --script, --dump-state and --autoplay.
 // Depends on: GameScene, HeadlessBackend, ScenarioScript.
+#include <cstdint>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -20,6 +21,10 @@ class ScenarioRunner {
   // Builds the game scene into `scene` (tags, seed and preferences already set up).
   ScenarioRunner(Engine::HeadlessBackend& backend, Engine::Scene& scene,
                  const std::optional<std::string>& testTags = std::nullopt);
+  // Stops listening to the ad helper, which outlives the runner (it goes with the scene).
+  ~ScenarioRunner();
+  ScenarioRunner(const ScenarioRunner&) = delete;
+  ScenarioRunner& operator=(const ScenarioRunner&) = delete;
 
   // One frame: pending pointer events, the scene's step, drawing.
   void Frame();
@@ -76,9 +81,11 @@ class ScenarioRunner {
     int shown = 0, rewards = 0, dismissed = 0, failedToShow = 0;
   };
   void WatchAds();
+  void StopWatchingAds();
   nlohmann::ordered_json AdsState() const;
 
   AdTally _ads;
+  uint64_t _adSubscriptions[4] = {};  // shown, reward, dismissed, failed to show
   Engine::Vector2 _pointer;
   bool _quit = false;
   bool _hasFocus = true;

@@ -14,6 +14,12 @@
 
 void BlockPieceManager::Update() {
   if (GameOverManager::Main && GameOverManager::Main->IsOver) return;
+  // What covers the game takes the pointer, and its release with it: a held piece would
+  // stay held through the ad and drop at the next tap.
+  if (InputManager::Blocked()) {
+    if (_inSelection) CancelSelection();
+    return;
+  }
   if (_inSelection) {
     UpdateSelectedPiece();
   } else if (InputManager::GetDown()) {

@@ -2,7 +2,7 @@
 // The game's pointer: one press at a time, from the mouse (isPC) or from the first touch,
 // as world positions through the main camera. Everything but the designer switch is static;
 // the component only hands its switch and the camera over when it is created.
-// Every query answers false while an SDK popup is open (InPopup).
+// The press queries answer false while something covering the game holds the input (InPopup).
 // Depends on: Engine::Input, Engine::Camera.
 #include <functional>
 
@@ -29,15 +29,17 @@ class InputManager : public Engine::Component {
   static bool GetHeld();
   // The press ended this frame (touch mode: ended or cancelled).
   static bool GetUp();
-  // The pointer in world coordinates (z = 0).
+  // The pointer in world coordinates (z = 0). Not blocked: a caller that follows the pointer
+  // checks Blocked() itself.
   static Engine::Vector2 TouchPosition();
+  // Whether something over the game (a fullscreen ad) holds the input now.
+  static bool Blocked() { return InPopup && InPopup(); }
 
  protected:
   void Awake() override;
   void OnDestroy() override;
 
  private:
-  static bool Blocked() { return InPopup && InPopup(); }
   // The tracked touch as of this frame: the first current touch, else the last one known.
   static const Engine::Touch& CurrentTouch();
 };

@@ -1,5 +1,6 @@
 #include "services/Ads/AdMediationService.h"
 
+#include <charconv>
 #include <sstream>
 
 #include "services/InstalledService.h"
@@ -25,15 +26,21 @@ class SilentAdMediation final : public AdMediationService {
   void ShowAd(AdFormat, const std::string&, const std::string&, const std::string&) override {}
 };
 
+// The shortest text that reads back as the same amount (0.0123, not 0.012300000000000001).
+std::string Shortest(double value) {
+  char text[32];
+  const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+  return std::string(text, end);
+}
+
 }  // namespace
 
 const char* AdFormatLabel(AdFormat format) { return format == AdFormat::Rewarded ? "REWARDED" : "INTER"; }
 
 std::string AdInfo::ToString() const {
   std::ostringstream out;
-  out.precision(17);
   out << "[MaxAdInfo adUnitIdentifier: " << adUnitIdentifier << ", format: " << format << ", networkName: " << networkName
-      << ", networkPlacement: " << networkPlacement << ", placement: " << placement << ", revenue: " << revenue
+      << ", networkPlacement: " << networkPlacement << ", placement: " << placement << ", revenue: " << Shortest(revenue)
       << ", revenuePrecision: " << revenuePrecision << ", waterfallName: " << waterfallName
       << ", waterfallTestName: " << waterfallTestName << ", dspName: " << dspName << "]";
   return out.str();

@@ -7,6 +7,8 @@
 #include "engine/input/Input.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/RendererPass.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextRenderer.h"
 #include "engine/scene/GameObject.h"
@@ -32,6 +34,22 @@ Vector2 ToWorld(Vector2 screen) {
 
 }  // namespace
 
+// A flat, opaque rectangle centred on its object. The backdrop covers the whole view: drawn as
+// stretched, blended art it cost the software renderer more than the whole game below it.
+class AdScreen::Fill final : public Engine::Renderer {
+ public:
+  Color color;
+  Vector2 size;
+
+  void Draw(Engine::DrawContext& context) override {
+    const Engine::Transform& t = transform();
+    const float x = size.x / 2, y = size.y / 2;
+    const Vector3 corners[4] = {t.TransformPoint({-x, -y, 0}), t.TransformPoint({x, -y, 0}), t.TransformPoint({x, y, 0}),
+                                t.TransformPoint({-x, y, 0})};
+    context.DrawQuad(nullptr, corners, 0, 0, 1, 1, color);
+  }
+};
+
 bool AdScreen::Box::Contains(Vector2 p) const {
   return std::fabs(p.x - centre.x) <= half.x && std::fabs(p.y - centre.y) <= half.y;
 }
@@ -42,7 +60,8 @@ void AdScreen::Awake() {
   _visible = this;
   _shownAt = Engine::Time::unscaledTime();
   Build();
-  Layout();
+  _laidOut = CurrentView();
+  Layout(*_laidOut);
 }
 
 void AdScreen::OnDestroy() {
@@ -94,8 +113,9 @@ Engine::TextRenderer& AdScreen::Label(const char* name, int order, bool bold) {
 
 void AdScreen::Build() {
   Engine::GeneratedAssets::Shared().EnsureGenerated();
-  _backdrop = &Sprite("Ad Backdrop", "panel", 0);
-  _backdrop->color = Color(0.32f, 0.34f, 0.42f, 1);
+  _backdrop = &scene().CreateGameObject("Ad Backdrop", &transform()).AddComponent<Fill>();
+  _backdrop->sortingOrder = kSortingOrder;
+  _backdrop->color = Color::FromHex("#0C1124");
   _panel = &Sprite("Ad Panel", "panel", 1);
   _creative = &Sprite("Ad Creative", "panel", 2);
   _creative->color = Color(0.45f, 0.5f, 0.62f, 1);  // a darker well: the sample's blocks stand out
@@ -124,11 +144,16 @@ void AdScreen::Build() {
   _closeText->SetText("X");
 }
 
-void AdScreen::Layout() {
+AdScreen::View AdScreen::CurrentView() {
   const Engine::Camera* camera = Engine::Camera::main();
-  const float halfH = camera ? camera->orthographicSize : kFallbackHalfHeight;
-  const float halfW = halfH * float(Engine::Screen::width()) / float(std::max(Engine::Screen::height(), 1));
-  const Vector3 eye = camera ? camera->transform().position() : Vector3::Zero();
+  return {camera ? camera->orthographicSize : kFallbackHalfHeight, Engine::Screen::width(), Engine::Screen::height(),
+          camera ? camera->transform().position() : Vector3::Zero()};
+}
+
+void AdScreen::Layout(const View& view) {
+  const float halfH = view.halfHeight;
+  const float halfW = halfH * float(view.width) / float(std::max(view.height, 1));
+  const Vector3 eye = view.eye;
   transform().SetPosition({eye.x, eye.y, 0});
   // One unit of layout: a tenth of the widest portrait column that fits the view.
   const float u = std::min(2 * halfW, 2 * halfH * 0.5625f) / 10;
@@ -139,7 +164,7 @@ void AdScreen::Layout() {
     t.rectSize = {width * u, size * u * 2.2f};
   };
 
-  _backdrop->size = {2 * halfW + 2, 2 * halfH + 2};  // past the edges: its rounded corners stay off screen
+  _backdrop->size = {2 * halfW + 2, 2 * halfH + 2};
   const Vector2 panel{9.2f * u, 13.2f * u};
   _panel->size = panel;
   place(*_panel, 0, 0);
@@ -155,7 +180,8 @@ void AdScreen::Layout() {
   }
   text(*_creativeText, 0, 0.0f * u, 0.55f, 7.0f);
   _creativeText->rectSize.y = 2.0f * u;
-  text(*_countdown, 0, -2.5f * u, 0.75f, 8.6f);
+  // Sized for its longest line, "Thanks for watching", to keep clear of the panel's edges.
+  text(*_countdown, 0, -2.5f * u, 0.6f, 8.6f);
   _clickButton->size = {5.4f * u, 1.5f * u};
   _click = {{eye.x, eye.y - 4.6f * u}, _clickButton->size * 0.5f};
   place(*_clickButton, 0, -4.6f * u);
@@ -174,14 +200,20 @@ void AdScreen::Update() {
     _rewardEarned = true;
     if (_events.rewardEarned) _events.rewardEarned();
   }
-  Layout();
-  _countdown->SetText(CountdownText());
+  // Laid out again only when the view changes; the countdown's text only when it changes.
+  if (const View view = CurrentView(); view != _laidOut) {
+    _laidOut = view;
+    Layout(view);
+  }
+  if (std::string countdown = CountdownText(); countdown != _countdown->text) _countdown->SetText(std::move(countdown));
   const float closeAlpha = CloseUsable() ? 1.0f : 0.35f;
   _closeButton->color.a = closeAlpha;
   _closeText->color.a = closeAlpha;
   if (_settings.autoCloseSeconds && Elapsed() >= *_settings.autoCloseSeconds) _closing = true;
   else ReadPointer();
-  if (_closing && _events.closed) _events.closed();
+  // A copy: the owner detaches the screen from inside its handler.
+  if (_closing)
+    if (auto closed = _events.closed) closed();
 }
 
 void AdScreen::ReadPointer() {

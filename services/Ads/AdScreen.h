@@ -56,8 +56,6 @@ class AdScreen final : public Engine::Component {
   // World centres of the targets, while they work (for scripts and tests).
   std::optional<Engine::Vector2> CloseButtonWorld() const;
   std::optional<Engine::Vector2> ClickTargetWorld() const;
-  bool rewardEarned() const { return _rewardEarned; }
-  const Settings& settings() const { return _settings; }
   // The countdown line as shown ("Reward in 12", "Reward earned", ...).
   std::string CountdownText() const;
 
@@ -71,6 +69,14 @@ class AdScreen final : public Engine::Component {
 
  private:
   enum class Target { None, Close, Click };
+  class Fill;
+  // What the layout depends on: the camera's view and the screen's shape.
+  struct View {
+    float halfHeight = 0;
+    int width = 0, height = 0;
+    Engine::Vector3 eye;
+    bool operator==(const View&) const = default;
+  };
   struct Box {
     Engine::Vector2 centre, half;
     bool Contains(Engine::Vector2 p) const;
@@ -79,7 +85,8 @@ class AdScreen final : public Engine::Component {
   double Elapsed() const;
   bool CloseUsable() const;
   void Build();
-  void Layout();
+  static View CurrentView();
+  void Layout(const View& view);
   void ReadPointer();
   Target TargetAt(Engine::Vector2 screen) const;
   Engine::SpriteRenderer& Sprite(const char* name, const char* art, int order);
@@ -92,7 +99,8 @@ class AdScreen final : public Engine::Component {
   bool _closing = false;
   Target _pressed = Target::None;
   Box _close, _click;
-  Engine::SpriteRenderer* _backdrop = nullptr;
+  std::optional<View> _laidOut;
+  Fill* _backdrop = nullptr;
   Engine::SpriteRenderer* _panel = nullptr;
   Engine::SpriteRenderer* _creative = nullptr;
   static constexpr int kBlocks = 5;

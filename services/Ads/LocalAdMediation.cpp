@@ -123,13 +123,13 @@ void LocalAdMediation::FinishLoad(AdFormat format, const std::string& unit, AdLo
   if (step == AdLoadStep::Fail) {
     u.state = State::Idle;
     ++u.loads;
-    Deliver(format, "load_failed", unit, settings, {{"code", settings.failure.codeName}, {"message", settings.failure.message}},
+    Deliver(format, "load_failed", unit, settings.Silences("load_failed"), {{"code", settings.failure.codeName}, {"message", settings.failure.message}},
             [unit, error = settings.failure](FullscreenAdListener& l) { l.OnAdLoadFailed(unit, error); });
     return;
   }
   u.state = State::Ready;
   u.info = MakeInfo(format, unit, settings, u.loads++);
-  Deliver(format, "loaded", unit, settings, AdInfoParameters(u.info),
+  Deliver(format, "loaded", unit, settings.Silences("loaded"), AdInfoParameters(u.info),
           [unit, info = u.info](FullscreenAdListener& l) { l.OnAdLoaded(unit, info); });
 }
 
@@ -148,10 +148,9 @@ AdInfo LocalAdMediation::MakeInfo(AdFormat format, const std::string& unit, cons
   return info;
 }
 
-void LocalAdMediation::Deliver(AdFormat format, const char* callback, const std::string& unit,
-                               const AdUnitBehaviour& settings, std::vector<AnalyticsParameter> parameters,
-                               const Call& call) {
-  if (settings.Silences(callback)) {
+void LocalAdMediation::Deliver(AdFormat format, const char* callback, const std::string& unit, bool silenced,
+                               std::vector<AnalyticsParameter> parameters, const Call& call) {
+  if (silenced) {
     Record("silenced", unit, {{"callback", callback}});
     return;
   }

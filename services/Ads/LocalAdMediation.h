@@ -57,8 +57,6 @@ class LocalAdMediation final : public AdMediationService {
 
   // The screen of the ad on show; nullptr when none is up.
   AdScreen* screen() const { return _show ? _show->screen : nullptr; }
-  // Whether an ad is being shown (from a show that will display until its screen closes).
-  bool showing() const { return _show.has_value(); }
 
  private:
   enum class State { Idle, Loading, Ready };
@@ -84,7 +82,7 @@ class LocalAdMediation final : public AdMediationService {
   Unit& UnitOf(AdFormat format, const std::string& unit) { return _units[{format, unit}]; }
   void FinishLoad(AdFormat format, const std::string& unit, AdLoadStep step);
   AdInfo MakeInfo(AdFormat format, const std::string& unit, const AdUnitBehaviour& settings, int load) const;
-  void AnswerShowFailure(AdFormat format, const std::string& unit, AdError error, AdInfo info);
+  void AnswerShowFailure(AdFormat format, const std::string& unit, AdError error, AdInfo info, bool silenced);
   void Display(uint64_t serial);
   void OpenScreen();
   void EarnReward();
@@ -93,8 +91,9 @@ class LocalAdMediation final : public AdMediationService {
   // screen is already gone.
   void EndShow(bool removeScreen);
   void RemoveScreen(Show& show);
-  // Records the event and hands it to the format's listener, unless the behaviour silences it.
-  void Deliver(AdFormat format, const char* callback, const std::string& unit, const AdUnitBehaviour& settings,
+  // Records the event and hands it to the format's listener; only notes it when `silenced`
+  // (decided from the unit's behaviour when the event was posted).
+  void Deliver(AdFormat format, const char* callback, const std::string& unit, bool silenced,
                std::vector<AnalyticsParameter> parameters, const Call& call);
   void Record(const char* kind, const std::string& name, std::vector<AnalyticsParameter> parameters = {},
               std::optional<std::string> value = std::nullopt);

@@ -18,8 +18,10 @@ void LocalAdMediation::ShowAd(AdFormat format, const std::string& unit, const st
   std::vector<AnalyticsParameter> parameters = {{"format", AdFormatLabel(format)}, {"placement", placement},
                                                 {"customData", customData}};
   Unit& u = UnitOf(format, unit);
-  AdInfo info = u.state == State::Ready ? u.info : MakeInfo(format, unit, _behaviour.For(format, unit), u.loads);
+  const AdUnitBehaviour settings = _behaviour.For(format, unit);
+  AdInfo info = u.state == State::Ready ? u.info : MakeInfo(format, unit, settings, u.loads);
   info.placement = placement;
+  const bool failureSilenced = settings.Silences("display_failed");
   if (_show || u.state != State::Ready) {
     const bool busy = _show.has_value();
     parameters.push_back({"result", busy ? "already_showing" : "not_ready"});
@@ -27,35 +29,36 @@ void LocalAdMediation::ShowAd(AdFormat format, const std::string& unit, const st
     AnswerShowFailure(format, unit,
                       busy ? AdError{"FULLSCREEN_AD_ALREADY_SHOWING", "Another fullscreen ad is already showing"}
                            : AdError{"FULLSCREEN_AD_NOT_READY", "The ad unit has no ad loaded"},
-                      std::move(info));
+                      std::move(info), failureSilenced);
     return;
   }
   u.state = State::Idle;  // a shown ad is used up, whatever the show's outcome
-  const AdUnitBehaviour settings = _behaviour.For(format, unit);
   const size_t index = static_cast<size_t>(u.shows++);
   const AdShowStep step = index < settings.shows.size()     ? settings.shows[index]
                           : Chance(settings.displayFailure) ? AdShowStep::Fail
                                                             : AdShowStep::Ok;
   parameters.push_back({"result", step == AdShowStep::Ok ? "ok" : step == AdShowStep::Fail ? "fail" : "never_answer"});
   Record("show", unit, std::move(parameters));
-  if (step == AdShowStep::Fail) return AnswerShowFailure(format, unit, settings.displayFailureError, std::move(info));
+  if (step == AdShowStep::Fail)
+    return AnswerShowFailure(format, unit, settings.displayFailureError, std::move(info), failureSilenced);
   if (step == AdShowStep::NeverAnswer) return;
   _show = Show{++_shows, format, unit, info, settings};
   const uint64_t serial = _show->serial;
   MainThreadQueue::Post(this, 1, [this, serial] { Display(serial); });
   // Revenue right after displayed, in the same pump, as its own callback: the displayed
   // listener may end this service.
-  MainThreadQueue::Post(this, 1, [this, format, unit, info, settings] {
-    Deliver(format, "revenue", unit, settings, AdInfoParameters(info),
+  MainThreadQueue::Post(this, 1, [this, format, unit, info, silenced = settings.Silences("revenue")] {
+    Deliver(format, "revenue", unit, silenced, AdInfoParameters(info),
             [unit, info](FullscreenAdListener& l) { l.OnAdRevenuePaid(unit, info); });
   });
 }
 
-void LocalAdMediation::AnswerShowFailure(AdFormat format, const std::string& unit, AdError error, AdInfo info) {
-  MainThreadQueue::Post(this, 1, [this, format, unit, error = std::move(error), info = std::move(info)] {
+void LocalAdMediation::AnswerShowFailure(AdFormat format, const std::string& unit, AdError error, AdInfo info,
+                                         bool silenced) {
+  MainThreadQueue::Post(this, 1, [this, format, unit, error = std::move(error), info = std::move(info), silenced] {
     std::vector<AnalyticsParameter> parameters = {{"code", error.codeName}, {"message", error.message}};
     if (!info.placement.empty()) parameters.push_back({"placement", info.placement});
-    Deliver(format, "display_failed", unit, _behaviour.For(format, unit), std::move(parameters),
+    Deliver(format, "display_failed", unit, silenced, std::move(parameters),
             [unit, error, info](FullscreenAdListener& l) { l.OnAdDisplayFailed(unit, error, info); });
   });
 }
@@ -64,7 +67,7 @@ void LocalAdMediation::Display(uint64_t serial) {
   if (!_show || _show->serial != serial) return;
   OpenScreen();
   const Show& show = *_show;
-  Deliver(show.format, "displayed", show.unit, show.settings, AdInfoParameters(show.info),
+  Deliver(show.format, "displayed", show.unit, show.settings.Silences("displayed"), AdInfoParameters(show.info),
           [unit = show.unit, info = show.info](FullscreenAdListener& l) { l.OnAdDisplayed(unit, info); });
 }
 
@@ -83,8 +86,8 @@ void LocalAdMediation::OpenScreen() {
   AdScreen::Events events;
   events.clicked = [this] {
     MainThreadQueue::Post(this, 1, [this, format = _show->format, unit = _show->unit, info = _show->info,
-                                    settings = _show->settings] {
-      Deliver(format, "clicked", unit, settings, AdInfoParameters(info),
+                                    silenced = _show->settings.Silences("clicked")] {
+      Deliver(format, "clicked", unit, silenced, AdInfoParameters(info),
               [unit, info](FullscreenAdListener& l) { l.OnAdClicked(unit, info); });
     });
   };
@@ -109,9 +112,10 @@ void LocalAdMediation::EarnReward() {
 }
 
 void LocalAdMediation::PostReward(const Show& show) {
-  MainThreadQueue::Post(this, 1, [this, format = show.format, unit = show.unit, info = show.info, settings = show.settings] {
-    Deliver(format, "reward", unit, settings, {{"label", settings.reward.label}, {"amount", int64_t{settings.reward.amount}}},
-            [unit, info, reward = settings.reward](FullscreenAdListener& l) { l.OnAdReceivedReward(unit, reward, info); });
+  MainThreadQueue::Post(this, 1, [this, format = show.format, unit = show.unit, info = show.info,
+                                  reward = show.settings.reward, silenced = show.settings.Silences("reward")] {
+    Deliver(format, "reward", unit, silenced, {{"label", reward.label}, {"amount", int64_t{reward.amount}}},
+            [unit, info, reward](FullscreenAdListener& l) { l.OnAdReceivedReward(unit, reward, info); });
   });
 }
 
@@ -128,8 +132,9 @@ void LocalAdMediation::EndShow(bool removeScreen) {
   Show show = std::move(*_show);
   _show.reset();
   if (removeScreen) RemoveScreen(show);
-  MainThreadQueue::Post(this, 1, [this, format = show.format, unit = show.unit, info = show.info, settings = show.settings] {
-    Deliver(format, "hidden", unit, settings, AdInfoParameters(info),
+  MainThreadQueue::Post(this, 1, [this, format = show.format, unit = show.unit, info = show.info,
+                                  silenced = show.settings.Silences("hidden")] {
+    Deliver(format, "hidden", unit, silenced, AdInfoParameters(info),
             [unit, info](FullscreenAdListener& l) { l.OnAdHidden(unit, info); });
   });
   if (show.earned && show.settings.rewardTiming == RewardTiming::AfterHidden) PostReward(show);

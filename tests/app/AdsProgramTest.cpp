@@ -34,14 +34,18 @@ std::string AdsWithRewarded(const std::string& rewarded) {
 
 class AdsProgram : public ::testing::Test {
  protected:
-  // One launch with `ads` and `script` (then a drop, to show the game goes on); the dumped state.
-  json Play(const std::string& ads, const std::string& script) {
+  // One launch with `ads` and `script`; the dumped state.
+  json Launch(const std::string& ads, const std::string& script) {
     std::ofstream(dir.file("ads.json")) << ads;
-    std::ofstream(dir.file("script.txt")) << script << "\nframes 5\ndrag 0 4 4\nframes 5\n";
+    std::ofstream(dir.file("script.txt")) << script << "\n";
     run = AppTest::Run(dir.path().string(), {"--data-dir", dir.file("data"), "--tags", kTags, "--seed", "7", "--ads",
                                              dir.file("ads.json"), "--script", dir.file("script.txt"), "--dump-state"});
     EXPECT_EQ(run.status, 0) << run.err;
-    const json state = AppTest::DumpedState(run);
+    return AppTest::DumpedState(run);
+  }
+  // Launch, then a drop to show the game goes on; the ads' part of the state.
+  json Play(const std::string& ads, const std::string& script) {
+    const json state = Launch(ads, script + "\nframes 5\ndrag 0 4 4\nframes 5");
     EXPECT_EQ(state["piecesPlaced"], 1) << "the game plays on after the ad";
     EXPECT_FALSE(state["ads"]["fullPresenting"]) << "no show is left open";
     EXPECT_FALSE(state["ads"]["screen"]);
@@ -102,6 +106,17 @@ TEST_F(AdsProgram, ARewardedAdClosedBeforeItsCountdownEndsGrantsNothing) {
   const auto kinds = AdRecords(kRewarded);
   EXPECT_TRUE(InOrder(kinds, {"show", "displayed", "hidden"})) << testing::PrintToString(kinds);
   EXPECT_EQ(Count(kinds, "reward"), 0);
+}
+
+TEST_F(AdsProgram, APieceHeldWhenAnAdAppearsGoesBackToTheTrayAndTheTapAfterTheAdDropsNothing) {
+  // Slot 0 sits at (-3.3, -7.6); its release comes while the ad is up, so the game never sees it.
+  const json state = Launch(kQuickAds,
+                            "frames 60\npress -3.3 -7.6\nmove -3 -4\nad show APPLOVIN_REWARDED_CNTU\nframes 10\nrelease\n"
+                            "frames 30\nad close\nframes 10\npress 0 0\nrelease\nframes 30");
+  EXPECT_EQ(state["ads"]["shown"], 1);
+  EXPECT_EQ(state["ads"]["dismissed"], 1);
+  EXPECT_EQ(state["piecesPlaced"], 0) << "the tap after the ad is a tap on the board, not a drop";
+  EXPECT_FALSE(state["tray"][0]["used"]) << "the held piece went back to its slot";
 }
 
 TEST_F(AdsProgram, WithoutAFillNothingShowsAndTheLoadIsRetried) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <ostream>
 #include <sstream>
 
@@ -146,6 +147,8 @@ TEST_F(AdMediation, TheErrorsAndTheAdInformationSayWhatHappened) {
   ASSERT_EQ(listener.Lines(), Strings{"loaded u"});
   EXPECT_EQ(listener.events[0].info.networkName, "ZUBCustomAds");
   EXPECT_NE(listener.events[0].info.networkPlacement.find("blocker"), std::string::npos);
+  EXPECT_NE(listener.events[0].info.ToString().find(", revenue: 0.0123,"), std::string::npos)
+      << "the shortest text that reads back as the amount: " << listener.events[0].info.ToString();
   Show(AdFormat::Rewarded, "u", "continue");
   Frame();
   EXPECT_EQ(listener.Last("display_failed u")->error, (Services::AdError{"AD_DISPLAY_FAILED", "broken"}));
@@ -231,6 +234,36 @@ TEST_F(AdMediation, UninstallingDropsPendingEventsAndRemovesTheScreen) {
   Seconds(3);
   EXPECT_EQ(listener.events.size(), before) << "nothing of the removed service arrives";
   EXPECT_EQ(scene.FindAnywhere("Ad Screen r"), nullptr);
+}
+
+TEST_F(AdMediation, AScreenGoneWithItsSceneEndsTheShowWithHiddenOnTheNextPump) {
+  Install(Quick("{}"));
+  Initialize();
+  Load(AdFormat::Rewarded, "u");
+  Seconds(0.3);
+  auto level = std::make_unique<Engine::Scene>();  // the scene the ad shows in, closed under it
+  Show(AdFormat::Rewarded, "u");
+  Frame();
+  ASSERT_NE(ads->screen(), nullptr);
+  ASSERT_NE(level->FindAnywhere("Ad Screen u"), nullptr) << "the ad shows in the current scene";
+  level.reset();
+  EXPECT_EQ(ads->screen(), nullptr);
+  EXPECT_EQ(Services::AdScreen::Visible(), nullptr);
+  EXPECT_EQ(listener.Last("hidden u"), nullptr) << "not inside the scene's teardown";
+  Frame();
+  EXPECT_EQ(listener.Lines(), (Strings{"loaded u", "displayed u", "revenue u", "hidden u"})) << "no reward: not earned";
+
+  // Nothing of the gone screen is held: the next show opens its own and ends as usual.
+  Load(AdFormat::Rewarded, "u");
+  Seconds(0.3);
+  Show(AdFormat::Rewarded, "u");
+  Frame();
+  ASSERT_NE(ads->screen(), nullptr);
+  Seconds(2.1);  // the viewer's close
+  EXPECT_EQ(ads->screen(), nullptr);
+  const Strings lines = listener.Lines();
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "hidden u"), 2);
+  EXPECT_EQ(scene.FindAnywhere("Ad Screen u"), nullptr);
 }
 
 TEST_F(AdMediation, ASecondInitialisationIsIgnoredAndAServiceSetToNeverStaysUninitialised) {

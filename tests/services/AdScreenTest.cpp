@@ -9,6 +9,8 @@
 #include "AdsTestKit.h"
 #include "engine/art/GeneratedAssets.h"
 #include "engine/backends/HeadlessBackend.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/TextRenderer.h"
 
 namespace {
 
@@ -109,6 +111,33 @@ TEST_F(AdScreenTest, FollowsTheCameraAndKeepsItsTargetsInViewAtEveryShape) {
     EXPECT_TRUE(InView(*screen->CloseButtonWorld())) << w << "x" << h;
     EXPECT_TRUE(InView(*screen->ClickTargetWorld())) << w << "x" << h;
     EXPECT_NEAR(screen->ClickTargetWorld()->x, 3, 1e-4) << "centred on the camera";
+  }
+}
+
+TEST_F(AdScreenTest, EveryCountdownLineFitsInsideThePanelWithAMarginOnANarrowPhone) {
+  Engine::HeadlessBackend backend(540, 960);
+  struct Case {
+    AdFormat format;
+    const char* countdownSeconds;
+    double wait;
+    const char* line;
+  };
+  for (const Case& c : {Case{AdFormat::Interstitial, "0.2", 0.5, "Thanks for watching"},
+                        Case{AdFormat::Interstitial, "12", 0, "Ad ends in 12"}, Case{AdFormat::Rewarded, "12", 0, "Reward in 12"},
+                        Case{AdFormat::Rewarded, "0.2", 0.5, "Reward earned"}}) {
+    ShowAd(c.format, std::string(R"({"countdownSeconds": )") + c.countdownSeconds + "}");
+    Seconds(c.wait);
+    Frame();
+    backend.Present(scene);
+    const auto* countdown = scene.FindAnywhere("Ad Countdown")->GetComponent<Engine::TextRenderer>();
+    const auto* panel = scene.FindAnywhere("Ad Panel")->GetComponent<Engine::SpriteRenderer>();
+    ASSERT_EQ(countdown->text, c.line);
+    const Engine::Rect text = countdown->textBounds();
+    EXPECT_LE(text.width, 0.82f * panel->size.x) << c.line << ": a margin of 9% of the panel on each side";
+    EXPECT_LE(text.width, countdown->rectSize.x) << c.line << ": nothing cut off";
+    if (const char* folder = std::getenv("BLOCKPUZZLE_AD_SCREENSHOTS"))
+      EXPECT_TRUE(backend.SaveScreenshot((std::filesystem::path(folder) / (std::string(c.line) + "-540x960.png")).string()));
+    Services::InstallAdMediation(nullptr);
   }
 }
 
