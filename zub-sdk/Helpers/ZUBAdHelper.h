@@ -187,6 +187,7 @@ class ZUBAdHelper : public Engine::Component {
   bool ShowOrFetchRewarded(const std::string& unit, bool allowShow, const std::string& placement);
   void EndShow();  // fullPresenting false, watchdog stopped
   void StartShowWatchdog(bool displayed);
+  // The ending of a failed show; its caller wrote the failure's first breadcrumb.
   void DisplayFailed(Services::AdFormat format, const std::string& unit, const Services::AdError& error);
   // An answer about a show the watchdog already ended.
   bool IsLateAnswer(Services::AdFormat format, const std::string& unit) const;
