@@ -34,8 +34,6 @@ void Breadcrumb(const std::string& step) { Services::Crashes().Log("ZUBLifecycle
 
 bool ConsentNotNeededCollectionAllowed() { return true; }
 
-bool TermsAcceptancePending() { return false; }
-
 void DoNotSellHook() {}
 
 }  // namespace LifecycleDetail
@@ -112,7 +110,7 @@ void ZUBLifecycle::InitializeFirebase() {
   // The country is asked only when no consent result decides.
   _collectionAllowed = CollectionAllowedAtStart(saved, saved == 0 ? GetDeviceGeo() : std::string());
   Services::Analytics().SetAnalyticsCollectionEnabled(_collectionAllowed);
-  Log(std::string("Analytics collection enabled: ") + TrueFalse(_collectionAllowed));
+  Log(std::string("Analytics collection enabled: ") + ZUBDebug::TrueFalse(_collectionAllowed));
   Services::Analytics().CreateApp();
   _firebaseFinishPending = true;
   TryFinishFirebaseSetup();
@@ -180,7 +178,7 @@ void ZUBLifecycle::FinishStartUp() {
   InitNonAdSDKsForApp();
   Breadcrumb("30");
   RepairFirstLaunchFields();
-  Breadcrumb(std::string("30.1 isFirstLaunch: ") + TrueFalse(_isFirstLaunch));
+  Breadcrumb(std::string("30.1 isFirstLaunch: ") + ZUBDebug::TrueFalse(_isFirstLaunch));
   RecordLaunchVersion();
   Breadcrumb("31");
   // The legal service updates the consent status and forms here once it is in the tree.
@@ -240,7 +238,7 @@ void ZUBLifecycle::LogStartupFacts() const {
   Log("zubGroupSub3: " + std::to_string(data.zubGroupSub3));
   Log("zubGroupSub4: " + std::to_string(data.zubGroupSub4));
   Log("zubTestTag: " + data.zubTestTag.value_or(""));
-  Log(std::string("isDevModeEnabled: ") + TrueFalse(ZUBDebug::SHOW_DEBUG_LOGS()));
+  Log(std::string("isDevModeEnabled: ") + ZUBDebug::TrueFalse(ZUBDebug::SHOW_DEBUG_LOGS()));
   Log("AFID: " + Services::Attribution().GetAppsFlyerId());
   Log("ZUBID: " + data.zubId.value_or(""));
   // "AdID: " joins these lines with the legal service, which owns the advertising id.
@@ -249,7 +247,7 @@ void ZUBLifecycle::LogStartupFacts() const {
 void ZUBLifecycle::InitNonAdSDKsForApp() {
   const bool allowed = ConsentNotNeededCollectionAllowed();
   Log("InitNonAdSDKsForApp()");
-  Log(std::string("gdprNotApplicableOrConsentGrantedForAttrAndAnalytics: ") + TrueFalse(allowed));
+  Log(std::string("gdprNotApplicableOrConsentGrantedForAttrAndAnalytics: ") + ZUBDebug::TrueFalse(allowed));
   DoNotSellHook();
   Breadcrumb("16");
   auto& attribution = Services::Attribution();
@@ -262,7 +260,7 @@ void ZUBLifecycle::InitNonAdSDKsForApp() {
   Services::Analytics().SetUserProperty("AF_ID", attribution.GetAppsFlyerId());
   auto* profile = Profile();
   const bool remote = profile && profile->SUPPORTS_REMOTE_CONTROL();
-  Log(std::string("ZUBUniquesBridge.Shared.SUPPORTS_REMOTE_CONTROL: ") + TrueFalse(remote));
+  Log(std::string("ZUBUniquesBridge.Shared.SUPPORTS_REMOTE_CONTROL: ") + ZUBDebug::TrueFalse(remote));
   if (remote) {
     ZUBRemoteConfig::Init();
     profile->InitRemoteControl();

@@ -7,6 +7,7 @@
 #include "zub-sdk/Helpers/ZUBAnalytics.h"
 #include "zub-sdk/Helpers/ZUBAnalyticsSources.h"
 #include "zub-sdk/Helpers/ZUBDebug.h"
+#include "zub-sdk/Helpers/ZUBLegalPending.h"
 #include "zub-sdk/Helpers/ZUBLifecycle.h"
 #include "zub-sdk/Helpers/ZUBLifecycleInternal.h"
 #include "zub-sdk/Helpers/ZUBUniquesBridge.h"
@@ -18,12 +19,12 @@ using namespace LifecycleDetail;
 
 void ZUBLifecycle::InitAdSDKsForApp() {
   Breadcrumb("22");
-  if (TermsAcceptancePending()) return;
+  if (LegalPending::TermsAcceptancePending()) return;
   Breadcrumb("23");
   if (_initAdSDKsForAppExecuted) return;
   _initAdSDKsForAppExecuted = true;
   Log("InitAdSDKsForApp");
-  Log(std::string("GDPRNotApplicableOrConsentGrantedForAds: ") + TrueFalse(ConsentNotNeededCollectionAllowed()));
+  Log(std::string("GDPRNotApplicableOrConsentGrantedForAds: ") + ZUBDebug::TrueFalse(ConsentNotNeededCollectionAllowed()));
   Breadcrumb("24");
   auto& adHelper = ZUBAdHelper::Shared();
   adHelper.mediator = "APPLOVIN";

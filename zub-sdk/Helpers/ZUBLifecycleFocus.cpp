@@ -8,6 +8,7 @@
 #include "zub-sdk/Helpers/ZUBAdHelper.h"
 #include "zub-sdk/Helpers/ZUBAdalytics.h"
 #include "zub-sdk/Helpers/ZUBAnalytics.h"
+#include "zub-sdk/Helpers/ZUBDebug.h"
 #include "zub-sdk/Helpers/ZUBLifecycle.h"
 #include "zub-sdk/Helpers/ZUBLifecycleInternal.h"
 #include "zub-sdk/Helpers/ZUBUniquesBridge.h"
@@ -66,7 +67,7 @@ void ZUBLifecycle::HandleFocusChange(bool hasFocus) {
   Breadcrumb("45");
   // Until the first focus loss only the launch's first focus gain counts.
   if (hasFocus && _coldLaunchSession && _postLaunchFocusTrueCount > 0) return;
-  Log(std::string("OnApplicationFocus: ") + TrueFalse(hasFocus));
+  Log(std::string("OnApplicationFocus: ") + ZUBDebug::TrueFalse(hasFocus));
   Breadcrumb("46");
   if (hasFocus)
     HandleFocusGained();

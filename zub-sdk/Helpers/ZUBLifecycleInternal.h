@@ -10,13 +10,10 @@ namespace ZUB::Helpers::LifecycleDetail {
 void Log(const std::string& message);
 // "ZUBLifecycle " + step to the crash reporter's log.
 void Breadcrumb(const std::string& step);
-inline const char* TrueFalse(bool value) { return value ? "True" : "False"; }
 
 // Seam for the consent service: until it exists, no consent is needed anywhere, so analytics
 // and attribution collection are allowed and the user is not anonymised.
 bool ConsentNotNeededCollectionAllowed();
-// Seam for the legal record: the terms never wait for acceptance until it exists.
-bool TermsAcceptancePending();
 // Seam for the do-not-sell hook: it needs the legal record's choice, so it calls nothing yet.
 void DoNotSellHook();
 
