@@ -20,5 +20,6 @@ void Write(Level level, const std::string& message) {
 
 void SetSink(std::function<void(Level, const std::string&)> sink) { g_sink = std::move(sink); }
 void SetVerbose(bool verbose) { g_verbose = verbose; }
+bool InfoShown() { return g_sink || g_verbose; }
 
 }  // namespace Engine::Log

@@ -14,5 +14,8 @@ inline void Error(const std::string& m) { Write(Level::Error, m); }
 // unless SetVerbose(true).
 void SetSink(std::function<void(Level, const std::string&)> sink);
 void SetVerbose(bool verbose);
+// Whether an Info line reaches anyone (a sink, or stderr while verbose): callers that build a
+// costly line can skip it otherwise.
+bool InfoShown();
 
 }  // namespace Engine::Log

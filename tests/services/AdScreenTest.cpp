@@ -135,8 +135,9 @@ TEST_F(AdScreenTest, EveryCountdownLineFitsInsideThePanelWithAMarginOnANarrowPho
     const Engine::Rect text = countdown->textBounds();
     EXPECT_LE(text.width, 0.82f * panel->size.x) << c.line << ": a margin of 9% of the panel on each side";
     EXPECT_LE(text.width, countdown->rectSize.x) << c.line << ": nothing cut off";
-    if (const char* folder = std::getenv("BLOCKPUZZLE_AD_SCREENSHOTS"))
+    if (const char* folder = std::getenv("BLOCKPUZZLE_AD_SCREENSHOTS")) {
       EXPECT_TRUE(backend.SaveScreenshot((std::filesystem::path(folder) / (std::string(c.line) + "-540x960.png")).string()));
+    }
     Services::InstallAdMediation(nullptr);
   }
 }

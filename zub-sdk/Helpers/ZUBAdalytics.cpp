@@ -182,10 +182,8 @@ void ZUBAdalytics::LogGeneralAdDataEvent(const std::string& adEvent, const std::
   }
   ++Data.adSessionGeneralData[adType][adEvent];
   if (++Data.adLTGeneralData[adType][adEvent] == 1) SendFirstEverEvents(adEvent, adType);
-  // Every ad event passes here: the JSON is built only when someone reads it.
-  if (ZUBDebug::SHOW_DEBUG_LOGS())
-    ZUB_LOGC("logged general ad event " + adType + " " + adEvent +
-             ". adSessionGeneralData: " + nlohmann::ordered_json(Data.adSessionGeneralData).dump());
+  ZUB_LOGC("logged general ad event " + adType + " " + adEvent +
+           ". adSessionGeneralData: " + nlohmann::ordered_json(Data.adSessionGeneralData).dump());
 }
 
 // --- impressions
@@ -212,8 +210,7 @@ void ZUBAdalytics::Adalytics2Imp(const std::optional<std::string>& adId, const D
   // No "rvType": the rule that would add it never holds with a complete configuration.
   analytics.SendFirebaseEvent("cAdalytics2Imp", params);
   analytics.SendAFEvent("cAdalytics2Imp", params);
-  if (ZUBDebug::SHOW_DEBUG_LOGS())
-    ZUB_LOGC("Adalytics 2.0 cAdalytics2Imp with ID: " + adId.value_or("") + " params: \n" + ParamsJson(params));
+  ZUB_LOGC("Adalytics 2.0 cAdalytics2Imp with ID: " + adId.value_or("") + " params: \n" + ParamsJson(params));
 }
 
 std::string ZUBAdalytics::ParamsJson(const ParamDict& params) {

@@ -93,9 +93,8 @@ void ZUBAdalytics::Adalytics2NonImpEvent(const std::string& adEvent, const std::
   params.Set("adUnitId", adId && !adId->empty() ? *adId : std::string(ZUB_NULL));
   analytics.SendFirebaseEvent(eventName, params);
   analytics.SendAFEvent(eventName, params);
-  if (ZUBDebug::SHOW_DEBUG_LOGS())
-    ZUB_LOGC(std::string("Adalytics 2.0 ") + eventName + " with ID: " + adId.value_or("") +
-             " params: " + ParamsJson(params));
+  ZUB_LOGC(std::string("Adalytics 2.0 ") + eventName + " with ID: " + adId.value_or("") + " params: " +
+           ParamsJson(params));
 }
 
 void ZUBAdalytics::SendAdStateEvent(const std::string& eventName, const std::string& placementId) {
@@ -125,7 +124,7 @@ void ZUBAdalytics::SendAdStateEvent(const std::string& eventName, const std::str
   params.Set("cAdGateSatisfied", profile->AdGateSatisfied() || ZUBAdHelper::AlwaysShowAds());
 
   ZUBAnalytics::Shared().SendAFEvent(eventName, params);
-  if (ZUBDebug::SHOW_DEBUG_LOGS()) ZUB_LOGC("sendAdStateEvent: " + eventName + " params: \n" + ParamsJson(params));
+  ZUB_LOGC("sendAdStateEvent: " + eventName + " params: \n" + ParamsJson(params));
 }
 
 void ZUBAdalytics::SendAdStateFailEvent(const std::string& eventName, const std::string& amPlacementId,
@@ -138,7 +137,7 @@ void ZUBAdalytics::SendAdStateFailEvent(const std::string& eventName, const std:
   const ParamDict params{{"cError", errorMessage},
                          {"cShortName", shortName ? *shortName : ParamValue(std::string(ZUB_NULL))}};
   ZUBAnalytics::Shared().SendAFEvent(eventName, params);
-  if (ZUBDebug::SHOW_DEBUG_LOGS()) ZUB_LOGC("sendAdStateFailEvent: " + eventName + " params: \n" + ParamsJson(params));
+  ZUB_LOGC("sendAdStateFailEvent: " + eventName + " params: \n" + ParamsJson(params));
 }
 
 }  // namespace ZUB::Helpers

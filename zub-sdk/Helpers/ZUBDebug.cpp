@@ -31,6 +31,9 @@ ZUBDebug::AdsMode ZUBDebug::ADS_MODE() {
   return static_cast<AdsMode>(mode);
 }
 
+// Without developer mode LogC writes only start-up lines, and only to the engine's Info log.
+bool ZUBDebug::LogCWanted() { return SHOW_DEBUG_LOGS() || Engine::Log::InfoShown(); }
+
 void ZUBDebug::LogC(const std::string& message, const std::string& /*memberName*/, const std::string& fileName) {
   const std::string line = "[" + LastPathComponent(fileName) + "] - " + message;
   if (!SHOW_DEBUG_LOGS()) {

@@ -23,6 +23,8 @@ class ZUBDebug {
   // native class, only while SHOW_DEBUG_LOGS (or, with the engine's verbose log, for a
   // message beginning "Init"). `memberName` is not printed. Use ZUB_LOGC to fill both.
   static void LogC(const std::string& message, const std::string& memberName = "", const std::string& fileName = "");
+  // Whether LogC can write anything now; ZUB_LOGC builds its message only then.
+  static bool LogCWanted();
   // Writes `details` to the engine's log unconditionally.
   static void Log(const std::string& details);
   // How a flag reads in the SDK's log lines.
@@ -31,4 +33,9 @@ class ZUBDebug {
 
 }  // namespace ZUB::Helpers
 
-#define ZUB_LOGC(message) ::ZUB::Helpers::ZUBDebug::LogC((message), __func__, __FILE__)
+// The message is not even built while nobody would see it (a release run without developer
+// mode), so log lines may be as detailed as they like.
+#define ZUB_LOGC(message)                                                                    \
+  do {                                                                                       \
+    if (::ZUB::Helpers::ZUBDebug::LogCWanted()) ::ZUB::Helpers::ZUBDebug::LogC((message), __func__, __FILE__); \
+  } while (false)

@@ -45,7 +45,7 @@ bool ZUBUtilities::IS_TABLET() {
   const float dpi = Engine::Screen::dpi();
   // A display that reports no density gives no size in inches: never call it a tablet.
   if (!(dpi > 0.0f)) {
-    if (ZUBDebug::SHOW_DEBUG_LOGS()) ZUB_LOGC("IS_TABLET(): the display reports no density; not a tablet");
+    ZUB_LOGC("IS_TABLET(): the display reports no density; not a tablet");
     return false;
   }
   const float xInches = static_cast<float>(width) / dpi;
