@@ -23,6 +23,8 @@
 #include "game/TutorialMessage.h"
 #include "game/ZUBUniques/ZUBUniques.h"
 #include "services/Ads/AdScreen.h"
+#include "zub-helpers/SoundGroup.h"
+#include "zub-helpers/SoundManager.h"
 #include "zub-sdk/Helpers/ZUBAnalytics.h"
 
 namespace App {
@@ -107,6 +109,8 @@ GameScene BuildGameScene(Engine::Scene& scene, const std::optional<std::string>&
   game.camera->orthographicSize = 9.4f;
   game.camera->backgroundColor = Engine::Color::FromHex("#0F1526");
 
+  // First, so that every sound of the start-up (a restored board's) has its players.
+  scene.CreateGameObject("Sound Manager").AddComponent<SoundManager>(SoundGroup::Load("button"));
   GameObject& services = scene.CreateGameObject("Game");
   services.AddComponent<InputManager>()._isPC = true;
   // A fullscreen ad covers the game: its taps are the ad's.

@@ -1,0 +1,45 @@
+#pragma once
+// Pops its own object's scale up to puffScale and back to defaultScale, by designer curves.
+// One puff at a time: starting one stops the running one, and sends the puffers of
+// stopPuffers out (out only, no delay; never further down their own lists).
+//
+// Designer values: a JSON object with the fields below ("puffInCurve" in the curve form of
+// AnimationCurve.h); absent members keep their defaults.
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "engine/AnimationCurve.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Routine.h"
+
+class Puffer : public Engine::Component {
+ public:
+  float defaultScale = 1.0f;
+  float puffScale = 1.15f;
+  Engine::AnimationCurve puffInCurve = Engine::AnimationCurve::Linear(0, 0, 1, 1);
+  float puffInDuration = 0.08f;
+  float midDelay = 0.0f;  // real time
+  Engine::AnimationCurve puffOutCurve = Engine::AnimationCurve::Linear(0, 0, 1, 1);
+  float puffOutDuration = 0.12f;
+  std::vector<Puffer*> stopPuffers;
+  bool overridePrevious = false;
+
+  void ApplyDesignerValues(const nlohmann::json& j);
+
+  // In and out; `loop` counts extra repetitions (PuffFull(0, 3) pops four times).
+  void PuffFull(float delay = 0, int loop = 0);
+  void PuffIn(float delay = 0);
+  // Ignored while a full puff is set up, unless overridePrevious.
+  void PuffOut(float delay = 0);
+  // Out only, at once.
+  void StopPuffing();
+  void PlayPuffRoutine(float d = 0, int loop = 0);
+
+  bool IsPuffing() const { return _puffRoutine.IsRunning(); }
+
+ private:
+  bool _executePuffIn = false;
+  bool _executePuffOut = false;
+  Engine::RoutineHandle _puffRoutine;
+};
