@@ -84,6 +84,7 @@ bool ReadOption(const std::string& a, Reader& r, Options& o) {
   if (a == "--remote-config") return r.Path(a, o.remoteConfig), true;
   if (a == "--attribution") return r.Path(a, o.attributionFile), true;
   if (a == "--ads") return r.Path(a, o.adsFile), true;
+  if (a == "--audio-out") return r.Path(a, o.audioOut), true;
   if (a == "--seed") {
     unsigned long long seed = 0;
     if (r.Number(a, seed, 0ULL)) o.seed = seed;
@@ -110,12 +111,15 @@ std::string Conflicts(const Options& o, const std::set<std::string>& seen) {
   if (!o.rest.empty() && o.rest[0] != "prefs" && o.rest[0] != "events") return "unknown word '" + o.rest[0] + "'";
   if (!o.rest.empty()) {
     for (const char* flag : {"--headless", "--frames", "--screenshot", "--window", "--script", "--dump-state",
-                             "--autoplay", "--games", "--remote-config", "--attribution", "--ads", "--clock"})
+                             "--autoplay", "--games", "--remote-config", "--attribution", "--ads", "--clock", "--audio-out"})
       if (seen.count(flag)) return "'" + o.rest[0] + "' does not play, so it takes no " + flag;
     const std::vector<std::string> words(o.rest.begin() + 1, o.rest.end());
     return o.rest[0] == "prefs" ? PrefsWordsProblem(words) : EventsWordsProblem(words);
   }
   if (seen.count("--games") && !o.autoplay) return "--games needs --autoplay";
+  // A window plays to the sound card in real time; a file is only frame-exact headless.
+  if (seen.count("--audio-out") && !o.headless && o.script.empty() && !o.autoplay && !o.dumpState)
+    return "--audio-out needs a headless run (--headless, --script, --autoplay or --dump-state)";
   if (seen.count("--frames") && (!o.script.empty() || o.dumpState || o.autoplay))
     return "--frames applies to play only; --script, --dump-state and --autoplay run to their own end";
   return "";
@@ -165,6 +169,9 @@ options:
   --headless            no window: fixed 1/60 s steps, software drawing
   --frames N            stop after N frames (headless default: 600)
   --screenshot FILE     write the last frame as a PNG (with --headless)
+  --audio-out FILE      write a headless run's sound as a WAV file (mono 16-bit PCM, 44100 Hz),
+                        exactly each frame's span of samples (735 a frame at 60 fps); a frame
+                        longer than 5 s adds only 5 s of sound
   --window WxH          window or headless screen size in pixels (default 540x960; at most
                         8192 a side and 8192x4096 in all)
   --data-dir DIR        keep the player's data in DIR (default: $XDG_DATA_HOME/blockpuzzle)
@@ -178,16 +185,17 @@ options:
                         rewards; the default is assets/services/ads.json)
   --script FILE         run a scenario script headless (commands: drag SLOT X Y, press X Y,
                         release, frames N, advance SECONDS, focus lost, focus gained,
-                        ad show KEY, ad close, ad click, quit;
+                        ad show KEY, ad close, ad click, sound on|off, haptics on|off, quit;
                         # comments)
-  --dump-state          at the end, print the board, tray and score as one JSON object
+  --dump-state          at the end, print the board, tray, score, and the sounds and haptic
+                        signals played, as one JSON object
   --autoplay            a bot plays whole games headless and reports them
   --games N             games for --autoplay (default 1)
   --verbose             print the engine's info log lines
   -h, --help            this text
 
-exit status: 0 done; 1 the data folder is in use by another copy, or a change or screenshot
-could not be saved; 2 a bad command line, script or import file
+exit status: 0 done; 1 the data folder is in use by another copy, or a change, screenshot
+or sound file could not be saved; 2 a bad command line, script or import file
 )";
 }
 

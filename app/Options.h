@@ -24,6 +24,7 @@ struct Options {
   std::string remoteConfig;     // --remote-config URL|FILE: where the remote configuration comes from
   std::string attributionFile;  // --attribution FILE: the conversion data the attribution stand-in reports
   std::string adsFile;          // --ads FILE: how the local ad network behaves
+  std::string audioOut;         // --audio-out FILE.wav: a headless run's sound
   std::optional<long long> clockStartMs;  // --clock MOMENT: the run's clock starts here (Unix ms)
   std::vector<std::string> rest;  // subcommand words (e.g. "prefs dump")
 };

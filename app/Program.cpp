@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "app/AudioOut.h"
 #include "app/DataFolder.h"
 #include "app/EventsTool.h"
 #include "app/GameScene.h"
@@ -29,6 +30,7 @@
 #include "game/ThreadSafeRandom.h"
 #include "services/Local/LocalServices.h"
 #include "services/Local/ZUBNativeMiscAndroid.h"
+#include "zub-helpers/SoundRandom.h"
 #include "zub-sdk/Helpers/ZUBAnalytics.h"
 
 namespace App {
@@ -68,6 +70,8 @@ void PrepareRuntime(const Options& options) {
   // Small seeds map to themselves; the high half of a 64-bit seed is folded in.
   Engine::Random::InitState(static_cast<std::uint32_t>(seed ^ (seed >> 32)));
   if (options.seed) ThreadSafeRandom::SetRunSeed(static_cast<std::uint32_t>(seed ^ (seed >> 32)));
+  // Sound variety has a generator of its own, so muting never changes what the game deals.
+  SoundRandom::Seed(seed);
   if (options.clockStartMs) Engine::Clock::StartRunClock(*options.clockStartMs);
 }
 
@@ -113,6 +117,8 @@ int Play(const Options& options) {
   const int width = options.windowWidth > 0 ? options.windowWidth : 540;
   const int height = options.windowHeight > 0 ? options.windowHeight : 960;
   std::unique_ptr<Engine::Backend> backend;
+  AudioOut audio;
+  if (!audio.Open(options.audioOut)) return 1;
   {
     Engine::Scene scene;
     if (options.headless) {
@@ -130,12 +136,13 @@ int Play(const Options& options) {
     scene.CreateGameObject("Save Status").AddComponent<SaveStatusWatch>();
     GameScene game = BuildGameScene(scene, TestTags(options));
     long long frames = options.frames >= 0 || !options.headless ? options.frames : 600;
-    const long long ran = Engine::RunFrames(*backend, scene, frames);
+    const long long ran = Engine::RunFrames(*backend, scene, frames, audio.Hook());
     SaveStatus::Check();
     if (options.headless) PrintHeadlessSummary(ran, game, options);
   }
+  const bool soundSaved = audio.Finish();
   if (!options.screenshot.empty() && !backend->SaveScreenshot(options.screenshot)) return 1;
-  return 0;
+  return soundSaved ? 0 : 1;
 }
 
 // The ad network's behaviour: --ads FILE, which must be sound (a run asked to script the ads

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/AudioOut.h"
 #include "app/Autoplay.h"
 #include "app/PrefsTool.h"
 #include "app/SaveStatus.h"
@@ -34,6 +35,8 @@ int LoadScript(const Options& options, ScenarioScript& script) {
 int RunScenario(const Options& options, const ScenarioScript& script) {
   const int width = options.windowWidth > 0 ? options.windowWidth : 540;
   const int height = options.windowHeight > 0 ? options.windowHeight : 960;
+  AudioOut audio;
+  if (!audio.Open(options.audioOut)) return 1;
   Engine::HeadlessBackend backend(width, height);
   // Drawing every frame is the slowest part of a headless run; only a screenshot needs it.
   backend.SetDrawing(false);
@@ -41,6 +44,7 @@ int RunScenario(const Options& options, const ScenarioScript& script) {
     Engine::Scene scene;
     scene.CreateGameObject("Save Status").AddComponent<SaveStatusWatch>();
     ScenarioRunner runner(backend, scene, TestTags(options));
+    runner.afterFrame = audio.Hook();
     std::string error;
     if (int status = runner.Run(script, error); status != 0) {
       std::fprintf(stderr, "blockpuzzle: %s%s\n", options.script.empty() ? "" : (options.script + ": ").c_str(),
@@ -56,8 +60,9 @@ int RunScenario(const Options& options, const ScenarioScript& script) {
     SaveStatus::Check();
     if (options.dumpState) std::printf("%s\n", runner.DumpState().dump().c_str());
   }
+  const bool soundSaved = audio.Finish();
   if (!options.screenshot.empty() && !backend.SaveScreenshot(options.screenshot)) return 1;
-  return 0;
+  return soundSaved ? 0 : 1;
 }
 
 int RunPrefs(const Options& options) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "app/AudioOut.h"
 #include "engine/platform/Clock.h"
 #include "engine/scene/Time.h"
 #include "game/BlockPiece.h"
@@ -12,6 +13,8 @@
 #include "game/Grid/GridCalculations.h"
 #include "game/Grid/GridManager.h"
 #include "game/ScoreManager.h"
+#include "zub-helpers/Haptics.h"
+#include "zub-helpers/SoundManager.h"
 
 namespace App {
 
@@ -39,6 +42,7 @@ void ScenarioRunner::Step(float delta) {
     _scene.SendApplicationFocus(true);
   }
   _backend.Present(_scene);
+  if (afterFrame) afterFrame(delta);
 }
 
 void ScenarioRunner::Frames(long long n) {
@@ -138,6 +142,8 @@ int ScenarioRunner::Run(const ScenarioScript& script, std::string& error) {
         if (!TapAd(c.kind == K::AdClose, note)) std::fprintf(stderr, "blockpuzzle: line %d: %s\n", c.line, note.c_str());
         break;
       }
+      case K::Sound: SoundManager::SetSoundEnabled(c.on); break;
+      case K::Haptics: Haptics::SetEnabled(c.on); break;
       case K::Quit: Quit(); break;
     }
   }
@@ -180,6 +186,8 @@ nlohmann::ordered_json ScenarioRunner::DumpState() const {
   state["streak"] = grid.Streak();
   state["gameOver"] = _game.gameOver->IsOver;
   state["ads"] = AdsState();
+  state["sound"] = SoundPlayedState();
+  state["haptics"] = HapticsPlayedState();
   return state;
 }
 

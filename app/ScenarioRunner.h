@@ -4,6 +4,7 @@
 // player's would. Used by --script, --dump-state and --autoplay.
 // Depends on: GameScene, HeadlessBackend, ScenarioScript.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -61,8 +62,12 @@ class ScenarioRunner {
   // {"board": {"width", "height", "cells": [rows top first, "0"/"1" from the left],
   //  "shields": [rows of digits]}, "tray": [{"piece", "shields", "used", "unusable"}...],
   //  "score", "matches", "piecesPlaced", "streak", "gameOver",
-  //  "ads": {"shown", "rewards", "dismissed", "failedToShow", "fullPresenting", "screen"}}
+  //  "ads": {"shown", "rewards", "dismissed", "failedToShow", "fullPresenting", "screen"},
+  //  "sound": {"enabled", "started", "byClip"}, "haptics": {"enabled", "manager", "signals", "byType"}}
   nlohmann::ordered_json DumpState() const;
+
+  // Called with each frame's time once the frame is drawn (the --audio-out recorder).
+  std::function<void(float)> afterFrame;
 
   const GameScene& game() const { return _game; }
   bool quit() const { return _quit; }

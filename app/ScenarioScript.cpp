@@ -75,6 +75,11 @@ std::string ParseLine(const std::vector<std::string>& w, ScenarioCommand& c) {
     if (w.size() == 2 && w[1] == "click") return c.kind = K::AdClick, "";
     return "'ad' takes 'show KEY', 'close' or 'click'";
   }
+  if (verb == "sound" || verb == "haptics") {
+    c.kind = verb == "sound" ? K::Sound : K::Haptics;
+    if (w.size() == 2 && (w[1] == "on" || w[1] == "off")) return c.on = w[1] == "on", "";
+    return "'" + verb + "' takes 'on' or 'off'";
+  }
   if (verb == "quit") {
     c.kind = K::Quit;
     return count(0, "no arguments");

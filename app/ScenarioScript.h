@@ -12,6 +12,8 @@
 //   ad show KEY        asks the ad helper to show the fullscreen unit that the configuration
 //                      file names under KEY (such as APPLOVIN_REWARDED_CNTU), as the game would
 //   ad close | ad click   a tap on the ad screen's close button or its click target
+//   sound on|off       the global sound switch (SoundManager::SetSoundEnabled), as settings set it
+//   haptics on|off     the global haptics switch (Haptics::SetEnabled)
 //   quit               the app quits at once, keeping its focus (a script that runs out of
 //                      commands closes as the frame loop does: focus lost, then quit)
 // Blank lines and lines starting with '#' are ignored. Parsing stops at the first bad line.
@@ -21,7 +23,7 @@
 namespace App {
 
 struct ScenarioCommand {
-  enum class Kind { Drag, Press, Move, Release, Frames, Advance, FocusLost, FocusGained, AdShow, AdClose, AdClick, Quit };
+  enum class Kind { Drag, Press, Move, Release, Frames, Advance, FocusLost, FocusGained, AdShow, AdClose, AdClick, Sound, Haptics, Quit };
   Kind kind = Kind::Frames;
   int line = 0;            // 1-based line number in the script
   std::string text;        // the line as written
@@ -31,6 +33,7 @@ struct ScenarioCommand {
   long long frames = 0;    // frames
   float seconds = 0;       // advance
   std::string key;         // ad show
+  bool on = false;         // sound, haptics
 };
 
 // The longest span one `advance` takes; frame time is single precision, so a longer step

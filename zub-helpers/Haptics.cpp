@@ -1,7 +1,8 @@
 #include "zub-helpers/Haptics.h"
 
-#include <stdexcept>
 #include <string>
+
+#include "engine/platform/Log.h"
 
 #include "zub-helpers/VibrationManagers.h"
 
@@ -30,6 +31,6 @@ void Haptics::PlayHaptic(HapticType hapticType) {
     case HapticType::Double: _vibrationManager->PlayDouble(); return;
     case HapticType::Error: _vibrationManager->PlayError(); return;
   }
-  throw std::out_of_range("hapticType: " + std::to_string(static_cast<int>(hapticType)) +
-                          " is not a haptic type");
+  // A bad value is a caller's fault, but it must not take the game down from inside a frame.
+  Engine::Log::Error("Haptics: argument out of range: hapticType = " + std::to_string(static_cast<int>(hapticType)));
 }

@@ -9,8 +9,8 @@
 
 class Haptics {
  public:
-  // Plays one signal. A type outside Soft..Error throws std::out_of_range naming "hapticType"
-  // (only while haptics are on).
+  // Plays one signal. A type outside Soft..Error plays nothing and logs an argument-out-of-range
+  // error naming "hapticType" and the value (only while haptics are on).
   static void PlayHaptic(HapticType hapticType);
   static void SetEnabled(bool hapticsEnabled) { _hapticsEnabled = hapticsEnabled; }
   static void CheckForInitialization();

@@ -1,6 +1,7 @@
 #include "zub-helpers/SoundManager.h"
 
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Time.h"
 #include "zub-helpers/SoundGroup.h"
 #include "zub-helpers/SoundRandom.h"
 
@@ -30,27 +31,36 @@ void SoundManager::PlayButtonSound() {
   if (_initialized && bSound) bSound->PlayRandom();
 }
 
-Engine::AudioSource* SoundManager::NextPlayer() {
-  if (!_initialized || _disabledSounds || _audioSources.empty()) return nullptr;
+Engine::AudioSource* SoundManager::NextPlayer(const Engine::AudioClipPtr& clip) {
+  // A null clip must not take a turn: it would cut the sound on that player for nothing.
+  if (!clip || !_initialized || _disabledSounds || _audioSources.empty()) return nullptr;
   _audioIndex = (_audioIndex + 1) % poolSize();
   return PlayerAt(_audioIndex);
 }
 
+void SoundManager::Start(Engine::AudioSource& source) {
+  ++_startedByClip[source.clip->name()];
+  ++_startedCount;
+  _recentStarts.push_back({source.clip->name(), Engine::Time::frameCount()});
+  if (_recentStarts.size() > kRecentStarts) _recentStarts.pop_front();
+  source.Play();
+}
+
 void SoundManager::PlaySound(Engine::AudioClipPtr clip, float volume, float pitch) {
-  Engine::AudioSource* source = NextPlayer();
+  Engine::AudioSource* source = NextPlayer(clip);
   if (!source) return;
   source->clip = std::move(clip);
   source->SetVolume(volume);
   source->SetPitch(pitch);
-  source->Play();
+  Start(*source);
 }
 
 void SoundManager::PlaySound(Engine::AudioClipPtr clip, float volume, float pitch, float volumeVariability,
                              float pitchVariability) {
-  Engine::AudioSource* source = NextPlayer();
+  Engine::AudioSource* source = NextPlayer(clip);
   if (!source) return;
   source->clip = std::move(clip);
   source->SetVolume(volume + SoundRandom::Range(-volumeVariability, volumeVariability));
   source->SetPitch(pitch + SoundRandom::Range(-pitchVariability, pitchVariability));
-  source->Play();
+  Start(*source);
 }

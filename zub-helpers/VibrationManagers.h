@@ -1,22 +1,45 @@
 #pragma once
 // The per-platform vibration managers.
+#include <array>
+#include <deque>
 #include <functional>
 #include <string>
 
+#include "zub-helpers/HapticType.h"
 #include "zub-helpers/IVibrationManager.h"
 
-// Desktops: no vibration.
+// Desktops have no vibrator: the manager records what it would play instead, for QA tools and
+// tests (counts by type for the process, and the latest signals with the frame they came in).
 class DefaultVibrationManager : public IVibrationManager {
  public:
+  static constexpr size_t kRecentCount = 32;
+  struct Signal {
+    HapticType type;
+    long long frame;  // Engine::Time::frameCount() when it was played
+  };
+
   DefaultVibrationManager();
-  void PlaySoft() override {}
-  void PlayLight() override {}
-  void PlayMedium() override {}
-  void PlayHeavy() override {}
-  void PlayRigid() override {}
-  void PlayDouble() override {}
-  void PlayError() override {}
+  void PlaySoft() override { Record(HapticType::Soft); }
+  void PlayLight() override { Record(HapticType::Light); }
+  void PlayMedium() override { Record(HapticType::Medium); }
+  void PlayHeavy() override { Record(HapticType::Heavy); }
+  void PlayRigid() override { Record(HapticType::Rigid); }
+  void PlayDouble() override { Record(HapticType::Double); }
+  void PlayError() override { Record(HapticType::Error); }
+
+  int Count(HapticType type) const { return _counts[static_cast<size_t>(type)]; }
+  int Total() const;
+  // Oldest first, at most kRecentCount.
+  const std::deque<Signal>& Recent() const { return _recent; }
+
+ private:
+  void Record(HapticType type);
+  std::array<int, 7> _counts{};
+  std::deque<Signal> _recent;
 };
+
+// "Soft" ... "Error"; "?" for a value outside the type.
+const char* HapticTypeName(HapticType type);
 
 // Android: each operation calls the argument-less method of the native haptics component
 // ("playHapticSoft", ...). `callNative` invokes a method by name on that component, created

@@ -9,7 +9,8 @@ namespace Engine {
 
 class AudioDevice {
  public:
-  // Opens the default output; false (logged) when there is none.
+  // Opens the default output and starts it; false (logged once) when there is none, and the
+  // mixer then runs unheard. Close stops the audio thread; both are safe to repeat.
   bool Open();
   void Close();
   ~AudioDevice() { Close(); }
@@ -17,6 +18,7 @@ class AudioDevice {
 
  private:
   uint32_t _device = 0;
+  bool _subsystem = false;  // this device started SDL's audio subsystem (counted by SDL)
 };
 
 }  // namespace Engine

@@ -152,7 +152,16 @@ void AudioMixer::Render(float* out, int frames) {
       _tails.pop_back();
     }
   }
-  for (int i = 0; i < frames; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+  for (int i = 0; i < frames; ++i) out[i] = Limit(out[i]);
+}
+
+float AudioMixer::Limit(float x) {
+  const float a = std::fabs(x);
+  if (a <= kLimiterKnee) return x;
+  // Above the knee the level bends smoothly towards full scale (slope 1 at the knee), so
+  // overlapping sounds round off instead of clipping hard.
+  const float headroom = 1.0f - kLimiterKnee;
+  return std::copysign(kLimiterKnee + headroom * std::tanh((a - kLimiterKnee) / headroom), x);
 }
 
 }  // namespace Engine

@@ -21,6 +21,10 @@ class AudioMixer {
  public:
   static constexpr float kFadeSeconds = 0.006f;
   static constexpr int kDefaultRate = 44100;
+  static constexpr float kLimiterKnee = 0.8f;
+  // The output stage: levels up to the knee pass unchanged, louder ones are bent softly below
+  // full scale.
+  static float Limit(float x);
 
   explicit AudioMixer(int outputRate = kDefaultRate);
   AudioMixer(const AudioMixer&) = delete;
@@ -45,8 +49,8 @@ class AudioMixer {
   // Seconds into the clip of a playing voice; 0 when idle.
   float Time(int voice) const;
 
-  // Mixes `frames` samples into `out` (overwritten), advancing every voice. Output is clamped
-  // to [-1, 1].
+  // Mixes `frames` samples into `out` (overwritten), advancing every voice. The output passes
+  // through Limit, so it stays within (-1, 1).
   void Render(float* out, int frames);
   int playingCount() const;
 

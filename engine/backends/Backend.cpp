@@ -4,7 +4,9 @@
 
 namespace Engine {
 
-long long RunFrames(Backend& backend, Scene& scene, long long maxFrames) {
+long long RunFrames(Backend& backend, Scene& scene, long long maxFrames) { return RunFrames(backend, scene, maxFrames, {}); }
+
+long long RunFrames(Backend& backend, Scene& scene, long long maxFrames, const std::function<void(float)>& afterFrame) {
   long long frames = 0;
   while (maxFrames < 0 || frames < maxFrames) {
     float delta = backend.WaitForNextFrame();
@@ -13,6 +15,7 @@ long long RunFrames(Backend& backend, Scene& scene, long long maxFrames) {
     // A launched app gains focus once it is running, as on the phone.
     if (frames == 0 && backend.hasFocus() && !scene.lastApplicationFocus()) scene.SendApplicationFocus(true);
     backend.Present(scene);
+    if (afterFrame) afterFrame(delta);
     ++frames;
   }
   if (backend.hasFocus()) scene.SendApplicationFocus(false);

@@ -1,6 +1,7 @@
 #pragma once
 // The platform seam between the frame loop and a window system. Two implementations:
 // HeadlessBackend (fixed steps, scripted input, software screenshots) and the SDL2 window.
+#include <functional>
 #include <string>
 
 namespace Engine {
@@ -29,5 +30,8 @@ class Backend {
 // reached the scene yet, then sends focus lost (unless focus was already lost) and quit to the scene, as a closing
 // app does. Returns the frame count.
 long long RunFrames(Backend& backend, Scene& scene, long long maxFrames);
+// The same, calling `afterFrame` with each frame's time once the frame is drawn (where a
+// recorder takes that frame's sound).
+long long RunFrames(Backend& backend, Scene& scene, long long maxFrames, const std::function<void(float)>& afterFrame);
 
 }  // namespace Engine
