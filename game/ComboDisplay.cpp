@@ -12,14 +12,14 @@ void ComboDisplay::DisplayCombo(int comboSize, Engine::Vector2 position, bool pl
   const int k = IndexFor(comboSize);
   _lastIndex = k;
   ++_shownCount;
-  if (comboDisplayer)
-    comboDisplayer->SetPosition({std::clamp(position.x, -maxXPosition, maxXPosition), position.y, 0});
+  if (comboDisplayer) comboDisplayer->SetPosition(PopUpMotion::PlaceAt(position, maxXPosition));
   if (playSound && comboSounds) comboSounds->PlaySoundAt(k);
-  if (k < static_cast<int>(comboSprites.size()) && comboSR) {
-    comboSR->sprite = comboSprites[k];
-  } else {
-    Engine::Log::Info("[ComboDisplay] - combo of " + std::to_string(comboSize) + " lines");
+  const Engine::Sprite* picture = PopUpMotion::PictureAt(comboSprites, k);
+  if (!picture || !comboSR) {
+    Engine::Log::Info("[ComboDisplay] - combo of " + std::to_string(comboSize) + " lines has no picture");
+    return;
   }
+  comboSR->sprite = picture;
   StopCoroutine(_routine);
-  if (isActiveAndEnabled()) _routine = StartCoroutine(PopUpMotion::Play(motion, comboDisplayer, comboSR));
+  if (isActiveAndEnabled()) _routine = StartCoroutine(PopUpMotion::Play(&motion, comboDisplayer, comboSR));
 }

@@ -15,6 +15,7 @@ class SoundGroup;
 
 class ComboDisplay : public Engine::Component {
  public:
+  // Designer-set (see game/DisplayBuilders.h).
   Engine::Transform* comboDisplayer = nullptr;
   Engine::SpriteRenderer* comboSR = nullptr;
   float maxXPosition = 3;
@@ -22,13 +23,15 @@ class ComboDisplay : public Engine::Component {
   std::shared_ptr<SoundGroup> comboSounds;
   PopUpMotion motion;
 
-  // comboSize >= 2.
+  // comboSize >= 2. Places the pop-up, plays sound k when asked, shows picture k (the last
+  // picture when the list is shorter) and restarts the pop-up motion.
   void DisplayCombo(int comboSize, Engine::Vector2 position, bool playSound);
 
   // Picture (and sound) index for a combo: 0, 1, 2 for 2, 3, 4+ lines.
   static int IndexFor(int comboSize);
   int LastIndex() const { return _lastIndex; }
   int ShownCount() const { return _shownCount; }
+  bool Showing() const { return _routine.IsRunning(); }
 
  private:
   Engine::RoutineHandle _routine;

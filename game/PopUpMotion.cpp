@@ -1,6 +1,11 @@
 #include "game/PopUpMotion.h"
 
-#include "engine/scene/Time.h"
+#include <algorithm>
+
+#include <nlohmann/json.hpp>
+
+#include "game/Grid/JsonAsset.h"
+#include "game/TimedStep.h"
 
 namespace {
 void Scale(Engine::Transform* t, float s) {
@@ -8,17 +13,40 @@ void Scale(Engine::Transform* t, float s) {
 }
 }  // namespace
 
-Engine::Routine PopUpMotion::Play(PopUpMotion m, Engine::Transform* displayer, Engine::SpriteRenderer* sr) {
+void PopUpMotion::ApplyDesignerValues(const nlohmann::json& j, const std::string& what) {
+  namespace A = BlockPuzzle::Grid::JsonAsset;
+  if (!j.is_object()) return;
+  A::Read(j, "displayInDuration", displayInDuration, what);
+  A::Read(j, "hangOnScreenDuration", hangOnScreenDuration, what);
+  A::Read(j, "displayOutDuration", displayOutDuration, what);
+  if (auto it = j.find("displayInCurve"); it != j.end())
+    displayInCurve = Engine::AnimationCurve::FromJson(*it, what + ".displayInCurve");
+  if (auto it = j.find("displayOutCurve"); it != j.end())
+    displayOutCurve = Engine::AnimationCurve::FromJson(*it, what + ".displayOutCurve");
+}
+
+Engine::Routine PopUpMotion::Play(const PopUpMotion* m, Engine::Transform* displayer, Engine::SpriteRenderer* sr) {
   if (sr) sr->SetEnabled(true);
-  for (float t = 0; t < 1; t += Engine::Time::deltaTime() / m.displayInDuration) {
-    Scale(displayer, m.displayInCurve.Evaluate(t));
+  for (TimedStep s(m->displayInDuration); s.Running(); s.Advance()) {
+    Scale(displayer, m->displayInCurve.Evaluate(s.t));
     co_await Engine::NextFrame{};
   }
   Scale(displayer, 1);
-  co_await Engine::WaitForSeconds(m.hangOnScreenDuration);
-  for (float t = 0; t < 1; t += Engine::Time::deltaTime() / m.displayOutDuration) {
-    Scale(displayer, 1 - m.displayOutCurve.Evaluate(t));
+  if (m->hangOnScreenDuration > 0) co_await Engine::WaitForSeconds(m->hangOnScreenDuration);
+  for (TimedStep s(m->displayOutDuration); s.Running(); s.Advance()) {
+    Scale(displayer, 1 - m->displayOutCurve.Evaluate(s.t));
     co_await Engine::NextFrame{};
   }
+  Scale(displayer, 0);
   if (sr) sr->SetEnabled(false);
+}
+
+const Engine::Sprite* PopUpMotion::PictureAt(const std::vector<const Engine::Sprite*>& pictures, int k) {
+  if (pictures.empty()) return nullptr;
+  return pictures[static_cast<size_t>(std::clamp(k, 0, static_cast<int>(pictures.size()) - 1))];
+}
+
+Engine::Vector3 PopUpMotion::PlaceAt(Engine::Vector2 position, float maxX) {
+  const float limit = std::max(maxX, 0.0f);
+  return {std::clamp(position.x, -limit, limit), position.y, 0};
 }

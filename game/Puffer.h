@@ -39,6 +39,13 @@ class Puffer : public Engine::Component {
   bool IsPuffing() const { return _puffRoutine.IsRunning(); }
 
  private:
+  // Out only, at once, without touching this puffer's own stop list.
+  void SendOut();
+  bool FullPuffRunning() const;
+  float CurrentScale() const;
+  void SetScale(float s);
+  Engine::Routine PuffRoutine(float d, int loop);
+
   bool _executePuffIn = false;
   bool _executePuffOut = false;
   Engine::RoutineHandle _puffRoutine;

@@ -15,6 +15,7 @@ class SoundGroup;
 
 class StreakDisplay : public Engine::Component {
  public:
+  // Designer-set (see game/DisplayBuilders.h).
   Engine::Transform* streakDisplayer = nullptr;
   Engine::SpriteRenderer* streakSR = nullptr;
   float maxXPosition = 3;
@@ -23,13 +24,16 @@ class StreakDisplay : public Engine::Component {
   std::shared_ptr<SoundGroup> streakSoundsOld;
   PopUpMotion motion;
 
-  // streakSize >= 2.
+  // streakSize >= 2. Places the pop-up, plays sound k when asked, shows picture k (the last
+  // picture when the list is shorter) and restarts the pop-up motion.
   void DisplayStreak(int streakSize, Engine::Vector2 position, bool playSound = true);
 
+  // Picture (and sound) index for a streak: 0 for 2, up to 21 for 23 and longer.
   static int IndexFor(int streakSize);
   int LastIndex() const { return _lastIndex; }
   int LastStreak() const { return _lastStreak; }
   int ShownCount() const { return _shownCount; }
+  bool Showing() const { return _routine.IsRunning(); }
 
  private:
   Engine::RoutineHandle _routine;

@@ -41,26 +41,31 @@ int IntParam(const nlohmann::json& j, const char* key, int fallback) {
   return fallback;
 }
 
-// Both a cache hit (the font's path) and a generation need the glyphs' parameters: parsed once.
+// Both a cache hit (the fonts' paths) and a generation need the glyph and label parameters:
+// parsed once.
 ArtGenerator::ArtGenerator(const std::string& assetsDir)
     : _blocks(assetsDir, "art/blocks.json"),
       _board(assetsDir, "art/board.json"),
       _ui(assetsDir, "art/ui.json"),
       _glyphsFile(assetsDir, "art/glyphs.json"),
-      _glyphs(_glyphsFile.Parse()) {}
+      _labelsFile(assetsDir, "art/labels.json"),
+      _glyphs(_glyphsFile.Parse()),
+      _labels(_labelsFile.Parse()) {}
 
 void ArtGenerator::GenerateAll(GeneratedAssets& out) const {
   GenerateBlocks(_blocks.Parse(), out);
   GenerateBoards(_board.Parse(), out);
   GenerateUi(_ui.Parse(), out);
   GenerateGlyphs(_glyphs, out);
+  GenerateLabels(_labels, out);
 }
 
 uint64_t ArtGenerator::Fingerprint() const {
   std::string inputs;
-  for (const ParameterFile* file : {&_blocks, &_board, &_ui, &_glyphsFile})
+  for (const ParameterFile* file : {&_blocks, &_board, &_ui, &_glyphsFile, &_labelsFile})
     inputs += std::to_string(file->Hash()) + ";";
   inputs += std::to_string(HashFile(GlyphFontPath(_glyphs))) + ";";
+  inputs += std::to_string(HashFile(LabelFontPath(_labels))) + ";";
   inputs += GlyphRasteriserVersion();
   return Hash64(inputs.data(), inputs.size());
 }

@@ -35,6 +35,9 @@ void GenerateBlocks(const nlohmann::json& params, GeneratedAssets& out);
 void GenerateBoards(const nlohmann::json& params, GeneratedAssets& out);
 void GenerateUi(const nlohmann::json& params, GeneratedAssets& out);
 void GenerateGlyphs(const nlohmann::json& params, GeneratedAssets& out);
+// Word pictures (pop-ups, banner labels) and the pill behind a banner: assets/art/labels.json.
+void GenerateLabels(const nlohmann::json& params, GeneratedAssets& out);
+std::string LabelFontPath(const nlohmann::json& params);
 // The font file the glyphs are rasterised from, and the rasteriser's version ("2.20.1").
 std::string GlyphFontPath(const nlohmann::json& params);
 std::string GlyphRasteriserVersion();

@@ -1,0 +1,248 @@
+// Word pictures of the pop-ups and banners ("Double!", "Streak x5", "TODAY'S BEST"): text
+// rasterised from a system font, filled with a vertical gradient and a glossy upper band, a
+// thick outline in a deep shade of the fill, and a soft drop shadow. A family's colours run
+// along a ramp of stops with the picture's index, so later pictures look hotter.
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "engine/art/ArtParts.h"
+#include "engine/art/Canvas.h"
+#include "engine/art/GeneratedAssets.h"
+#include "engine/platform/Log.h"
+
+namespace Engine::Art {
+
+namespace {
+
+constexpr double kFar = 1e20;
+
+// Squared distance transform of one line (Felzenszwalb and Huttenlocher): d[q] = min over p of
+// (q - p)^2 + f[p]. v and z are scratch of n and n + 1 entries.
+void DistanceLine(const double* f, int n, double* d, int* v, double* z) {
+  if (n <= 0) return;
+  int k = 0;
+  v[0] = 0;
+  z[0] = -kFar;
+  z[1] = kFar;
+  auto meet = [&](int q, int p) { return ((f[q] + double(q) * q) - (f[p] + double(p) * p)) / double(2 * q - 2 * p); };
+  for (int q = 1; q < n; ++q) {
+    double s = meet(q, v[k]);
+    while (s <= z[k]) s = meet(q, v[--k]);
+    ++k;
+    v[k] = q;
+    z[k] = s;
+    z[k + 1] = kFar;
+  }
+  k = 0;
+  for (int q = 0; q < n; ++q) {
+    while (z[k + 1] < double(q)) ++k;
+    const double dq = double(q - v[k]);
+    d[q] = dq * dq + f[v[k]];
+  }
+}
+
+// Euclidean distance (pixels) from every pixel to the nearest pixel the text covers by half.
+std::vector<float> DistanceToMask(const std::vector<float>& alpha, int w, int h) {
+  std::vector<double> g(alpha.size());
+  for (size_t i = 0; i < alpha.size(); ++i) g[i] = alpha[i] >= 0.5f ? 0.0 : kFar;
+  const int n = std::max(w, h);
+  std::vector<double> f(static_cast<size_t>(n)), d(static_cast<size_t>(n)), z(static_cast<size_t>(n) + 1);
+  std::vector<int> v(static_cast<size_t>(n));
+  for (int x = 0; x < w; ++x) {
+    for (int y = 0; y < h; ++y) f[size_t(y)] = g[size_t(y * w + x)];
+    DistanceLine(f.data(), h, d.data(), v.data(), z.data());
+    for (int y = 0; y < h; ++y) g[size_t(y * w + x)] = d[size_t(y)];
+  }
+  std::vector<float> out(alpha.size());
+  for (int y = 0; y < h; ++y) {
+    DistanceLine(&g[size_t(y * w)], w, d.data(), v.data(), z.data());
+    for (int x = 0; x < w; ++x) out[size_t(y * w + x)] = float(std::sqrt(d[size_t(x)]));
+  }
+  return out;
+}
+
+struct LabelStyle {
+  float ppu = 100;
+  int outline = 6;
+  float outlineDarken = 0.62f;
+  Vector2 shadowOffset = {0, 5};
+  int shadowBlur = 3;
+  Color shadowColor = Color(0, 0, 0, 0.55f);
+  float shine = 0.3f;
+};
+
+struct Fill {
+  Color top, bottom;
+};
+
+// The ramp's colours at u in [0, 1].
+Fill RampAt(const nlohmann::json& ramp, float u) {
+  if (!ramp.is_array() || ramp.empty()) return {Color::FromHex("#FFFFFF"), Color::FromHex("#C8D2F0")};
+  const float at = u * float(ramp.size() - 1);
+  const size_t i = std::min(size_t(at), ramp.size() - 1), j = std::min(i + 1, ramp.size() - 1);
+  const float t = at - float(i);
+  return {Mix(ColorParam(ramp[i], "top", "#FFFFFF"), ColorParam(ramp[j], "top", "#FFFFFF"), t),
+          Mix(ColorParam(ramp[i], "bottom", "#C8D2F0"), ColorParam(ramp[j], "bottom", "#C8D2F0"), t)};
+}
+
+// The text's coverage (0..1 per pixel) as SDL_ttf renders it; empty when it cannot.
+std::vector<float> Rasterise(TTF_Font* font, const std::string& text, int& w, int& h) {
+  SDL_Surface* raw = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255});
+  if (!raw) return {};
+  SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(raw);
+  if (!s) return {};
+  w = s->w;
+  h = s->h;
+  std::vector<float> alpha(size_t(w * h));
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      alpha[size_t(y * w + x)] = static_cast<const Uint8*>(s->pixels)[y * s->pitch + x * 4 + 3] / 255.0f;
+  SDL_FreeSurface(s);
+  return alpha;
+}
+
+Canvas DrawLabel(const std::vector<float>& glyphs, int gw, int gh, const LabelStyle& st, Fill fill) {
+  const int sx = int(std::ceil(std::fabs(st.shadowOffset.x))), sy = int(std::ceil(std::fabs(st.shadowOffset.y)));
+  const int pad = st.outline + st.shadowBlur * 3 + std::max(sx, sy) + 2;
+  const int w = gw + 2 * pad, h = gh + 2 * pad;
+  std::vector<float> alpha(size_t(w * h), 0.0f);
+  int inkTop = h, inkBottom = 0;
+  for (int y = 0; y < gh; ++y)
+    for (int x = 0; x < gw; ++x) {
+      const float a = glyphs[size_t(y * gw + x)];
+      alpha[size_t((y + pad) * w + x + pad)] = a;
+      if (a > 0.5f) inkTop = std::min(inkTop, y + pad), inkBottom = std::max(inkBottom, y + pad);
+    }
+  if (inkBottom < inkTop) inkTop = 0, inkBottom = h - 1;
+  const std::vector<float> dist = DistanceToMask(alpha, w, h);
+  auto rim = [&](int x, int y) {
+    if (x < 0 || y < 0 || x >= w || y >= h) return 0.0f;
+    const size_t i = size_t(y * w + x);
+    return std::max(alpha[i], std::clamp(float(st.outline) + 0.5f - dist[i], 0.0f, 1.0f));
+  };
+  Canvas shadow(w, h);
+  const int ox = int(std::lround(st.shadowOffset.x)), oy = int(std::lround(st.shadowOffset.y));
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) shadow.Over(x, y, st.shadowColor.WithAlpha(st.shadowColor.a * rim(x - ox, y - oy)));
+  shadow.Blur(st.shadowBlur);
+  Canvas c(w, h);
+  const Color outline = Lighten(fill.bottom, -st.outlineDarken);
+  const float span = float(std::max(1, inkBottom - inkTop));
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      c.Over(x, y, shadow.At(x, y));
+      c.Over(x, y, outline.WithAlpha(rim(x, y)));
+      const float a = alpha[size_t(y * w + x)];
+      if (a <= 0) continue;
+      const float t = std::clamp((float(y) + 0.5f - float(inkTop)) / span, 0.0f, 1.0f);
+      Color col = Mix(fill.top, fill.bottom, t);
+      // A glossy band over the upper part, fading out before the middle.
+      if (t < 0.45f) col = Lighten(col, st.shine * (1 - t / 0.45f));
+      c.Over(x, y, col.WithAlpha(a));
+    }
+  return c;
+}
+
+LabelStyle StyleOf(const nlohmann::json& q) {
+  LabelStyle st;
+  st.ppu = FloatParam(q, "pixelsPerUnit", st.ppu);
+  st.outline = std::max(0, IntParam(q, "outline", st.outline));
+  st.outlineDarken = FloatParam(q, "outlineDarken", st.outlineDarken);
+  if (q.contains("shadowOffset") && q["shadowOffset"].is_array() && q["shadowOffset"].size() == 2 &&
+      q["shadowOffset"][0].is_number() && q["shadowOffset"][1].is_number())
+    st.shadowOffset = {q["shadowOffset"][0].get<float>(), q["shadowOffset"][1].get<float>()};
+  st.shadowBlur = std::max(0, IntParam(q, "shadowBlur", st.shadowBlur));
+  st.shadowColor = ColorParam(q, "shadowColor", "#0000008C");
+  st.shine = FloatParam(q, "shine", st.shine);
+  return st;
+}
+
+// The texts of a family: a list, or a pattern with {n} counted from `first`, `count` times,
+// the last one followed by `lastSuffix`.
+std::vector<std::string> TextsOf(const nlohmann::json& q) {
+  std::vector<std::string> texts;
+  if (q.contains("texts") && q["texts"].is_array()) {
+    for (const auto& t : q["texts"])
+      if (t.is_string()) texts.push_back(t.get<std::string>());
+    return texts;
+  }
+  const std::string pattern = q.value("pattern", std::string());
+  const int first = IntParam(q, "first", 1), count = std::clamp(IntParam(q, "count", 0), 0, 100);
+  const size_t slot = pattern.find("{n}");
+  for (int i = 0; i < count; ++i) {
+    std::string text = pattern;
+    if (slot != std::string::npos) text.replace(slot, 3, std::to_string(first + i));
+    if (i == count - 1) text += q.value("lastSuffix", std::string());
+    texts.push_back(text);
+  }
+  return texts;
+}
+
+void GenerateFamily(const nlohmann::json& q, const std::string& fontPath, GeneratedAssets& out) {
+  const std::string prefix = q.value("prefix", std::string());
+  if (prefix.empty()) {
+    Log::Warning("art: a label family without a prefix is left out");
+    return;
+  }
+  TTF_Font* font = TTF_OpenFont(fontPath.c_str(), std::clamp(IntParam(q, "pointSize", 72), 4, 400));
+  if (!font) {
+    Log::Error("art: cannot open font " + fontPath + ": " + TTF_GetError());
+    return;
+  }
+  const LabelStyle st = StyleOf(q);
+  const nlohmann::json ramp = q.value("ramp", nlohmann::json::array());
+  const std::vector<std::string> texts = TextsOf(q);
+  for (size_t i = 0; i < texts.size(); ++i) {
+    int gw = 0, gh = 0;
+    const std::vector<float> glyphs = Rasterise(font, texts[i], gw, gh);
+    if (glyphs.empty()) continue;
+    const float u = texts.size() > 1 ? float(i) / float(texts.size() - 1) : 0.0f;
+    const Canvas c = DrawLabel(glyphs, gw, gh, st, RampAt(ramp, u));
+    const std::string name = prefix + std::to_string(i);
+    out.AddSprite(name, std::make_unique<Sprite>(name, c.ToTexture(), st.ppu));
+  }
+  TTF_CloseFont(font);
+}
+
+// The rounded strip behind a banner's window, drawn sliced.
+void GeneratePill(const nlohmann::json& q, GeneratedAssets& out) {
+  const std::string name = q.value("name", std::string("label_pill"));
+  const int w = std::clamp(IntParam(q, "width", 192), 8, 2048), h = std::clamp(IntParam(q, "height", 64), 8, 1024);
+  const float r = FloatParam(q, "radius", float(h) / 2), rimWidth = FloatParam(q, "rimWidth", 3);
+  const Color top = ColorParam(q, "top", "#2A3560"), bottom = ColorParam(q, "bottom", "#1A2243");
+  const Color rim = ColorParam(q, "rim", "#5A6BB0");
+  Canvas c(w, h);
+  const float hw = float(w) / 2, hh = float(h) / 2;
+  c.Paint([&](float x, float y) { return RoundedRectDistance(x, y, hw, hh, hw, hh, r); },
+          [&](float, float y, float d) { return -d < rimWidth ? rim : Mix(top, bottom, y / float(h)); });
+  const float border = std::min(r + rimWidth, hw - 1);
+  out.AddSprite(name, std::make_unique<Sprite>(name, c.ToTexture(), FloatParam(q, "pixelsPerUnit", 64),
+                                               Vector2(0.5f, 0.5f), SpriteBorder{border, border, border, border}));
+}
+
+}  // namespace
+
+std::string LabelFontPath(const nlohmann::json& p) {
+  return p.value("font", std::string("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"));
+}
+
+void GenerateLabels(const nlohmann::json& p, GeneratedAssets& out) {
+  if (!TTF_WasInit() && TTF_Init() != 0) {
+    Log::Error(std::string("art: SDL_ttf: ") + TTF_GetError());
+    return;
+  }
+  const std::string fontPath = LabelFontPath(p);
+  if (p.contains("families") && p["families"].is_array())
+    for (const auto& family : p["families"])
+      if (family.is_object()) GenerateFamily(family, fontPath, out);
+  if (p.contains("pills") && p["pills"].is_array())
+    for (const auto& pill : p["pills"])
+      if (pill.is_object()) GeneratePill(pill, out);
+}
+
+}  // namespace Engine::Art

@@ -1,0 +1,31 @@
+#pragma once
+// Makes the game screen's presentation objects from designer data (assets/display/*.json, one
+// JSON object per display; absent members keep the components' defaults, unusable ones are
+// logged). Pictures are generated art looked up by name, sounds are sound groups by name.
+#include <nlohmann/json_fwd.hpp>
+
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+
+class ComboDisplay;
+class StreakDisplay;
+class HighScoreDisplay;
+class Puffer;
+class ScoreManager;
+
+// A "Combo Display" object with the pop-up as its child, hidden until the first combo.
+// Members: maxXPosition, sortingOrder, comboSprites (names), comboSounds (group name), and the
+// motion's displayInDuration, displayInCurve, hangOnScreenDuration, displayOutDuration,
+// displayOutCurve.
+ComboDisplay& BuildComboDisplay(Engine::Scene& scene, const nlohmann::json& values);
+// The same for streaks: streakSprites, streakSounds and streakSoundsOld.
+StreakDisplay& BuildStreakDisplay(Engine::Scene& scene, const nlohmann::json& values);
+// The best-score banner at `position`: the pill behind its window, the strip of labels
+// (labelSprites by element, a wrap copy of each one strip-width on), the score in a sprite font
+// (text: font, fontSize, offset, sortingOrder, tint) and the tap box (hitbox: size, offset).
+// Also: initialElement, baseOffset, backdropWidth, positions, cycleCurve, cycleDuration,
+// allowMultipleHighScores, labelFadeDistance. With a score manager, its highScoreDisplay hook
+// is pointed at the banner's Refresh.
+HighScoreDisplay& BuildHighScoreDisplay(Engine::Scene& scene, const nlohmann::json& values, ScoreManager* scoreManager);
+// A puffer on `object` with the designer values of Puffer::ApplyDesignerValues.
+Puffer& AddPuffer(Engine::GameObject& object, const nlohmann::json& values);

@@ -1,0 +1,107 @@
+#include "game/Puffer.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/Math.h"
+#include "engine/platform/Log.h"
+#include "engine/scene/Transform.h"
+#include "game/Grid/JsonAsset.h"
+#include "game/TimedStep.h"
+
+namespace {
+// Shorter waits than this are not worth a frame.
+constexpr float kMinWait = 0.01f;
+}  // namespace
+
+void Puffer::ApplyDesignerValues(const nlohmann::json& j) {
+  namespace A = BlockPuzzle::Grid::JsonAsset;
+  if (!j.is_object()) {
+    Engine::Log::Warning("[Puffer] - designer values are not a JSON object; keeping the defaults");
+    return;
+  }
+  A::Read(j, "defaultScale", defaultScale, "Puffer");
+  A::Read(j, "puffScale", puffScale, "Puffer");
+  A::Read(j, "puffInDuration", puffInDuration, "Puffer");
+  A::Read(j, "midDelay", midDelay, "Puffer");
+  A::Read(j, "puffOutDuration", puffOutDuration, "Puffer");
+  A::Read(j, "overridePrevious", overridePrevious, "Puffer");
+  if (auto it = j.find("puffInCurve"); it != j.end()) puffInCurve = Engine::AnimationCurve::FromJson(*it, "Puffer.puffInCurve");
+  if (auto it = j.find("puffOutCurve"); it != j.end())
+    puffOutCurve = Engine::AnimationCurve::FromJson(*it, "Puffer.puffOutCurve");
+}
+
+void Puffer::PuffFull(float delay, int loop) {
+  _executePuffIn = true;
+  _executePuffOut = true;
+  PlayPuffRoutine(delay, loop);
+}
+
+void Puffer::PuffIn(float delay) {
+  _executePuffIn = true;
+  _executePuffOut = false;
+  PlayPuffRoutine(delay, 0);
+}
+
+void Puffer::PuffOut(float delay) {
+  // "Set up" is read as running: once a full puff has ended the object is back at its
+  // default scale, and a later PuffOut must not be ignored for ever.
+  if (FullPuffRunning() && !overridePrevious) return;
+  _executePuffIn = false;
+  _executePuffOut = true;
+  PlayPuffRoutine(delay, 0);
+}
+
+void Puffer::StopPuffing() {
+  _executePuffIn = false;
+  _executePuffOut = true;
+  PlayPuffRoutine(0, 0);
+}
+
+void Puffer::PlayPuffRoutine(float d, int loop) {
+  StopCoroutine(_puffRoutine);
+  _puffRoutine = {};
+  if (!isActiveAndEnabled()) return;
+  // Out only and no further down their lists: two puffers naming each other cannot recurse.
+  for (Puffer* other : stopPuffers)
+    if (other && other != this) other->SendOut();
+  _puffRoutine = StartCoroutine(PuffRoutine(d, loop));
+}
+
+void Puffer::SendOut() {
+  StopCoroutine(_puffRoutine);
+  _puffRoutine = {};
+  _executePuffIn = false;
+  _executePuffOut = true;
+  if (isActiveAndEnabled()) _puffRoutine = StartCoroutine(PuffRoutine(0, 0));
+}
+
+bool Puffer::FullPuffRunning() const { return _executePuffIn && _executePuffOut && _puffRoutine.IsRunning(); }
+
+float Puffer::CurrentScale() const { return transform().localScale().x; }
+
+void Puffer::SetScale(float s) { transform().SetLocalScale({s, s, s}); }
+
+Engine::Routine Puffer::PuffRoutine(float d, int loop) {
+  if (d > kMinWait) co_await Engine::WaitForSeconds(d);
+  for (;;) {
+    if (_executePuffIn) {
+      const float start = CurrentScale();
+      for (TimedStep s(puffInDuration); s.Running(); s.Advance()) {
+        SetScale(Engine::Mathf::LerpUnclamped(start, puffScale, puffInCurve.Evaluate(s.t)));
+        co_await Engine::NextFrame{};
+      }
+      SetScale(puffScale);
+    }
+    if (midDelay > kMinWait) co_await Engine::WaitForSecondsRealtime(midDelay);
+    if (_executePuffOut) {
+      const float start = CurrentScale();
+      for (TimedStep s(puffOutDuration); s.Running(); s.Advance()) {
+        SetScale(Engine::Mathf::LerpUnclamped(start, defaultScale, puffOutCurve.Evaluate(s.t)));
+        co_await Engine::NextFrame{};
+      }
+      SetScale(defaultScale);
+    }
+    if (loop <= 0) break;
+    --loop;
+  }
+}
