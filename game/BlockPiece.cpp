@@ -50,6 +50,7 @@ BlockPiece::Settings BlockPiece::Settings::FromJson(const nlohmann::json& j) {
   Read(j, "reloadPieceDuration", s.reloadPieceDuration, what);
   ReadCurve(j, "reloadPieceCurve", s.reloadPieceCurve, what);
   Read(j, "sortingOrder", s.sortingOrder, what);
+  Read(j, "colourPerPiece", s.colourPerPiece, what);
   if (j.is_object() && j.contains("blockSprites")) {
     std::vector<std::string> names;
     for (const auto& n : j["blockSprites"])
@@ -83,6 +84,7 @@ BlockPiece& BlockPiece::Build(Engine::GameObject& object, const Settings& s, Vec
   piece.reloadPieceDuration = s.reloadPieceDuration;
   piece.reloadPieceCurve = s.reloadPieceCurve;
   piece.initialPosition = home;
+  piece.colourPerPiece = s.colourPerPiece;
   for (const auto& name : s.blockSprites)
     if (const auto* sprite = Engine::GeneratedAssets::Shared().GetSprite(name)) piece.blockSprites.push_back(sprite);
 
@@ -130,18 +132,22 @@ void BlockPiece::SetBlockSprite(GridBlock* block, const Engine::Sprite* sprite) 
   if (block && block->Display && sprite) block->Display->SetBlockSprite(sprite);
 }
 
+const Engine::Sprite* BlockPiece::RandomBlockSprite() const {
+  return blockSprites.empty() ? nullptr : blockSprites[Engine::Random::Range(0, static_cast<int>(blockSprites.size()))];
+}
+
 void BlockPiece::SetPieces(const BlockPieceData& data, bool useShields) {
   pieceData = data;
   _isUnusable = false;
-  // One colour per shape, as players expect of a piece.
-  const Engine::Sprite* sprite =
-      blockSprites.empty() ? nullptr : blockSprites[Engine::Random::Range(0, static_cast<int>(blockSprites.size()))];
+  // Drawn before the cells, so that a seed deals the same colours and shields as ever.
+  const Engine::Sprite* pieceSprite = colourPerPiece ? RandomBlockSprite() : nullptr;
+  auto cellSprite = [&] { return colourPerPiece ? pieceSprite : RandomBlockSprite(); };
   for (int i = 0; i < 9; ++i) {
     GridBlock* cell = heldBlocks[i];
     if (!cell) continue;
     cell->SetActive(data.ActiveBlocks3x3[i], true);
     cell->SetUnusable(false);
-    SetBlockSprite(cell, sprite);
+    SetBlockSprite(cell, cellSprite());
     int shields = 0;
     if (useShields) {
       int rolled = static_cast<int>(std::floor(useNumberCurve.Evaluate(Engine::Random::Range(0.0f, 1.0f))));
@@ -158,7 +164,7 @@ void BlockPiece::SetPieces(const BlockPieceData& data, bool useShields) {
     if (!cell) continue;
     cell->SetActive(active, true);
     cell->SetUnusable(false);
-    SetBlockSprite(cell, sprite);
+    SetBlockSprite(cell, cellSprite());
     cell->SetShields(0, false);
   }
   UpdateDisplay(displaySettings.unselectedPadding, displaySettings.unselectedScale, 0);
@@ -201,6 +207,28 @@ const std::vector<int>& BlockPiece::GetShields() {
   for (int i = 0; i < 9; ++i)
     if (pieceData.ActiveBlocks3x3[i]) _shields.push_back(heldBlocks[i] ? heldBlocks[i]->Shields() : 0);
   return _shields;
+}
+
+std::vector<const Engine::Sprite*> BlockPiece::GetCellSprites() const {
+  std::vector<const Engine::Sprite*> sprites;
+  sprites.reserve(13);
+  for (GridBlock* b : AllBlocks())
+    sprites.push_back(b && b->IsActive() && b->Display ? b->Display->BlockSprite() : nullptr);
+  return sprites;
+}
+
+int BlockPiece::SetCellSprites(const std::vector<const Engine::Sprite*>& sprites) {
+  int leftAsIs = 0;
+  const auto all = AllBlocks();
+  for (size_t k = 0; k < all.size(); ++k) {
+    if (!all[k] || !all[k]->IsActive()) continue;
+    const Engine::Sprite* sprite = k < sprites.size() ? sprites[k] : nullptr;
+    if (sprite)
+      SetBlockSprite(all[k], sprite);
+    else
+      ++leftAsIs;
+  }
+  return leftAsIs;
 }
 
 void BlockPiece::SetUnusable(bool isUnusable) {

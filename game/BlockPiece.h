@@ -48,7 +48,8 @@ class BlockPiece : public Engine::Component {
     Engine::Vector2 relativeCenterMult = {1, 1};
     float reloadPieceDuration = 0.25f;
     Engine::AnimationCurve reloadPieceCurve = Engine::AnimationCurve::EaseInOut(0, 0, 1, 1);
-    std::vector<std::string> blockSprites = {"block_blue"};  // one is picked per new shape
+    std::vector<std::string> blockSprites = {"block_blue"};  // the block colours a shape picks from
+    bool colourPerPiece = true;  // one colour for the whole shape, else one per display cell
     int sortingOrder = 40;  // display cells draw above the board
 
     static Settings FromJson(const nlohmann::json& j);
@@ -78,6 +79,9 @@ class BlockPiece : public Engine::Component {
   Engine::AnimationCurve reloadPieceCurve;
   Engine::Vector2 initialPosition;
   std::vector<const Engine::Sprite*> blockSprites;
+  // A new shape takes one random colour of blockSprites for all its cells; when false every
+  // display cell picks its own.
+  bool colourPerPiece = true;
 
   // Makes a slot on `object` (holder and display cells as children; the hitbox on a sibling
   // object that stays at the home, full size) at its home
@@ -91,7 +95,8 @@ class BlockPiece : public Engine::Component {
   float SelectionT() const { return _selectionT; }
   BlockPieceData pieceData{false};
 
-  // Shows a new shape; with useShields each mask cell rolls its shields from useNumberCurve.
+  // Shows a new shape in new colours (see colourPerPiece); with useShields each mask cell
+  // rolls its shields from useNumberCurve.
   void SetPieces(const BlockPieceData& data, bool useShields);
   void SetShieldData(const std::string& s);
   std::string GetPieceString() const { return pieceData.ToString(); }
@@ -119,6 +124,12 @@ class BlockPiece : public Engine::Component {
   const std::vector<const Engine::Sprite*>& GetSprites();
   // Shield counts of the active mask cells in mask order.
   const std::vector<int>& GetShields();
+  // The block picture of each of the 13 display cells (AllBlocks order); none for an
+  // inactive cell.
+  std::vector<const Engine::Sprite*> GetCellSprites() const;
+  // Gives each active display cell its picture from `sprites` (AllBlocks order); an entry
+  // that is none leaves that cell as it is. Returns how many active cells were left so.
+  int SetCellSprites(const std::vector<const Engine::Sprite*>& sprites);
   int GetPieceScore() const { return pieceData.GetScore(); }
   int GetHeight() const { return pieceData.GetHeight(); }
   bool IsTouched(Engine::Vector2 touchPosition) const;
@@ -131,6 +142,7 @@ class BlockPiece : public Engine::Component {
   Engine::Routine FlyBack();
   Engine::Vector3 HolderTarget(bool isSelected) const;
   void SetBlockSprite(GridBlock* block, const Engine::Sprite* sprite);
+  const Engine::Sprite* RandomBlockSprite() const;
 
   bool _isUsed = false;
   bool _isUnusable = false;

@@ -4,6 +4,7 @@
 
 #include "engine/platform/Log.h"
 #include "game/BlockPiece.h"
+#include "game/Grid/GridManager.h"
 #include "game/Grid/JsonAsset.h"
 #include "game/ScoreManager.h"
 #include "zub-helpers/SoundGroup.h"
@@ -58,6 +59,8 @@ void BlockPieceManager::Initialize() {
   reloadImmediately = Has(tag, ",gf02,");
   _useShields = Has(tag, ",gf03,");
   _occupiedIndicesTemp.clear();
+  // A saved board names its blocks' colours from the tray's list.
+  if (grid && !pieces.empty()) grid->blockColours = pieces.front()->blockSprites;
   pieceDataPool.InitializeDrawPile();
   Engine::Log::Info("[BlockPieceManager] - " + tag);
 }

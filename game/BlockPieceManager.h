@@ -57,7 +57,8 @@ class BlockPieceManager : public Engine::Component, public PieceDataPool::FitTes
 
   // --- start-up and fresh trays
   // Pool choice by test tag (",pd11," ",pd50," ",pd12," ",pd13," ",pd14,", later ones win),
-  // the ",gf02," and ",gf03," switches, then the pool's lists. Once, after the board's.
+  // the ",gf02," and ",gf03," switches, then the pool's lists; hands the tray's colours to
+  // the board (for its saved form). Once, after the board's.
   void Initialize();
   // Score above 500 and the ",gf03," switch.
   bool UseShields() const;
@@ -112,7 +113,7 @@ class BlockPieceManager : public Engine::Component, public PieceDataPool::FitTes
   // Ends a drag without a drop: the held piece flies back as after a release off the board.
   void CancelSelection();
 
-  // --- saving (the preferences: "Piece<i>" and "Piece<i>Shields")
+  // --- saving (the preferences: "Piece<i>", "Piece<i>Shields" and "Piece<i>Colours")
   void SaveCurrentPieces() const;
   void LoadCurrentPieces();
   static bool WasInitialized();

@@ -25,7 +25,8 @@ void BlockPieceManager::UpdateGridPlacement() {
     grid->ClearPotentialPlacements();
     return;
   }
-  _validGridPlacement = grid->UpdateGridPlacement(_blockSelection->GetOccupiedIndices(_currentSelectedIndex));
+  _validGridPlacement =
+      grid->UpdateGridPlacement(_blockSelection->GetOccupiedIndices(_currentSelectedIndex), _blockSelection->GetSprites());
 }
 
 void BlockPieceManager::PlacePiece() {

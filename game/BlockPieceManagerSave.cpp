@@ -1,5 +1,6 @@
-// The tray's saved form: per slot "Piece<i>" (the piece string, or "!" for a used slot) and
-// "Piece<i>Shields" (one shield digit per mask cell).
+// The tray's saved form: per slot "Piece<i>" (the piece string, or "!" for a used slot),
+// "Piece<i>Shields" (one shield digit per mask cell) and "Piece<i>Colours" (the 13 display
+// cells' colours, see SavedGameCheck; "!" for a used slot).
 
 #include "engine/platform/Log.h"
 #include "engine/platform/Preferences.h"
@@ -13,6 +14,18 @@ namespace {
 using Engine::Preferences;
 
 std::string SlotKey(size_t i) { return "Piece" + std::to_string(i); }
+
+// The slot's saved colours over the colours its shape was just dealt; a save without them, or
+// with colours that do not fit the slot, keeps the dealt ones.
+void LoadSlotColours(BlockPiece& piece, const std::string& key) {
+  std::string problem, unknown;
+  const auto colours = SavedGameCheck::StoredColours(key, piece.AllBlocks().size(), piece.blockSprites, &problem, &unknown);
+  if (!problem.empty()) Engine::Log::Warning("[BlockPieceManager] - " + problem + "; the piece keeps new colours");
+  if (colours.empty()) return;
+  if (const int uncoloured = piece.SetCellSprites(colours); uncoloured > 0)
+    Engine::Log::Warning("[BlockPieceManager] - \"" + key + "\" names no known colour for " + std::to_string(uncoloured) +
+                         " cell(s)" + (unknown.empty() ? "" : " (such as " + unknown + ")") + "; they keep new colours");
+}
 
 // A whole new tray replaces what the earlier slots restored, used marks included (a new
 // shape in a slot still marked used could never be played).
@@ -33,6 +46,8 @@ void BlockPieceManager::SaveCurrentPieces() const {
     const std::string key = SlotKey(i);
     Preferences::SetString(key, piece.IsUsed() ? std::string("!") : piece.GetPieceString());
     Preferences::SetString(key + "Shields", piece.GetShieldString());
+    Preferences::SetString(key + "Colours",
+                           piece.IsUsed() ? std::string("!") : SavedGameCheck::ColourText(piece.GetCellSprites()));
   }
 }
 
@@ -64,6 +79,7 @@ void BlockPieceManager::LoadCurrentPieces() {
     pieces[i]->SetPieces(data, false);
     const std::string shieldsKey = key + "Shields";
     pieces[i]->SetShieldData(Preferences::HasKey(shieldsKey) ? SavedGameCheck::StoredText(shieldsKey) : "!");
+    LoadSlotColours(*pieces[i], key + "Colours");
   }
   CheckForPiecePlacements();
 }

@@ -1,6 +1,9 @@
 #include "game/SavedGameCheck.h"
 
+#include <algorithm>
+
 #include "engine/platform/Preferences.h"
+#include "engine/render/Sprite.h"
 
 namespace SavedGameCheck {
 namespace {
@@ -58,6 +61,41 @@ std::string Tray(int slots) {
     if (piece != "!" && !ReadablePiece(piece)) return "\"" + key + "\" holds " + Quote(piece) + ", not a piece";
   }
   return {};
+}
+
+std::string ColourText(const std::vector<const Engine::Sprite*>& cells) {
+  std::string text;
+  for (size_t i = 0; i < cells.size(); ++i) {
+    if (i > 0) text += ',';
+    if (cells[i]) text += cells[i]->name();
+  }
+  return text;
+}
+
+std::vector<const Engine::Sprite*> StoredColours(const std::string& key, size_t cells,
+                                                 const std::vector<const Engine::Sprite*>& palette,
+                                                 std::string* problem, std::string* unknown) {
+  const std::string text = StoredText(key, problem);
+  if (text.empty()) return {};
+  const size_t entries = static_cast<size_t>(std::count(text.begin(), text.end(), ',')) + 1;
+  if (entries != cells) {
+    if (problem)
+      *problem = "\"" + key + "\" holds " + std::to_string(entries) + " colours for " + std::to_string(cells) + " cells";
+    return {};
+  }
+  std::vector<const Engine::Sprite*> sprites;
+  sprites.reserve(cells);
+  size_t from = 0;
+  for (size_t i = 0; i < cells; ++i) {
+    const size_t to = std::min(text.find(',', from), text.size());
+    const std::string name = text.substr(from, to - from);
+    from = to + 1;
+    const auto known = std::find_if(palette.begin(), palette.end(),
+                                    [&](const Engine::Sprite* s) { return s && s->name() == name; });
+    sprites.push_back(known == palette.end() ? nullptr : *known);
+    if (known == palette.end() && !name.empty() && unknown && unknown->empty()) *unknown = Quote(name);
+  }
+  return sprites;
 }
 
 }  // namespace SavedGameCheck

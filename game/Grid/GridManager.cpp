@@ -70,6 +70,7 @@ void GridManager::InitializeGrid() {
   _active = BoardMask(w, h);
   _potential = BoardMask(w, h);
   _lines = &LineMasks::For(w, h);
+  _highlightSprite = Engine::GeneratedAssets::Shared().GetSprite(blockTemplate.highlightSprite);
   for (int x = 0; x < w; ++x) {
     auto& holder = scene().CreateGameObject("Column " + std::to_string(x), &transform());
     for (int y = 0; y < h; ++y) {
@@ -104,6 +105,11 @@ GridBlock* GridManager::GetGridBlockAt(int x, int y) const {
 
 void GridManager::SetIndexSprite(Vector2Int index, const Engine::Sprite* sprite) {
   if (auto* d = Block(index).Display) d->SetBlockSprite(sprite);
+}
+
+void GridManager::SetIndexHighlightSprite(Vector2Int index, const Engine::Sprite* sprite) {
+  auto* d = Block(index).Display;
+  if (d && d->highlightSpriteRenderer) d->highlightSpriteRenderer->sprite = sprite ? sprite : _highlightSprite;
 }
 
 void GridManager::SetIndexShields(Vector2Int index, int shieldCount) { Block(index).SetShields(shieldCount, false); }

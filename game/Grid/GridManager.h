@@ -54,6 +54,9 @@ class GridManager : public Engine::Component {
   const Engine::Sprite* bg8x8 = nullptr;
   float matchCheckDelayIncrease = 0.02f;
   std::shared_ptr<SoundGroup> makeMatchSound;
+  // The block pictures a saved board may name (the tray's colours; the piece manager hands
+  // them over). A saved name not among them leaves that block in the default picture.
+  std::vector<const Engine::Sprite*> blockColours;
 
   // Designer values from the board's asset: matchCheckDelayIncrease, the background sprite
   // names ("bg9x9", "bg8x8") and the match sound group ("makeMatchSound").
@@ -75,6 +78,8 @@ class GridManager : public Engine::Component {
 
   // Index-taking setters: the cell must be on the board (not checked).
   void SetIndexSprite(Engine::Vector2Int index, const Engine::Sprite* sprite);
+  // The picture the cell's placement highlight shows; none for the designer's highlight.
+  void SetIndexHighlightSprite(Engine::Vector2Int index, const Engine::Sprite* sprite);
   void SetIndexShields(Engine::Vector2Int index, int shieldCount);
   void SetIndexActive(Engine::Vector2Int index, bool immediate);
   void SetIndexActive(Engine::Vector2Int index, Engine::Vector2 initialOffset);
@@ -91,12 +96,14 @@ class GridManager : public Engine::Component {
   void SetLastPlacedPosition(Engine::Vector2 pos) { _lastPlacedPosition = pos; }
 
   // --- saved form ("GridA", "GridB", "GridShieldsA", "GridShieldsB" in the preferences;
-  // cells column by column, columns 0..3 in "GridA"; GridManagerSave.cpp)
-  // Writes every cell's flag and shield digit (counts above 9 are written as 9).
+  // cells column by column, columns 0..3 in "GridA"; the blocks' colours in "GridColours",
+  // see SavedGameCheck; GridManagerSave.cpp)
+  // Writes every cell's flag, shield digit (counts above 9 are written as 9) and colour.
   void SaveGridState() const;
   // Restores the saved cells at once, without effects, when the saved game has points;
   // stored text that does not fit this board is logged and leaves the board empty.
-  // Returns false in that case.
+  // Returns false in that case. Colours come back from "GridColours" when it fits the board
+  // (else, as for a save without it, the blocks keep the default picture; logged).
   bool LoadGridState();
 
   // --- lines
@@ -122,8 +129,11 @@ class GridManager : public Engine::Component {
   // Every cell of the footprint is available.
   bool IsPlacementAvailable(const std::vector<Engine::Vector2Int>& footprint) const;
   // The drop preview for the piece's footprint with its centre on `cell`: marks the cells when
-  // they are all available, then refreshes the breakable marks. Returns whether it fits.
-  bool UpdateGridPlacement(const std::vector<Engine::Vector2Int>& footprint);
+  // they are all available, each highlight showing the k-th of `sprites` (the held piece's
+  // cells; the designer's highlight past its end), then refreshes the breakable marks.
+  // Returns whether it fits.
+  bool UpdateGridPlacement(const std::vector<Engine::Vector2Int>& footprint,
+                           const std::vector<const Engine::Sprite*>& sprites = {});
   // The drop, after the piece manager has counted its points and the placed piece: each
   // footprint cell becomes active flying in from `from` (the held piece's centre), takes the
   // k-th sprite and shield count (0 past the end of `shields`); then the lines are cleared
@@ -157,6 +167,7 @@ class GridManager : public Engine::Component {
   template <typename Visit>
   int ForEachFullLine(BoardBits filled, Visit visit) const;
   GridMatch& MatchSlot(int i);
+  void LoadGridColours();
 
   bool _longStreakContinue = false;
   std::vector<GridBlock*> _blocks;  // [x * height + y]
@@ -168,6 +179,7 @@ class GridManager : public Engine::Component {
   BoardMask _active;
   BoardMask _potential;
   const LineMasks* _lines = nullptr;
+  const Engine::Sprite* _highlightSprite = nullptr;  // the designer's, for previews without pictures
   std::unique_ptr<GridDisplaySettings> _ownSettings;  // when the scene wired none
 };
 

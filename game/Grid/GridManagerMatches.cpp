@@ -150,11 +150,16 @@ bool GridManager::IsPlacementAvailable(const std::vector<Vector2Int>& footprint)
   return std::all_of(footprint.begin(), footprint.end(), [&](Vector2Int c) { return IsAvailable(c); });
 }
 
-bool GridManager::UpdateGridPlacement(const std::vector<Vector2Int>& footprint) {
+bool GridManager::UpdateGridPlacement(const std::vector<Vector2Int>& footprint,
+                                      const std::vector<const Engine::Sprite*>& sprites) {
   ClearPotentialPlacements();
   const bool valid = IsPlacementAvailable(footprint);
   if (valid)
-    for (Vector2Int c : footprint) SetPotentialPlacement(c);
+    for (size_t k = 0; k < footprint.size(); ++k) {
+      // The landing spot in the piece's own colours reads at a glance.
+      SetIndexHighlightSprite(footprint[k], k < sprites.size() ? sprites[k] : nullptr);
+      SetPotentialPlacement(footprint[k]);
+    }
   CheckForMatches();
   return valid;
 }

@@ -1,4 +1,5 @@
-// The board's saved form: one flag character and one shield digit per cell, column by column.
+// The board's saved form: one flag character, one shield digit and one colour per cell,
+// column by column.
 #include <algorithm>
 
 #include "engine/platform/Log.h"
@@ -14,6 +15,8 @@ void GridManager::SaveGridState() const {
   if (!Preferences::IsOpen()) return;
   const int w = Width(), h = Height();
   std::string a, b, shields;
+  std::vector<const Engine::Sprite*> colours;
+  colours.reserve(static_cast<size_t>(w * h));
   a.reserve(static_cast<size_t>(std::min(w, 4) * h));
   b.reserve(static_cast<size_t>(std::max(w - 4, 0) * h));
   shields.reserve(static_cast<size_t>(w * h));
@@ -23,12 +26,14 @@ void GridManager::SaveGridState() const {
       const GridBlock& block = Block({x, y});
       flags += block.IsActive() ? '1' : '0';
       shields += BlockPieceData::ShieldDigit(block.Shields());
+      colours.push_back(block.IsActive() && block.Display ? block.Display->BlockSprite() : nullptr);
     }
   }
   Preferences::SetString("GridA", a);
   Preferences::SetString("GridB", b);
   Preferences::SetString("GridShieldsA", shields);
   Preferences::SetString("GridShieldsB", "");
+  Preferences::SetString("GridColours", SavedGameCheck::ColourText(colours));
 }
 
 bool GridManager::LoadGridState() {
@@ -52,8 +57,30 @@ bool GridManager::LoadGridState() {
     SetIndexShields(index, digit >= '0' && digit <= '9' ? digit - '0' : 0);
     if (flags[i] == '1') SetIndexActive(index, true);
   }
+  LoadGridColours();
   UpdateCellFillCount();
   return true;
+}
+
+void GridManager::LoadGridColours() {
+  // Colours are a nicety beside the board: whatever their key holds, the board stands.
+  std::string problem, unknown;
+  const auto colours = SavedGameCheck::StoredColours("GridColours", _blocks.size(), blockColours, &problem, &unknown);
+  if (!problem.empty()) Engine::Log::Warning("[GridManager] - " + problem + "; the blocks keep the default colour");
+  if (colours.empty()) return;
+  int uncoloured = 0;
+  const int h = Height();
+  for (int i = 0; i < static_cast<int>(colours.size()); ++i) {
+    const Engine::Vector2Int index{i / h, i % h};
+    if (!Block(index).IsActive()) continue;
+    if (colours[i])
+      SetIndexSprite(index, colours[i]);
+    else
+      ++uncoloured;
+  }
+  if (uncoloured > 0)
+    Engine::Log::Warning("[GridManager] - " + std::to_string(uncoloured) + " saved block(s) name no known colour" +
+                         (unknown.empty() ? "" : " (such as " + unknown + ")") + "; they keep the default colour");
 }
 
 }  // namespace BlockPuzzle::Grid
