@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "UIKitTestKit.h"
+#include "engine/render/TextLayout.h"
 #include "engine/render/TextRenderer.h"
 #include "engine/scene/GameObject.h"
 #include "zub-uikit/Animation/UIKitTextAnimator.h"
@@ -64,9 +65,24 @@ TEST_F(UIKitTextAnimatorTest, MarkupImmediateAndAnInactiveAnimatorShowTheTextAtO
   EXPECT_FALSE(animator->IsAnimating());
   animator->SetText("plain", true);
   EXPECT_EQ(box->text, "plain");
+  animator->duration = 0;
+  animator->SetText("no time");
+  EXPECT_EQ(box->text, "no time");
+  EXPECT_FALSE(animator->IsAnimating());
   animator->SetEnabled(false);
   animator->SetText("asleep");
   EXPECT_EQ(box->text, "asleep");
+}
+
+TEST_F(UIKitTextAnimatorTest, TheTextRendererLaysTheHiddenPartOutInvisibly) {
+  for (bool backToFront : {false, true}) {
+    animator->backToFront = backToFront;
+    std::string shown, hidden;
+    for (const Engine::TextRun& run : Engine::ParseRichText(animator->GetAlphaString("abcdef", 2, false)))
+      (run.color.a > 0.99f ? shown : hidden) += run.text;
+    EXPECT_EQ(shown, backToFront ? "ef" : "ab");
+    EXPECT_EQ(hidden, backToFront ? "abcd" : "cdef");
+  }
 }
 
 TEST_F(UIKitTextAnimatorTest, AlphaStrings) {
