@@ -15,7 +15,8 @@ void UIKitGameButton::Awake() { Collider(); }
 void UIKitGameButton::OnDestroy() { UIKitInputManager::ForgetButton(this); }
 
 Engine::BoxCollider2D* UIKitGameButton::Collider() {
-  if (!_collider) _collider = gameObject().GetComponent<Engine::BoxCollider2D>();
+  // Looked up again each time: a collider removed on its own must not be left dangling here.
+  _collider = gameObject().GetComponent<Engine::BoxCollider2D>();
   return _collider;
 }
 

@@ -16,12 +16,13 @@ bool Ended(const Engine::Touch& t) {
   return t.phase == Engine::TouchPhase::Ended || t.phase == Engine::TouchPhase::Canceled;
 }
 
-Engine::Camera* LiveCamera(Engine::Camera* remembered) {
-  // The main camera of now: the remembered one may have gone with its scene.
-  Engine::Camera* now = Engine::Camera::main();
-  return now ? now : remembered;
-}
 }  // namespace
+
+Engine::Camera* UIKitInputManager::LiveCamera() {
+  // Asked anew each time: the camera found at creation may have gone with its scene.
+  _cam = Engine::Camera::main();
+  return _cam;
+}
 
 void UIKitInputManager::Awake() {
   _main = this;
@@ -132,14 +133,14 @@ void UIKitInputManager::ForgetButton(const UIKitGameButton* button) {
 Engine::Vector3 UIKitInputManager::TouchPosition() {
   Engine::Vector3 screen(_activeTouch.position);
   screen.z = kTouchDepth;
-  Engine::Camera* camera = LiveCamera(_cam);
+  Engine::Camera* camera = LiveCamera();
   return camera ? camera->ScreenToWorldPoint(screen) : screen;
 }
 
 Engine::Vector2 UIKitInputManager::TouchPositionRaw() { return _activeTouch.position / Engine::Screen::dpi(); }
 
 Engine::Vector2 UIKitInputManager::WorldPositionToPositionRaw(Engine::Vector3 worldPosition) {
-  Engine::Camera* camera = LiveCamera(_cam);
+  Engine::Camera* camera = LiveCamera();
   if (!camera) return {};
   const Engine::Vector3 screen = camera->WorldToScreenPoint(worldPosition);
   return Engine::Vector2(screen.x, screen.y) / Engine::Screen::dpi();

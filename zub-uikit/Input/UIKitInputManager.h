@@ -63,6 +63,7 @@ class UIKitInputManager : public Engine::Component {
   void Update() override;
 
  private:
+  static Engine::Camera* LiveCamera();
   static bool PopupUp(const std::function<bool()>& seam) { return seam && seam(); }
   // The first touch still down (or the mouse button), remembered in _activeTouch.
   static bool ReadTouch();
