@@ -1,6 +1,7 @@
 // Sound groups and the sound manager's pool of players.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/audio/AudioMixer.h"
@@ -8,6 +9,7 @@
 #include "engine/scene/Scene.h"
 #include "zub-helpers/SoundGroup.h"
 #include "zub-helpers/SoundManager.h"
+#include "zub-helpers/SoundRandom.h"
 
 namespace {
 
@@ -39,8 +41,18 @@ TEST(SoundGroup, SoundAtWrapsAndEmptyGroupsYieldNothing) {
   EXPECT_EQ(empty.GetSoundAt(0), nullptr);
   EXPECT_EQ(empty.GetNextSound(), nullptr);
   EXPECT_EQ(empty.GetRandomSound(), nullptr);
-  Engine::Random::InitState(7);
   for (int i = 0; i < 50; ++i) EXPECT_NE(g.GetRandomSound(), nullptr);
+}
+
+TEST(SoundGroup, SoundAtStaysInRangeForEveryIndex) {
+  SoundGroup g = Group(3);
+  const std::pair<int, const char*> table[] = {{0, "clip0"}, {2, "clip2"}, {3, "clip0"}, {5, "clip2"},
+                                               {-1, "clip2"}, {-3, "clip0"}, {-4, "clip2"},
+                                               {INT32_MAX, "clip1"}, {INT32_MIN, "clip1"}};
+  for (auto [index, name] : table) {
+    ASSERT_NE(g.GetSoundAt(index), nullptr) << index;
+    EXPECT_EQ(g.GetSoundAt(index)->name(), name) << index;
+  }
 }
 
 class SoundManagerTest : public ::testing::Test {
@@ -74,7 +86,9 @@ TEST_F(SoundManagerTest, VariabilityStaysWithinItsRangeAndExactFormDrawsNothing)
   g.defaultVolumeVariability = 0.1f;
   g.defaultPitch = 1.0f;
   g.defaultPitchVariability = 0.2f;
-  Engine::Random::InitState(3);
+  SoundRandom::Seed(3);
+  // Sound variety never draws from the game's generator: muting must not change a seeded game.
+  const auto gameRandom = Engine::Random::state();
   bool variedVolume = false;
   for (int i = 0; i < 100; ++i) {
     g.PlayRandom();
@@ -87,9 +101,8 @@ TEST_F(SoundManagerTest, VariabilityStaysWithinItsRangeAndExactFormDrawsNothing)
     variedVolume |= std::abs(s->volume() - 0.8f) > 0.01f;
   }
   EXPECT_TRUE(variedVolume);
-  const auto before = Engine::Random::state();
+  EXPECT_EQ(Engine::Random::state(), gameRandom);
   SoundManager::PlaySound(Clip("exact"), 0.3f, 1.5f);
-  EXPECT_EQ(Engine::Random::state(), before);
   EXPECT_FLOAT_EQ(SoundManager::PlayerAt(SoundManager::audioIndex())->volume(), 0.3f);
   EXPECT_FLOAT_EQ(SoundManager::PlayerAt(SoundManager::audioIndex())->pitch(), 1.5f);
 }
@@ -106,6 +119,38 @@ TEST_F(SoundManagerTest, MutingDropsNewRequestsAndDestroyedPlayersAreSkipped) {
   EXPECT_EQ(SoundManager::PlayerAt((index + 1) % 60), nullptr);
   SoundManager::PlaySound(Clip("lost"));  // its turn comes to the destroyed player: dropped
   EXPECT_EQ(SoundManager::audioIndex(), (index + 1) % 60);
+}
+
+TEST_F(SoundManagerTest, AnEmptyGroupPlaysNothingAndCutsNothing) {
+  SoundManager::PlaySound(Clip("ringing"));
+  const int index = SoundManager::audioIndex();
+  const int started = SoundManager::StartedCount();
+  SoundGroup empty;
+  empty.PlayNext();
+  empty.PlayRandom();
+  empty.PlaySoundAt(4);
+  SoundManager::PlaySound(nullptr);
+  EXPECT_EQ(SoundManager::audioIndex(), index);
+  EXPECT_EQ(SoundManager::StartedCount(), started);
+  EXPECT_TRUE(SoundManager::PlayerAt(index)->isPlaying());
+}
+
+TEST_F(SoundManagerTest, StartedSoundsAreCountedByClipAndDroppedOnesAreNot) {
+  const int before = SoundManager::StartedCount();
+  auto count = [](const std::string& clip) {
+    auto it = SoundManager::StartedByClip().find(clip);
+    return it == SoundManager::StartedByClip().end() ? 0 : it->second;
+  };
+  const int tallied = count("tally");
+  SoundManager::PlaySound(Clip("tally"));
+  SoundManager::PlaySound(Clip("tally"), 1, 1, 0.1f, 0.1f);
+  SoundManager::SetSoundEnabled(false);
+  SoundManager::PlaySound(Clip("tally"));
+  SoundManager::SetSoundEnabled(true);
+  EXPECT_EQ(count("tally"), tallied + 2);
+  EXPECT_EQ(SoundManager::StartedCount(), before + 2);
+  ASSERT_FALSE(SoundManager::RecentStarts().empty());
+  EXPECT_EQ(SoundManager::RecentStarts().back().clip, "tally");
 }
 
 TEST_F(SoundManagerTest, ButtonSoundPlaysOnlyWithAGroup) {
@@ -145,6 +190,27 @@ TEST(SoundGroupAssets, EveryGroupFindsAllOfItsGeneratedClips) {
   }
   EXPECT_EQ(SoundGroup::Load("no such group")->SoundCount(), 0);
   EXPECT_EQ(SoundGroup::Load("place"), SoundGroup::Load("place"));  // one shared asset per run
+}
+
+}  // namespace
+
+namespace {
+
+// The switches are process-wide: this runs in a fresh copy of the test program, where no
+// manager was ever made.
+TEST(SoundManagerBeforeCreation, ReadsDisabledAndDropsEveryRequest) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        bool ok = !SoundManager::SoundEnabled();
+        SoundManager::SetSoundEnabled(true);
+        ok = ok && !SoundManager::SoundEnabled();
+        SoundManager::PlaySound(Clip("early"));
+        SoundManager::PlayButtonSound();
+        ok = ok && SoundManager::StartedCount() == 0 && SoundManager::poolSize() == 0;
+        std::exit(ok ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -72,7 +72,7 @@ TEST(AudioMixer, VolumeAndGroupVolumeScaleTheAmplitude) {
   }
 }
 
-TEST(AudioMixer, VoicesAddAndTheOutputIsClampedAndOverwritten) {
+TEST(AudioMixer, VoicesAddAndLoudSumsBendBelowFullScale) {
   AudioMixer m(kRate);
   const int a = m.CreateVoice(), b = m.CreateVoice();
   std::vector<float> dc(1000, 0.7f);
@@ -82,8 +82,24 @@ TEST(AudioMixer, VoicesAddAndTheOutputIsClampedAndOverwritten) {
   EXPECT_NEAR(one[50], 0.7f, 1e-4f);  // not added to the 99s that were in the buffer
   m.Play(b, clip, 1, 1, nullptr);
   auto two = Render(m, 100);
-  EXPECT_FLOAT_EQ(two[50], 1.0f);  // 1.4 clamped
+  // 1.4 goes through the limiter: louder than the knee, still below full scale.
+  EXPECT_GT(two[50], 0.98f);
+  EXPECT_LT(two[50], 1.0f);
   EXPECT_EQ(m.playingCount(), 2);
+}
+
+TEST(AudioMixer, LimiterPassesQuietLevelsAndIsSmoothAndOddAboveTheKnee) {
+  for (float x : {0.0f, 0.3f, -0.5f, AudioMixer::kLimiterKnee}) EXPECT_FLOAT_EQ(AudioMixer::Limit(x), x) << x;
+  float previous = AudioMixer::Limit(AudioMixer::kLimiterKnee);
+  for (float x = AudioMixer::kLimiterKnee + 0.01f; x < 10.0f; x += 0.01f) {
+    const float y = AudioMixer::Limit(x);
+    if (x < 1.6f) EXPECT_GT(y, previous) << x;  // still rising where it is heard: louder stays louder
+    EXPECT_GE(y, previous) << x;
+    EXPECT_LE(y - previous, 0.0101f) << x;      // never steeper than 1: no jump
+    EXPECT_LE(y, 1.0f) << x;
+    EXPECT_FLOAT_EQ(AudioMixer::Limit(-x), -y) << x;
+    previous = y;
+  }
 }
 
 TEST(AudioMixer, CuttingAPlayingSoundFadesInsteadOfJumping) {
@@ -133,9 +149,12 @@ TEST(GeneratedSound, EveryClipIsShortInRangeAndStartsAndEndsSilent) {
     ASSERT_GT(d.size(), 100u) << n;
     EXPECT_LT(clip->length(), 2.0f) << n;
     float peak = 0;
-    for (float v : d) peak = std::max(peak, std::fabs(v));
+    double sum = 0;
+    for (float v : d) peak = std::max(peak, std::fabs(v)), sum += v;
     EXPECT_GT(peak, 0.1f) << n;
-    EXPECT_LE(peak, 1.0f) << n;
+    // Room for several sounds at once before the limiter bends them.
+    EXPECT_LE(peak, 0.6f) << n;
+    EXPECT_LT(std::fabs(sum / double(d.size())), 0.002) << n << ": DC offset";
     // No click at either end: the envelope starts and ends near zero.
     EXPECT_LT(std::fabs(d.front()), 0.02f) << n;
     EXPECT_LT(std::fabs(d.back()), 0.02f) << n;
