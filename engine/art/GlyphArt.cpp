@@ -1,9 +1,22 @@
-// Digit and punctuation sprites for sprite fonts, rasterised from a system font with a dark
-// outline so they stay readable over any background. White: renderers tint them.
+// Digit and punctuation sprites for sprite fonts, rasterised from a system font.
+//
+// assets/art/glyphs.json: the top level is the white set "glyph_*" (renderers tint it), each
+// glyph as wide as the font's advance, with a hard dark outline. "sets" adds styled sets named
+// by their sprite prefix ("score" -> "score_0", "score_period"), all from the same font file:
+//   pointSize, characters, fillTop/fillBottom (a vertical gradient over the digits' height),
+//   outline (px), outlineSoftness (px), outlineColor, shadowOffset [x, y] (px, y down),
+//   shadowBlur (px), shadowColor, pixelsPerUnit (default: the digits' height with their outline,
+//   so that a scale of 1 draws a digit one unit tall).
+// A styled glyph is trimmed to its ink plus a padding that is the same for every glyph of the
+// set, so its sprite width is its advance and a font takes that padding back with one spacing.
+// Every glyph of a set shares its height and baseline, so a row of them lines up.
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
+#include <vector>
 
 #include "engine/art/ArtParts.h"
 #include "engine/art/Canvas.h"
@@ -22,53 +35,237 @@ std::string GlyphRasteriserVersion() {
   return std::to_string(v->major) + "." + std::to_string(v->minor) + "." + std::to_string(v->patch);
 }
 
+namespace {
+
+// A glyph's anti-aliased coverage (0..1), row 0 at the top. Glyphs of one font share the
+// height and the baseline row.
+struct Coverage {
+  int w = 0, h = 0;
+  std::vector<float> a;
+  float At(int x, int y) const { return x < 0 || y < 0 || x >= w || y >= h ? 0.0f : a[size_t(y * w + x)]; }
+};
+
+// Half-open pixel box; empty when x1 <= x0.
+struct Box {
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  bool empty() const { return x1 <= x0 || y1 <= y0; }
+  Box Union(const Box& o) const {
+    if (empty()) return o;
+    if (o.empty()) return *this;
+    return {std::min(x0, o.x0), std::min(y0, o.y0), std::max(x1, o.x1), std::max(y1, o.y1)};
+  }
+};
+
+struct GlyphStyle {
+  Color fillTop = Color::White(), fillBottom = Color::White();
+  float outline = 3, softness = 0;
+  Color outlineColor = Color::FromHex("#00000080");
+  int shadowX = 0, shadowY = 0, shadowBlur = 0;
+  Color shadowColor = Color::Clear();
+  bool trim = false;
+  float pixelsPerUnit = 0;  // 0: derived from the digits' height
+};
+
+GlyphStyle ReadStyle(const nlohmann::json& p) {
+  GlyphStyle s;
+  s.trim = true;
+  s.fillTop = ColorParam(p, "fillTop", "#FFFFFF");
+  s.fillBottom = ColorParam(p, "fillBottom", "#FFFFFF");
+  s.outline = std::max(0.0f, FloatParam(p, "outline", 3));
+  s.softness = std::max(0.0f, FloatParam(p, "outlineSoftness", 0));
+  s.outlineColor = ColorParam(p, "outlineColor", "#000000C0");
+  if (p.contains("shadowOffset") && p["shadowOffset"].is_array() && p["shadowOffset"].size() == 2 &&
+      p["shadowOffset"][0].is_number() && p["shadowOffset"][1].is_number()) {
+    s.shadowX = p["shadowOffset"][0].get<int>();
+    s.shadowY = p["shadowOffset"][1].get<int>();
+  }
+  s.shadowBlur = std::clamp(IntParam(p, "shadowBlur", 0), 0, 8);
+  s.shadowColor = ColorParam(p, "shadowColor", "#00000000");
+  s.pixelsPerUnit = std::max(0.0f, FloatParam(p, "pixelsPerUnit", 0));
+  return s;
+}
+
+Coverage Rasterise(TTF_Font* font, char ch) {
+  Coverage c;
+  const char text[2] = {ch, 0};
+  SDL_Surface* raw = TTF_RenderUTF8_Blended(font, text, SDL_Color{255, 255, 255, 255});
+  if (!raw) return c;
+  SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(raw);
+  if (!s) return c;
+  c.w = s->w;
+  c.h = s->h;
+  c.a.resize(size_t(c.w * c.h));
+  for (int y = 0; y < c.h; ++y) {
+    const Uint8* row = static_cast<const Uint8*>(s->pixels) + y * s->pitch;
+    for (int x = 0; x < c.w; ++x) c.a[size_t(y * c.w + x)] = row[x * 4 + 3] / 255.0f;
+  }
+  SDL_FreeSurface(s);
+  return c;
+}
+
+Box InkBounds(const Coverage& c) {
+  Box b{c.w, c.h, 0, 0};
+  for (int y = 0; y < c.h; ++y)
+    for (int x = 0; x < c.w; ++x)
+      if (c.a[size_t(y * c.w + x)] > 0.02f) b = {std::min(b.x0, x), std::min(b.y0, y), std::max(b.x1, x + 1), std::max(b.y1, y + 1)};
+  return b.empty() ? Box{} : b;
+}
+
+// Squared distances along one line to the nearest zero of `f` (0 inside, huge outside): the
+// lower envelope of parabolas, linear in the line's length.
+void DistanceLine(const std::vector<double>& f, std::vector<double>& d, std::vector<int>& v, std::vector<double>& z) {
+  const int n = int(f.size());
+  auto meet = [&](int q, int p) { return ((f[size_t(q)] + q * q) - (f[size_t(p)] + p * p)) / (2.0 * (q - p)); };
+  int k = 0;
+  v[0] = 0;
+  z[0] = -std::numeric_limits<double>::infinity();
+  z[1] = std::numeric_limits<double>::infinity();
+  for (int q = 1; q < n; ++q) {
+    double s = meet(q, v[size_t(k)]);
+    while (s <= z[size_t(k)]) s = meet(q, v[size_t(--k)]);  // z[0] is -inf: k stays >= 0
+    ++k;
+    v[size_t(k)] = q;
+    z[size_t(k)] = s;
+    z[size_t(k) + 1] = std::numeric_limits<double>::infinity();
+  }
+  k = 0;
+  for (int q = 0; q < n; ++q) {
+    while (z[size_t(k) + 1] < q) ++k;
+    const int p = v[size_t(k)];
+    d[size_t(q)] = double(q - p) * (q - p) + f[size_t(p)];
+  }
+}
+
+// Distance (pixels) from every pixel of a w x h grid to the nearest pixel whose `inside` is set.
+std::vector<float> DistanceField(const std::vector<bool>& inside, int w, int h) {
+  const double far = 1e9;  // farther than any glyph is wide
+  std::vector<double> grid(size_t(w * h));
+  for (size_t i = 0; i < grid.size(); ++i) grid[i] = inside[i] ? 0.0 : far;
+  const int n = std::max(w, h);
+  std::vector<double> f, d, z(size_t(n) + 1);
+  std::vector<int> v(static_cast<size_t>(n));
+  f.resize(size_t(h));
+  d.resize(size_t(h));
+  for (int x = 0; x < w; ++x) {
+    for (int y = 0; y < h; ++y) f[size_t(y)] = grid[size_t(y * w + x)];
+    DistanceLine(f, d, v, z);
+    for (int y = 0; y < h; ++y) grid[size_t(y * w + x)] = std::min(d[size_t(y)], far);
+  }
+  std::vector<float> out(size_t(w * h));
+  f.resize(size_t(w));
+  d.resize(size_t(w));
+  for (int y = 0; y < h; ++y) {
+    std::copy(grid.begin() + y * w, grid.begin() + (y + 1) * w, f.begin());
+    DistanceLine(f, d, v, z);
+    for (int x = 0; x < w; ++x) out[size_t(y * w + x)] = float(std::sqrt(d[size_t(x)]));
+  }
+  return out;
+}
+
+float SmoothStep(float lo, float hi, float x) {
+  const float t = std::clamp((x - lo) / std::max(1e-4f, hi - lo), 0.0f, 1.0f);
+  return t * t * (3 - 2 * t);
+}
+
+// Draws one glyph: `crop` is the part of the coverage kept, `band` the rows its gradient spans.
+std::shared_ptr<Texture> DrawGlyph(const Coverage& cov, Box crop, Box band, const GlyphStyle& st, int padX, int padY) {
+  const int w = crop.x1 - crop.x0 + 2 * padX, h = crop.y1 - crop.y0 + 2 * padY;
+  const int ox = crop.x0 - padX, oy = crop.y0 - padY;  // canvas pixel -> coverage pixel
+  std::vector<bool> inside(size_t(w * h));
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) inside[size_t(y * w + x)] = cov.At(x + ox, y + oy) >= 0.5f;
+  const std::vector<float> dist = DistanceField(inside, w, h);
+  // The pixel centre's distance to the ink edge is about half a pixel less than to the
+  // nearest inked centre.
+  std::vector<float> rim(size_t(w * h));
+  for (size_t i = 0; i < rim.size(); ++i)
+    rim[i] = st.outline <= 0 ? 0.0f
+                             : 1 - SmoothStep(st.outline - st.softness * 0.5f, st.outline + 1 + st.softness * 0.5f,
+                                              dist[i] - 0.5f);
+  auto rimAt = [&](int x, int y) { return x < 0 || y < 0 || x >= w || y >= h ? 0.0f : rim[size_t(y * w + x)]; };
+  Canvas c(w, h);
+  if (st.shadowColor.a > 0) {
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const float a = std::max(rimAt(x - st.shadowX, y - st.shadowY), cov.At(x + ox - st.shadowX, y + oy - st.shadowY));
+        c.Over(x, y, st.shadowColor.WithAlpha(st.shadowColor.a * a));
+      }
+    c.Blur(st.shadowBlur);
+  }
+  const float bandH = float(std::max(1, band.y1 - band.y0));
+  for (int y = 0; y < h; ++y) {
+    const Color fill = Mix(st.fillTop, st.fillBottom, std::clamp((float(y + oy) + 0.5f - band.y0) / bandH, 0.0f, 1.0f));
+    for (int x = 0; x < w; ++x) {
+      c.Over(x, y, st.outlineColor.WithAlpha(st.outlineColor.a * rim[size_t(y * w + x)]));
+      c.Over(x, y, fill.WithAlpha(fill.a * cov.At(x + ox, y + oy)));
+    }
+  }
+  return c.ToTexture();
+}
+
+// One set of glyph sprites named `set` + "_" + suffix.
+void GenerateSet(const std::string& fontPath, const std::string& set, const nlohmann::json& p, const GlyphStyle& st,
+                 GeneratedAssets& out) {
+  const int pt = std::clamp(IntParam(p, "pointSize", 72), 4, 512);
+  TTF_Font* font = TTF_OpenFont(fontPath.c_str(), pt);
+  if (!font) {
+    Log::Error("art: cannot open font " + fontPath + ": " + TTF_GetError());
+    return;
+  }
+  std::string chars;
+  for (char ch : p.value("characters", std::string("0123456789")))
+    if (!GlyphSuffix(ch).empty() && chars.find(ch) == std::string::npos) chars.push_back(ch);
+  std::vector<Coverage> glyphs;
+  Box all, digits;
+  for (char ch : chars) {
+    glyphs.push_back(Rasterise(font, ch));
+    const Box ink = InkBounds(glyphs.back());
+    all = all.Union(ink);
+    if (ch >= '0' && ch <= '9') digits = digits.Union(ink);
+  }
+  TTF_CloseFont(font);
+  if (digits.empty()) digits = all;
+  const int rimPad = int(std::ceil(st.outline + st.softness * 0.5f)) + 1;
+  const int shadowSpread = 3 * st.shadowBlur;  // three box passes
+  const int padX = rimPad + (st.shadowColor.a > 0 ? std::abs(st.shadowX) + shadowSpread : 0);
+  const int padY = rimPad + (st.shadowColor.a > 0 ? std::abs(st.shadowY) + shadowSpread : 0);
+  const float ppu = st.pixelsPerUnit > 0 ? st.pixelsPerUnit : float(digits.y1 - digits.y0) + 2 * st.outline;
+  for (size_t i = 0; i < chars.size(); ++i) {
+    const Coverage& cov = glyphs[i];
+    if (cov.w == 0) continue;
+    Box crop{0, 0, cov.w, cov.h};
+    if (st.trim) {
+      const Box ink = InkBounds(cov);
+      if (ink.empty()) continue;
+      crop = {ink.x0, all.y0, ink.x1, all.y1};
+    }
+    const std::string name = GlyphSpriteName(set, chars[i]);
+    out.AddSprite(name, std::make_unique<Sprite>(name, DrawGlyph(cov, crop, digits, st, padX, padY), ppu));
+  }
+}
+
+}  // namespace
+
 void GenerateGlyphs(const nlohmann::json& p, GeneratedAssets& out) {
   if (!TTF_WasInit() && TTF_Init() != 0) {
     Log::Error(std::string("art: SDL_ttf: ") + TTF_GetError());
     return;
   }
   const std::string fontPath = GlyphFontPath(p);
-  const int pt = IntParam(p, "pointSize", 72);
-  const int outline = IntParam(p, "outline", 3);
-  const float ppu = FloatParam(p, "pixelsPerUnit", 96);
-  const Color outlineColor = ColorParam(p, "outlineColor", "#00000080");
-  TTF_Font* font = TTF_OpenFont(fontPath.c_str(), pt);
-  if (!font) {
-    Log::Error("art: cannot open font " + fontPath + ": " + TTF_GetError());
-    return;
+  GlyphStyle white;
+  white.outline = float(IntParam(p, "outline", 3));
+  white.outlineColor = ColorParam(p, "outlineColor", "#00000080");
+  white.pixelsPerUnit = FloatParam(p, "pixelsPerUnit", 96);
+  GenerateSet(fontPath, "glyph", p, white, out);
+  if (!p.contains("sets") || !p["sets"].is_object()) return;
+  for (const auto& [set, params] : p["sets"].items()) {
+    if (set == "glyph" || set.empty() || !params.is_object()) {
+      Log::Warning("art: glyph set \"" + set + "\" skipped (a set is an object and not named \"glyph\")");
+      continue;
+    }
+    GenerateSet(fontPath, set, params, ReadStyle(params), out);
   }
-  const std::string chars = p.value("characters", std::string("0123456789"));
-  for (char ch : chars) {
-    const std::string name = GlyphSpriteName(ch);
-    if (name.empty()) continue;
-    const char text[2] = {ch, 0};
-    SDL_Surface* raw = TTF_RenderUTF8_Blended(font, text, SDL_Color{255, 255, 255, 255});
-    if (!raw) continue;
-    SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(raw);
-    if (!s) continue;
-    const int pad = outline + 1;
-    Canvas c(s->w + 2 * pad, s->h + 2 * pad);
-    auto alphaAt = [&](int x, int y) -> float {
-      if (x < 0 || y < 0 || x >= s->w || y >= s->h) return 0;
-      return static_cast<const Uint8*>(s->pixels)[y * s->pitch + x * 4 + 3] / 255.0f;
-    };
-    // Outline: the glyph's coverage dilated by a disc of radius `outline`.
-    for (int y = 0; y < c.height(); ++y)
-      for (int x = 0; x < c.width(); ++x) {
-        float a = 0;
-        for (int dy = -outline; dy <= outline; ++dy)
-          for (int dx = -outline; dx <= outline; ++dx)
-            if (dx * dx + dy * dy <= outline * outline) a = std::max(a, alphaAt(x - pad + dx, y - pad + dy));
-        Color k = outlineColor;
-        k.a *= a;
-        c.Over(x, y, k);
-        c.Over(x, y, Color(1, 1, 1, alphaAt(x - pad, y - pad)));
-      }
-    SDL_FreeSurface(s);
-    out.AddSprite(name, std::make_unique<Sprite>(name, c.ToTexture(), ppu));
-  }
-  TTF_CloseFont(font);
 }
 
 }  // namespace Engine::Art
