@@ -231,6 +231,19 @@ TEST_F(SpriteFontTest, ParseReadsListedGlyphsAndGlyphSetsAndLeavesOutMissingSpri
   }
 }
 
+TEST_F(SpriteFontTest, BlanksTakeTheirAdvanceAndDrawNothing) {
+  Register("tset_1", 4);
+  auto font = CustomFont::Parse(R"({"glyphSet": "tset", "characters": "1", "blanks": {".": 0.2, "xx": 1, "-": "a"}})",
+                                "blanks");
+  EXPECT_EQ(logs.ProblemsMentioning("CustomFont blanks: a blank needs one character"), 2) << logs.All();
+  CustomFontDisplay& d = Display(font);
+  d.UpdateText(".1.");
+  EXPECT_FLOAT_EQ(d.Width(), 0.8f) << "0.2 + 0.4 + 0.2";
+  EXPECT_EQ(d.glyphDisplays()[0]->sprite, nullptr);
+  EXPECT_FLOAT_EQ(d.glyphDisplays()[1]->transform().localPosition().x, 0.4f);
+  EXPECT_EQ(logs.ProblemsMentioning("CustomFont"), 2) << "nothing is missing: " << logs.All();
+}
+
 TEST_F(SpriteFontTest, TheScoreAndSmallFontAssetsShowEveryDigitProportionally) {
   Engine::GeneratedAssets::Shared().Generate(BLOCKPUZZLE_SOURCE_ASSETS);
   for (const char* name : {"score", "small"}) {

@@ -72,6 +72,19 @@ void AddSetGlyphs(const std::string& set, const nlohmann::json& doc, CustomFont&
   }
 }
 
+// Characters that take room but draw nothing ("blanks": {".": 0.1}): the score's framing dots.
+void AddBlankGlyphs(const nlohmann::json& blanks, CustomFont& font, const std::string& source) {
+  for (const auto& [text, advance] : blanks.items()) {
+    const char16_t c = SingleCharacter(nlohmann::json(text));
+    if (!c || !advance.is_number()) {
+      Warn(source, "a blank needs one character and its advance: \"" + text + "\"");
+      continue;
+    }
+    const float half = advance.get<float>() / 2;
+    font.Glyphs.push_back({c, {nullptr, half, half}});
+  }
+}
+
 // Kept with the sprites a font was made from, to notice a regeneration that replaced them.
 struct LoadedFont {
   std::shared_ptr<const CustomFont> font;
@@ -115,6 +128,7 @@ std::shared_ptr<CustomFont> CustomFont::Parse(const std::string& json, const std
   if (doc.contains("glyphs") && doc["glyphs"].is_array()) AddListedGlyphs(doc["glyphs"], *font, source);
   if (doc.contains("glyphSet") && doc["glyphSet"].is_string())
     AddSetGlyphs(doc["glyphSet"].get<std::string>(), doc, *font, source);
+  if (doc.contains("blanks") && doc["blanks"].is_object()) AddBlankGlyphs(doc["blanks"], *font, source);
   if (font->Glyphs.empty()) Warn(source, "no glyphs");
   return font;
 }
@@ -138,7 +152,8 @@ std::shared_ptr<const CustomFont> CustomFont::Load(const std::string& name) {
     font = Parse(text, name);
   }
   slot.sprites.clear();
-  for (const CustomGlyph& g : font->Glyphs) slot.sprites.emplace_back(g.GlyphSprite.Sprite->name(), g.GlyphSprite.Sprite);
+  for (const CustomGlyph& g : font->Glyphs)
+    if (g.GlyphSprite.Sprite) slot.sprites.emplace_back(g.GlyphSprite.Sprite->name(), g.GlyphSprite.Sprite);
   slot.font = std::move(font);
   return slot.font;
 }

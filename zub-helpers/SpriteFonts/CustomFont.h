@@ -11,7 +11,8 @@
 // width, plus the optional adjustments in "kerning":
 //   {"glyphSet": "score", "characters": "0123456789.,", "glyphSpacing": -0.04,
 //    "spaceSpacing": 0.3, "kerning": {"1": {"front": -0.01, "back": -0.01}}}
-// Listed glyphs come before the set's, so they win for a character in both.
+// "blanks": {".": 0.1} adds characters that take that advance but draw nothing.
+// Listed glyphs come before the set's, and the set's before the blanks, so the first wins.
 //
 // Glyph sprites are generated art, looked up by name in GeneratedAssets; a font holds them as
 // they were when it was loaded (Load again after a new GeneratedAssets::Generate).
