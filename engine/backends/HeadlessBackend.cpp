@@ -58,7 +58,7 @@ bool HeadlessBackend::PollEvents(Scene&) {
 
 void HeadlessBackend::Present(Scene& scene) {
   if (!_drawing || !_renderer) return;
-  RendererPass::Draw(scene, _renderer, _width, _height);
+  RendererPass::Draw(scene, _renderer, _surface, _width, _height);
   SDL_RenderPresent(_renderer);
   ++_presented;
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The backend for tests, tools and CI: fixed frame steps of 1 / Time::targetFrameRate()
 // seconds (1/60 when unpaced), no window, no waiting, no GPU. Scripted input is applied at the
-// start of each frame; every frame is drawn by SDL's software renderer into an offscreen
-// surface, which screenshots write as PNG.
+// start of each frame; every frame is drawn into an offscreen surface (axis-aligned quads by
+// the pass itself, turned ones by SDL's software renderer), which screenshots write as PNG.
 // Depends on: Backend, ScriptedInput, RendererPass, SDL2 (+ SDL_image for PNG).
 #include <cstdint>
 

@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/SoftwareRaster.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Transform.h"
@@ -15,10 +17,80 @@ namespace Engine {
 
 namespace {
 Uint8 ToByte(float v) { return Uint8(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+
+// An axis-aligned quad as whole-pixel rectangles: where it lands and which texels it shows.
+struct AlignedQuad {
+  SoftwareRaster::IntRect src, dst;
+  bool mirrorX = false, mirrorY = false;
+};
+
+// Nearly all quads are axis-aligned; turned ones have no rectangle.
+std::optional<AlignedQuad> AxisAligned(const Vector2 (&pixels)[4], float u0, float v0, float u1, float v1, float textureWidth,
+                                       float textureHeight) {
+  const float eps = 0.01f;
+  if (std::fabs(pixels[0].y - pixels[1].y) >= eps || std::fabs(pixels[1].x - pixels[2].x) >= eps ||
+      std::fabs(pixels[2].y - pixels[3].y) >= eps || std::fabs(pixels[3].x - pixels[0].x) >= eps)
+    return std::nullopt;
+  const float x0 = std::min(pixels[0].x, pixels[1].x), x1 = std::max(pixels[0].x, pixels[1].x);
+  const float y0 = std::min(pixels[0].y, pixels[3].y), y1 = std::max(pixels[0].y, pixels[3].y);
+  AlignedQuad q;
+  // Mirrored corners (negative scale) flip the picture.
+  q.mirrorX = (pixels[1].x < pixels[0].x) != (u1 < u0);
+  q.mirrorY = (pixels[3].y > pixels[0].y) != (v1 < v0);
+  q.src = {int(std::lround(std::min(u0, u1) * textureWidth)), int(std::lround(std::min(v0, v1) * textureHeight)),
+           int(std::lround(std::fabs(u1 - u0) * textureWidth)), int(std::lround(std::fabs(v1 - v0) * textureHeight))};
+  // Edges snapped to whole pixels, so slices of one panel meet without a seam.
+  const int sx0 = int(std::lround(x0)), sy0 = int(std::lround(y0));
+  q.dst = {sx0, sy0, int(std::lround(x1)) - sx0, int(std::lround(y1)) - sy0};
+  return q;
+}
+
+SoftwareRaster::Pixels PixelsOf(SDL_Surface* s) {
+  return {static_cast<uint8_t*>(s->pixels), s->w, s->h, s->pitch};
+}
+SoftwareRaster::ConstPixels PixelsOf(const Texture& t) { return {t.pixels(), t.width(), t.height(), t.pitch()}; }
+
+// One for every software pass: a sprite keeps its size from frame to frame, whichever
+// backend draws it.
+SoftwareRaster::StretchCache& Stretches() {
+  static SoftwareRaster::StretchCache cache;
+  return cache;
+}
+
+void DrawTextured(SDL_Surface* surface, Texture& texture, const AlignedQuad& q, SoftwareRaster::Rgba tint) {
+  if (static_cast<long long>(q.dst.w) * q.dst.h > SoftwareRaster::StretchCache::kMaxImagePixels) {
+    SoftwareRaster::BlitScaled(PixelsOf(surface), PixelsOf(texture), q.src, q.dst, q.mirrorX, q.mirrorY, tint);
+    return;
+  }
+  const SoftwareRaster::StretchCache::Key key{texture.id(), texture.version(), q.src, q.dst.w, q.dst.h, q.mirrorX, q.mirrorY};
+  SoftwareRaster::BlitStretched(PixelsOf(surface), Stretches().Get(key, PixelsOf(texture)), q.dst.x, q.dst.y, tint);
+}
 }  // namespace
+
+struct DrawContext::Quad {
+  Texture* texture;
+  Vector2 pixels[4];
+  float u0, v0, u1, v1;
+  Color color;
+  SDL_Color bytes;
+  std::optional<AlignedQuad> aligned;
+};
 
 DrawContext::DrawContext(SDL_Renderer* renderer, const Camera* camera, int widthPixels, int heightPixels)
     : _renderer(renderer), _camera(camera), _width(widthPixels), _height(heightPixels) {}
+
+DrawContext::DrawContext(SDL_Renderer* renderer, SDL_Surface* surface, const Camera* camera, int widthPixels,
+                         int heightPixels)
+    : DrawContext(renderer, camera, widthPixels, heightPixels) {
+  // Any other layout, or a surface of another size, is left to SDL.
+  if (surface && surface->format->format == SDL_PIXELFORMAT_RGBA32 && surface->w == widthPixels &&
+      surface->h == heightPixels && !SDL_MUSTLOCK(surface))
+    _surface = surface;
+}
+
+DrawContext::~DrawContext() {
+  if (!_quads.empty()) Finish();
+}
 
 Vector2 DrawContext::WorldToPixel(Vector3 world) const {
   Vector3 vp = _camera->WorldToViewportPoint(world);
@@ -39,32 +111,98 @@ void DrawContext::DrawQuad(Texture* texture, const Vector3 (&corners)[4], float 
 void DrawContext::DrawPixelQuad(Texture* texture, const Vector2 (&pixels)[4], float u0, float v0, float u1, float v1,
                                 Color color) {
   if (color.a <= 0.0f) return;
+  if (_surface)
+    Record(texture, pixels, u0, v0, u1, v1, color);
+  else
+    DrawWithSdl(texture, pixels, u0, v0, u1, v1, color);
+}
+
+void DrawContext::Clear(Color color) {
+  color.a = 1;
+  if (_surface) {
+    const Vector2 whole[4] = {{0, float(_height)}, {float(_width), float(_height)}, {float(_width), 0}, {0, 0}};
+    Record(nullptr, whole, 0, 0, 1, 1, color);
+    return;
+  }
+  SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(_renderer, ToByte(color.r), ToByte(color.g), ToByte(color.b), 255);
+  SDL_RenderClear(_renderer);
+  SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
+}
+
+void DrawContext::Record(Texture* texture, const Vector2 (&pixels)[4], float u0, float v0, float u1, float v1,
+                         Color color) {
+  Quad q{texture, {pixels[0], pixels[1], pixels[2], pixels[3]}, u0, v0, u1, v1, color,
+         SDL_Color{ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a)}, std::nullopt};
+  if (q.bytes.a == 0) return;
+  q.aligned = AxisAligned(pixels, u0, v0, u1, v1, texture ? float(texture->width()) : 0, texture ? float(texture->height()) : 0);
+  if (q.aligned) {
+    const SoftwareRaster::IntRect& d = q.aligned->dst;
+    // Nothing of it would show.
+    if (d.w <= 0 || d.h <= 0 || d.x >= _width || d.y >= _height || d.x + d.w <= 0 || d.y + d.h <= 0) return;
+    if (texture && (q.aligned->src.w <= 0 || q.aligned->src.h <= 0)) return;
+  }
+  _quads.push_back(q);
+}
+
+bool DrawContext::CoversTarget(const Quad& q) const {
+  if (!q.aligned || q.bytes.a != 255) return false;
+  const SoftwareRaster::IntRect& d = q.aligned->dst;
+  if (d.x > 0 || d.y > 0 || d.x + d.w < _width || d.y + d.h < _height) return false;
+  const SoftwareRaster::IntRect& s = q.aligned->src;
+  return !q.texture || q.texture->RegionOpaque(s.x, s.y, s.w, s.h);
+}
+
+void DrawContext::Finish() {
+  size_t first = 0;
+  for (size_t i = _quads.size(); i-- > 0;)
+    if (CoversTarget(_quads[i])) {
+      first = i;
+      break;
+    }
+  for (size_t i = first; i < _quads.size(); ++i) DrawRecorded(_quads[i]);
+  _quads.clear();
+  if (_sdlPending) SDL_RenderFlush(_renderer);
+  _sdlPending = false;
+  if (_surface) Stretches().EndFrame();
+}
+
+void DrawContext::DrawRecorded(const Quad& q) {
+  if (!q.aligned) {
+    DrawWithSdl(q.texture, q.pixels, q.u0, q.v0, q.u1, q.v1, q.color);
+    _sdlPending = true;
+    return;
+  }
+  // SDL queues its draws: what it was given must land before the pixels are written here.
+  if (_sdlPending) SDL_RenderFlush(_renderer);
+  _sdlPending = false;
+  const SoftwareRaster::Rgba tint{q.bytes.r, q.bytes.g, q.bytes.b, q.bytes.a};
+  if (q.texture)
+    DrawTextured(_surface, *q.texture, *q.aligned, tint);
+  else
+    SoftwareRaster::FillRect(PixelsOf(_surface), q.aligned->dst, tint);
+  ++_drawCalls;
+}
+
+void DrawContext::DrawWithSdl(Texture* texture, const Vector2 (&pixels)[4], float u0, float v0, float u1, float v1,
+                              Color color) {
   SDL_Texture* tex = texture ? texture->ForRenderer(_renderer) : nullptr;
   if (texture && !tex) return;
   const SDL_Color c{ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a)};
-  // Axis-aligned quads (nearly all of them) go through the copy path: the software renderer
-  // stretches those with filtering and several times faster than it fills triangles.
-  const float eps = 0.01f;
-  if (tex && std::fabs(pixels[0].y - pixels[1].y) < eps && std::fabs(pixels[1].x - pixels[2].x) < eps &&
-      std::fabs(pixels[2].y - pixels[3].y) < eps && std::fabs(pixels[3].x - pixels[0].x) < eps) {
-    const float x0 = std::min(pixels[0].x, pixels[1].x), x1 = std::max(pixels[0].x, pixels[1].x);
-    const float y0 = std::min(pixels[0].y, pixels[3].y), y1 = std::max(pixels[0].y, pixels[3].y);
-    // Mirrored corners (negative scale) flip the picture.
-    const bool mirrorX = (pixels[1].x < pixels[0].x) != (u1 < u0);
-    const bool mirrorY = (pixels[3].y > pixels[0].y) != (v1 < v0);
-    const float tw = float(texture->width()), th = float(texture->height());
-    const SDL_Rect src{int(std::lround(std::min(u0, u1) * tw)), int(std::lround(std::min(v0, v1) * th)),
-                       int(std::lround(std::fabs(u1 - u0) * tw)), int(std::lround(std::fabs(v1 - v0) * th))};
-    // Edges snapped to whole pixels, so slices of one panel meet without a seam.
-    const float sx0 = std::round(x0), sy0 = std::round(y0);
-    const SDL_FRect dst{sx0, sy0, std::round(x1) - sx0, std::round(y1) - sy0};
-    if (dst.w <= 0 || dst.h <= 0 || src.w <= 0 || src.h <= 0) return;
-    SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
-    SDL_SetTextureAlphaMod(tex, c.a);
-    const int flip = (mirrorX ? SDL_FLIP_HORIZONTAL : 0) | (mirrorY ? SDL_FLIP_VERTICAL : 0);
-    SDL_RenderCopyExF(_renderer, tex, &src, &dst, 0.0, nullptr, SDL_RendererFlip(flip));
-    ++_drawCalls;
-    return;
+  // Axis-aligned quads (nearly all of them) go through the copy path: the renderer stretches
+  // those with filtering and faster than it fills triangles.
+  if (tex && !_surface) {
+    if (const std::optional<AlignedQuad> q = AxisAligned(pixels, u0, v0, u1, v1, float(texture->width()), float(texture->height()))) {
+      if (q->dst.w <= 0 || q->dst.h <= 0 || q->src.w <= 0 || q->src.h <= 0) return;
+      const SDL_Rect src{q->src.x, q->src.y, q->src.w, q->src.h};
+      const SDL_FRect dst{float(q->dst.x), float(q->dst.y), float(q->dst.w), float(q->dst.h)};
+      SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
+      SDL_SetTextureAlphaMod(tex, c.a);
+      const int flip = (q->mirrorX ? SDL_FLIP_HORIZONTAL : 0) | (q->mirrorY ? SDL_FLIP_VERTICAL : 0);
+      SDL_RenderCopyExF(_renderer, tex, &src, &dst, 0.0, nullptr, SDL_RendererFlip(flip));
+      ++_drawCalls;
+      return;
+    }
   }
   if (tex) {
     SDL_SetTextureColorMod(tex, 255, 255, 255);
@@ -91,16 +229,20 @@ std::vector<Renderer*> RendererPass::Collect(const Scene& scene) {
 }
 
 int RendererPass::Draw(const Scene& scene, SDL_Renderer* renderer, int widthPixels, int heightPixels) {
-  SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+  return Draw(scene, renderer, nullptr, widthPixels, heightPixels);
+}
+
+int RendererPass::Draw(const Scene& scene, SDL_Renderer* renderer, SDL_Surface* surface, int widthPixels, int heightPixels) {
   const Camera* camera = Camera::main();
-  Color bg = camera ? camera->backgroundColor : Color::Black();
-  SDL_SetRenderDrawColor(renderer, ToByte(bg.r), ToByte(bg.g), ToByte(bg.b), 255);
-  SDL_RenderClear(renderer);
-  if (!camera) return 0;
-  SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
-  DrawContext context(renderer, camera, widthPixels, heightPixels);
+  DrawContext context(renderer, surface, camera, widthPixels, heightPixels);
+  context.Clear(camera ? camera->backgroundColor : Color::Black());
+  if (!camera) {
+    context.Finish();
+    return 0;
+  }
   std::vector<Renderer*> renderers = Collect(scene);
   for (Renderer* r : renderers) r->Draw(context);
+  context.Finish();
   return int(renderers.size());
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/platform/Log.h"
+#include "engine/render/SoftwareRaster.h"
 
 namespace Engine {
 
@@ -17,16 +18,20 @@ std::vector<Texture*>& LiveTextures() {
   static auto* all = new std::vector<Texture*>;
   return *all;
 }
+uint64_t NextId() {
+  static uint64_t next = 0;
+  return ++next;
+}
 }  // namespace
 
-Texture::Texture(int width, int height) : _width(std::max(1, width)), _height(std::max(1, height)) {
+Texture::Texture(int width, int height) : _width(std::max(1, width)), _height(std::max(1, height)), _id(NextId()) {
   _surface = SDL_CreateRGBSurfaceWithFormat(0, _width, _height, 32, SDL_PIXELFORMAT_RGBA32);
   assert(_surface && "out of memory for a texture");
   SDL_FillRect(_surface, nullptr, 0);
   LiveTextures().push_back(this);
 }
 
-Texture::Texture(SDL_Surface* surface) {
+Texture::Texture(SDL_Surface* surface) : _id(NextId()) {
   if (surface && surface->format->format != SDL_PIXELFORMAT_RGBA32) {
     SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(surface);
@@ -51,6 +56,16 @@ uint8_t* Texture::pixels() { return static_cast<uint8_t*>(_surface->pixels); }
 const uint8_t* Texture::pixels() const { return static_cast<const uint8_t*>(_surface->pixels); }
 int Texture::pitch() const { return _surface->pitch; }
 void Texture::MarkDirty() { ++_version; }
+
+bool Texture::RegionOpaque(int x, int y, int w, int h) {
+  for (const OpaqueCheck& c : _opaqueChecks)
+    if (c.x == x && c.y == y && c.w == w && c.h == h && c.version == _version) return c.opaque;
+  const bool opaque = SoftwareRaster::RegionOpaque({pixels(), _width, _height, pitch()}, {x, y, w, h});
+  // A texture is asked about one or two regions (a background, a sheet's frame).
+  if (_opaqueChecks.size() >= 4) _opaqueChecks.erase(_opaqueChecks.begin());
+  _opaqueChecks.push_back({x, y, w, h, _version, opaque});
+  return opaque;
+}
 
 SDL_Texture* Texture::ForRenderer(SDL_Renderer* renderer) {
   Upload& up = _uploads[renderer];
