@@ -1,5 +1,7 @@
 #include "app/GameScene.h"
 
+#include "app/GameSceneDisplays.h"
+
 #include <nlohmann/json.hpp>
 
 #include "engine/art/GeneratedAssets.h"
@@ -11,7 +13,6 @@
 #include "engine/scene/GameObject.h"
 #include "game/BlockPiece.h"
 #include "game/BlockPieceManager.h"
-#include "game/ComboDisplay.h"
 #include "game/GameOverManager/GameOverManager.h"
 #include "game/Grid/GridManager.h"
 #include "game/Grid/JsonAsset.h"
@@ -19,7 +20,6 @@
 #include "game/OfferManager.h"
 #include "game/ScoreManager.h"
 #include "game/StateSaveManager.h"
-#include "game/StreakDisplay.h"
 #include "game/TutorialMessage.h"
 #include "game/ZUBUniques/ZUBUniques.h"
 #include "services/Ads/AdScreen.h"
@@ -33,36 +33,7 @@ namespace {
 namespace A = BlockPuzzle::Grid::JsonAsset;
 using Engine::GameObject;
 
-// Shows the score as it counts up; redraws its text only when the number changes. (The
-// score's own text, with the score font's dots, waits for the sprite font.)
-class ScoreText : public Engine::Component {
- public:
-  Engine::TextRenderer* text = nullptr;
-
- protected:
-  void Update() override {
-    const int value = ScoreManager::Main ? ScoreManager::Main->DisplayedCurrentScore() : ScoreManager::CurrentScore();
-    if (value == _shown) return;
-    _shown = value;
-    text->SetText(std::to_string(value));
-  }
-
- private:
-  int _shown = -1;
-};
-
 const Engine::Sprite* Art(const std::string& name) { return Engine::GeneratedAssets::Shared().GetSprite(name); }
-
-Engine::TextRenderer& Text(Engine::Scene& scene, const char* name, Engine::Vector2 at, float size, int order) {
-  GameObject& o = scene.CreateGameObject(name);
-  o.transform().SetLocalPosition(Engine::Vector3(at));
-  auto& t = o.AddComponent<Engine::TextRenderer>();
-  t.fontSize = size;
-  t.rectSize = {9, size * 2.4f};
-  t.bold = true;
-  t.sortingOrder = order;
-  return t;
-}
 
 void BuildGameOver(Engine::Scene& scene, GameScene& game) {
   GameObject& root = scene.CreateGameObject("Game Over");
@@ -120,8 +91,6 @@ GameScene BuildGameScene(Engine::Scene& scene, const std::optional<std::string>&
   game.score->offerManager = &offer;
   game.score->ApplyDesignerValues(A::LoadAsset("score/ScoreManager.json", "ScoreManager"));
   game.save = &services.AddComponent<StateSaveManager>();
-  auto& combo = services.AddComponent<ComboDisplay>();
-  auto& streak = services.AddComponent<StreakDisplay>();
   auto& tutorial = services.AddComponent<TutorialMessage>();
 
   GameObject& board = scene.CreateGameObject("Board");
@@ -130,8 +99,6 @@ GameScene BuildGameScene(Engine::Scene& scene, const std::optional<std::string>&
   game.grid = &board.AddComponent<BlockPuzzle::Grid::GridManager>();
   game.grid->ApplyDesignerValues(A::LoadAsset("grid/GridManager.json", "GridManager"));
   game.grid->gridBG = &bg;
-  game.grid->comboDisplay = &combo;
-  game.grid->streakDisplay = &streak;
 
   const nlohmann::json trayValues = A::LoadAsset("pieces/BlockPieceManager.json", "BlockPieceManager");
   GameObject& trayObject = scene.CreateGameObject("Block Piece Manager");
@@ -154,8 +121,7 @@ GameScene BuildGameScene(Engine::Scene& scene, const std::optional<std::string>&
 
   // Created after the tray so that the tap that starts a new game is not also a pick-up.
   BuildGameOver(scene, game);
-  auto& scoreText = Text(scene, "Score", {0, 6.1f}, 1.1f, 50);
-  scene.CreateGameObject("Score Display").AddComponent<ScoreText>().text = &scoreText;
+  BuildDisplays(scene, game);
 
   game.save->gridManager = game.grid;
   game.save->blockPieceManager = game.pieces;
