@@ -59,7 +59,8 @@ inline void Over(uint8_t* out, uint32_t s) {
 }
 
 // `in` (n pixels, each multiplied by `tint`) blended over `out`.
-void BlendSpan(uint8_t* out, const uint32_t* in, int n, Rgba tint) {
+template <bool kTinted>
+void BlendSpanAs(uint8_t* out, const uint32_t* in, int n, Rgba tint) {
   int i = 0;
 #if defined(__SSE2__)
   // Four pixels at a time in 16-bit lanes. The alpha lane is multiplied by 255 instead of by
@@ -72,7 +73,7 @@ void BlendSpan(uint8_t* out, const uint32_t* in, int n, Rgba tint) {
     return _mm_srli_epi16(_mm_add_epi16(v, _mm_srli_epi16(v, 8)), 8);
   };
   auto blend2 = [&](__m128i s, __m128i d) {
-    s = div255(_mm_mullo_epi16(s, tint16));
+    if constexpr (kTinted) s = div255(_mm_mullo_epi16(s, tint16));
     const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xFF), 0xFF);
     const __m128i m = _mm_or_si128(_mm_andnot_si128(alphaLanes, a), _mm_and_si128(alphaLanes, c255));
     return div255(_mm_add_epi16(_mm_mullo_epi16(s, m), _mm_mullo_epi16(d, _mm_sub_epi16(c255, a))));
@@ -85,8 +86,14 @@ void BlendSpan(uint8_t* out, const uint32_t* in, int n, Rgba tint) {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i * 4), _mm_packus_epi16(lo, hi));
   }
 #endif
-  const bool tinted = tint.r != 255 || tint.g != 255 || tint.b != 255 || tint.a != 255;
-  for (; i < n; ++i) Over(out + i * 4, tinted ? Modulate(in[i], tint) : in[i]);
+  for (; i < n; ++i) Over(out + i * 4, kTinted ? Modulate(in[i], tint) : in[i]);
+}
+
+void BlendSpan(uint8_t* out, const uint32_t* in, int n, Rgba tint) {
+  if (tint.r != 255 || tint.g != 255 || tint.b != 255 || tint.a != 255)
+    BlendSpanAs<true>(out, in, n, tint);
+  else
+    BlendSpanAs<false>(out, in, n, tint);
 }
 
 IntRect Intersect(IntRect a, IntRect b) {
