@@ -1,19 +1,23 @@
+// The cell visual's designer values, its parts, the shield badge and the bursts. The motions
+// are in GridBlockDisplayMotion.cpp.
 #include "game/Grid/GridBlockDisplay.h"
 
-#include <cmath>
+#include <map>
+#include <optional>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/art/GeneratedAssets.h"
-#include "engine/art/GlyphNames.h"
-#include "engine/platform/AppInfo.h"
 #include "engine/platform/Log.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
-#include "engine/scene/Time.h"
 #include "engine/scene/Transform.h"
 #include "game/Grid/JsonAsset.h"
+#include "game/Puffer.h"
+#include "game/SpriteRandomizer.h"
 #include "zub-helpers/SoundGroup.h"
+#include "zub-helpers/SpriteFonts/CustomFontDisplay.h"
 
 using Engine::Color;
 using Engine::SpriteRenderer;
@@ -27,15 +31,64 @@ const Engine::Sprite* SpriteNamed(const std::string& name) {
   return Engine::GeneratedAssets::Shared().GetSprite(name);
 }
 
-Vector2 Normalised(Vector2 v) {
-  float m = v.Magnitude();
-  return m < 0.00001f ? Vector2::Zero() : v / m;
-}
-
 SpriteRenderer& Part(Engine::GameObject& parent, const char* name, const std::string& sprite, int order) {
   auto& go = parent.scene().CreateGameObject(name, &parent.transform());
-  auto& r = go.AddComponent<SpriteRenderer>(SpriteNamed(sprite), order);
-  return r;
+  return go.AddComponent<SpriteRenderer>(SpriteNamed(sprite), order);
+}
+
+void ReadNames(const nlohmann::json& j, const char* key, std::vector<std::string>& out, const std::string& what) {
+  if (!j.is_object() || !j.contains(key)) return;
+  const nlohmann::json& list = j[key];
+  if (!list.is_array()) {
+    Engine::Log::Warning("[" + what + "] - '" + key + "' is not a list of names; keeping the default");
+    return;
+  }
+  out.clear();
+  for (const auto& name : list)
+    if (name.is_string()) out.push_back(name.get<std::string>());
+}
+
+// A particle preset read once per run. The sprite is looked up again at each use, since the
+// generated art may be made anew (tests do) and the old pictures go with it.
+struct BurstPreset {
+  Engine::ParticleSettings settings;
+  std::string sprite;
+};
+
+const BurstPreset* Preset(const std::string& name) {
+  static std::map<std::string, std::optional<BurstPreset>> cache;
+  if (name.empty()) return nullptr;
+  const std::string& dir = Engine::GeneratedAssets::Shared().assetsDir();
+  auto [it, added] = cache.try_emplace(dir + "\n" + name);
+  if (added) {
+    Engine::ParticleSystem loader;
+    if (loader.LoadPreset(name)) {
+      const nlohmann::json doc = BlockPuzzle::Grid::JsonAsset::LoadFile(dir + "/art/particles.json", "GridBlockDisplay");
+      std::string sprite = "particle";
+      BlockPuzzle::Grid::JsonAsset::Read(doc.value(name, nlohmann::json::object()), "sprite", sprite, "GridBlockDisplay");
+      it->second = BurstPreset{loader.settings, sprite};
+    }
+  }
+  return it->second ? &*it->second : nullptr;
+}
+
+// The colour a burst of this block takes: the middle of the picture, where its face is.
+Color DominantColour(const Engine::Sprite* sprite) {
+  if (!sprite || !sprite->texture()) return Color::White();
+  const Engine::Texture& tex = *sprite->texture();
+  const Engine::Rect r = sprite->rect();
+  const int cx = int(r.x + r.width / 2), cy = int(r.y + r.height / 2);
+  float sum[3] = {0, 0, 0};
+  int n = 0;
+  for (int y = cy - 2; y <= cy + 2; ++y)
+    for (int x = cx - 2; x <= cx + 2; ++x) {
+      if (x < 0 || y < 0 || x >= tex.width() || y >= tex.height()) continue;
+      const uint8_t* p = tex.pixels() + y * tex.pitch() + x * 4;
+      for (int c = 0; c < 3; ++c) sum[c] += float(p[c]);
+      ++n;
+    }
+  if (n == 0) return Color::White();
+  return {sum[0] / (255.0f * float(n)), sum[1] / (255.0f * float(n)), sum[2] / (255.0f * float(n)), 1.0f};
 }
 
 }  // namespace
@@ -50,45 +103,102 @@ GridBlockDisplay::Settings GridBlockDisplay::Settings::FromJson(const nlohmann::
   Read(j, "shadowSprite", s.shadowSprite, what);
   Read(j, "shieldSprite", s.shieldSprite, what);
   Read(j, "shieldBreakSound", s.shieldBreakSound, what);
+  Read(j, "shieldFont", s.shieldFont, what);
+  Read(j, "clearParticles", s.clearParticles, what);
+  Read(j, "shieldBreakParticles", s.shieldBreakParticles, what);
+  ReadNames(j, "blockSprites", s.blockSprites, what);
   Read(j, "shadowDirection", s.shadowDirection, what);
   Read(j, "maxShadowHeight", s.maxShadowHeight, what);
   Read(j, "maxShadowAlpha", s.maxShadowAlpha, what);
+  ReadDesignerCurve(j, "shadowAlphaCurve", s.shadowAlphaCurve, what);
+  Read(j, "placeDuration", s.placeDuration, what);
+  ReadDesignerCurve(j, "placeCurve", s.placeCurve, what);
+  ReadDesignerCurve(j, "movePlaceCurve", s.movePlaceCurve, what);
+  if (j.is_object() && j.contains("breakableAnimationSettings"))
+    s.breakableAnimationSettings = DisplayBreakableAnimationSettings::FromJson(j["breakableAnimationSettings"]);
+  Read(j, "breakDuration", s.breakDuration, what);
+  ReadDesignerCurve(j, "breakCurve", s.breakCurve, what);
+  ReadDesignerCurve(j, "breakOffsetCurve", s.breakOffsetCurve, what);
   Read(j, "breakableHighlightAlpha", s.breakableHighlightAlpha, what);
   Read(j, "glowColor", s.glowColor, what);
   Read(j, "highlightColor", s.highlightColor, what);
   Read(j, "shieldOffset", s.shieldOffset, what);
   Read(j, "shieldScale", s.shieldScale, what);
+  Read(j, "shieldFontSize", s.shieldFontSize, what);
+  Read(j, "shieldTextOffset", s.shieldTextOffset, what);
+  if (j.is_object() && j.contains("shieldPuffer")) s.shieldPuffer = std::make_shared<const nlohmann::json>(j["shieldPuffer"]);
   Read(j, "sortingOrder", s.sortingOrder, what);
   return s;
 }
 
 GridBlockDisplay::Settings GridBlockDisplay::Settings::Load(const std::string& assetPath) {
-  return FromJson(BlockPuzzle::Grid::JsonAsset::LoadAsset(assetPath, "GridBlockDisplay"));
+  Settings s = FromJson(BlockPuzzle::Grid::JsonAsset::LoadAsset(assetPath, "GridBlockDisplay"));
+  // One list of block colours for the whole game: the tray's.
+  if (s.blockSprites.empty())
+    ReadNames(BlockPuzzle::Grid::JsonAsset::LoadAsset("pieces/BlockPiece.json", "GridBlockDisplay"), "blockSprites",
+              s.blockSprites, "GridBlockDisplay");
+  return s;
 }
 
 GridBlockDisplay& GridBlockDisplay::Build(Engine::GameObject& cell, const Settings& s) {
+  Engine::Scene& scene = cell.scene();
   auto& d = cell.AddComponent<GridBlockDisplay>();
-  auto& total = cell.scene().CreateGameObject("Block Holder", &cell.transform());
+  const int base = s.sortingOrder;
+  d._baseOrder = base;
+  auto& total = scene.CreateGameObject("Block Holder", &cell.transform());
   d.totalBlockTransform = &total.transform();
-  d.highlightSpriteRenderer = &Part(cell, "Highlight", s.highlightSprite, s.sortingOrder - 1);
-  d.shadowSpriteRenderer = &Part(total, "Shadow", s.shadowSprite, s.sortingOrder);
-  d.blockSpriteRenderer = &Part(total, "Block", s.blockSprite, s.sortingOrder);
+  d.highlightSpriteRenderer = &Part(cell, "Highlight", s.highlightSprite, base - 1);
+  d.shadowSpriteRenderer = &Part(total, "Shadow", s.shadowSprite, base);
+  d.blockSpriteRenderer = &Part(total, "Block", s.blockSprite, base);
   d.blockTransform = &d.blockSpriteRenderer->transform();
-  d.blockOverlaySpriteRenderer = &Part(d.blockSpriteRenderer->gameObject(), "Glow", s.glowSprite, s.sortingOrder + 1);
-  auto& shield = cell.scene().CreateGameObject("Shield", &total.transform());
+  Engine::GameObject& picture = d.blockSpriteRenderer->gameObject();
+  d.blockOverlaySpriteRenderer = &Part(picture, "Glow", s.glowSprite, base + 1);
+
+  auto& randomizer = picture.AddComponent<SpriteRandomizer>();
+  randomizer.sr = d.blockSpriteRenderer;
+  for (const auto& name : s.blockSprites)
+    if (const auto* sprite = SpriteNamed(name)) randomizer.sprites.push_back(sprite);
+  randomizer.SetEnabled(false);  // picks only when asked (see the header)
+  d.blockSpriteRandomizer = &randomizer;
+
+  auto& shield = scene.CreateGameObject("Shield", &picture.transform());
   shield.transform().SetLocalPosition(Vector3(s.shieldOffset));
   shield.transform().SetLocalScale({s.shieldScale, s.shieldScale, 1});
-  Part(shield, "Badge", s.shieldSprite, s.sortingOrder + 3);
-  d.breaksLeft = &Part(shield, "Count", "", s.sortingOrder + 4);
-  d.breaksLeft->color = Color::Black();
+  SpriteRenderer& badge = Part(shield, "Badge", s.shieldSprite, base + 3);
+  d.breaksPuffer = &badge.gameObject().AddComponent<Puffer>();
+  if (s.shieldPuffer) d.breaksPuffer->ApplyDesignerValues(*s.shieldPuffer);
+  if (!s.shieldFont.empty()) {
+    auto& count = scene.CreateGameObject("Count", &badge.transform());
+    count.transform().SetLocalPosition(Vector3(s.shieldTextOffset));
+    auto& text = count.AddComponent<CustomFontDisplay>();
+    text.font = CustomFont::Load(s.shieldFont);
+    text.fontSize = s.shieldFontSize;
+    text.fontAlignment = CustomFontDisplay::Alignment::Center;
+    text.sortingOrder = base + 4;
+    text.maxCharacters = 2;  // counts stay small; a pool per cell must too
+    text.Initialize();
+    d.breaksLeft = &text;
+  }
   d.shieldDisplay = &shield;
+
   d.shieldBreakSound = s.shieldBreakSound.empty() ? nullptr : SoundGroup::Load(s.shieldBreakSound);
+  d._clearParticles = s.clearParticles;
+  d._shieldBreakParticles = s.shieldBreakParticles;
   d.shadowDirection = s.shadowDirection;
   d.maxShadowHeight = s.maxShadowHeight;
   d.maxShadowAlpha = s.maxShadowAlpha;
+  d.shadowAlphaCurve = s.shadowAlphaCurve;
+  d.placeDuration = s.placeDuration;
+  d.placeCurve = s.placeCurve;
+  d.movePlaceCurve = s.movePlaceCurve;
+  d.breakableAnimationSettings = s.breakableAnimationSettings;
+  d.breakDuration = s.breakDuration;
+  d.breakCurve = s.breakCurve;
+  d.breakOffsetCurve = s.breakOffsetCurve;
   d.breakableHighlightAlpha = s.breakableHighlightAlpha;
   d.blockOverlaySpriteRenderer->color = s.glowColor.WithAlpha(0);
-  d.highlightSpriteRenderer->color = s.highlightColor.WithAlpha(HIGHLIGHT_TARGET_ALPHA);
+  d.highlightSpriteRenderer->color = s.highlightColor.WithAlpha(0);
+  d.shadowSpriteRenderer->color = Color::White().WithAlpha(0);
   Show(d.highlightSpriteRenderer, false);
   d.ApplyVisible(false);
   d.SetShieldsLeft(0);
@@ -99,89 +209,37 @@ void GridBlockDisplay::Show(SpriteRenderer* r, bool on) {
   if (r) r->SetEnabled(on);
 }
 
-void GridBlockDisplay::ApplyVisible(bool visible) {
-  Show(blockSpriteRenderer, visible);
-  Show(blockOverlaySpriteRenderer, visible && _isBreakable);
-  Show(shadowSpriteRenderer, visible && _heightOffset > 0.01f);
-  if (blockTransform) blockTransform->SetLocalScale(visible ? Vector3::One() : Vector3(0, 0, 1));
-  if (blockSpriteRenderer) blockSpriteRenderer->color = Color::White();
-  if (totalBlockTransform) totalBlockTransform->SetLocalPosition(Vector3::Zero());
-  if (shieldDisplay) shieldDisplay->SetActive(visible && _shieldsShown > 0);
-}
-
-void GridBlockDisplay::SetVisible(bool isVisible, bool immediate, float delay) {
-  bool changed = isVisible != _isVisible;
-  _isVisible = isVisible;
-  if (immediate) {
-    StopCoroutine(_clearingRoutine);
-    ApplyVisible(isVisible);
-    return;
-  }
-  if (!changed) return;
-  StopCoroutine(_clearingRoutine);
-  if (isVisible || delay <= 0 || !isActiveAndEnabled()) {
-    // Landing is not animated yet: a placed block is at its cell at once, and InitialOffset
-    // keeps where its flight would start.
-    ApplyVisible(isVisible);
-    return;
-  }
-  // Hidden in state now, on screen until its turn in the clear comes.
-  _clearingRoutine = StartCoroutine(HideAfter(delay));
-}
-
-Engine::Routine GridBlockDisplay::HideAfter(float delay) {
-  co_await Engine::WaitForSeconds(delay);
-  ApplyVisible(false);
-}
-
-void GridBlockDisplay::SetHeightOffset(float t) {
-  _heightOffset = t;
-  Show(shadowSpriteRenderer, t > 0.01f && _isVisible);
-  if (blockSpriteRenderer) blockSpriteRenderer->sortingOrder = (t > 0.01f ? 1 : 0) + shadowSpriteRenderer->sortingOrder;
-  if (blockOverlaySpriteRenderer && blockSpriteRenderer)
-    blockOverlaySpriteRenderer->sortingOrder = blockSpriteRenderer->sortingOrder + 1;
-  if (blockTransform) blockTransform->SetLocalPosition(Vector3(GetRelativeHeightPosition()));
-}
-
-Vector2 GridBlockDisplay::GetRelativeHeightPosition() const {
-  return Normalised(shadowDirection) * (_heightOffset * maxShadowHeight);
-}
-
-void GridBlockDisplay::SetHighlight(bool isHighlighted) {
-  if (isHighlighted == _isHighlighted) return;
-  _isHighlighted = isHighlighted;
-  Show(highlightSpriteRenderer, isHighlighted);
-}
-
-void GridBlockDisplay::DisplayBreakable(bool isBreakable, float /*delay*/) {
-  _isBreakable = isBreakable;
-  if (blockOverlaySpriteRenderer) {
-    blockOverlaySpriteRenderer->color = blockOverlaySpriteRenderer->color.WithAlpha(isBreakable ? breakableHighlightAlpha : 0);
-    Show(blockOverlaySpriteRenderer, isBreakable && _isVisible);
-  }
-}
-
-float GridBlockDisplay::GetBreakableSineHeight() const {
-  // The bobbing settings arrive with the animation; until then the block rests.
-  return 0.0f;
-}
-
-void GridBlockDisplay::SetBlockAlpha(float a) {
-  if (blockSpriteRenderer) blockSpriteRenderer->color = blockSpriteRenderer->color.WithAlpha(a);
-}
-
 void GridBlockDisplay::SetShieldsLeft(int count) {
+  if (count < 0) count = 0;
+  const bool changed = count != _shieldsShown;
   _shieldsShown = count;
-  if (breaksLeft) {
-    std::string digits = count > 0 ? std::to_string(count) : "";
-    // One glyph fits the badge; counts of 10 or more show their last digit.
-    breaksLeft->sprite = digits.empty() ? nullptr : SpriteNamed(Engine::Art::GlyphSpriteName(digits.back()));
-  }
+  if (breaksLeft && changed) breaksLeft->UpdateText(count > 0 ? std::to_string(count) : std::string());
   if (shieldDisplay) shieldDisplay->SetActive(count > 0 && _isVisible);
+  // Active first: a puffer on an inactive object does not run.
+  if (changed && count > 0 && breaksPuffer) breaksPuffer->PuffFull();
 }
 
 void GridBlockDisplay::BreakShield() {
+  PlayBurst(breakShieldPS, _shieldBreakParticles, "Shield Break Burst", false);
   if (shieldBreakSound) shieldBreakSound->PlayRandom();
+}
+
+void GridBlockDisplay::PlayBurst(Engine::ParticleSystem*& system, const std::string& preset, const char* name, bool tint) {
+  const BurstPreset* p = Preset(preset);
+  if (!p) return;
+  if (!system) {
+    auto& go = scene().CreateGameObject(name, &transform());
+    system = &go.AddComponent<Engine::ParticleSystem>();
+    system->settings = p->settings;
+    system->settings.sprite = SpriteNamed(p->sprite);
+    system->sortingOrder = p->settings.sortingOrder;
+    // Every cell its own sequence, the same in every run.
+    system->SetSeed(0x9E3779B9u * uint32_t(1 + _x * 16 + _y));
+  }
+  // From where the picture is: a lifted block bursts where it floats.
+  system->transform().SetLocalPosition(Vector3(GetRelativeHeightPosition()));
+  if (tint) system->tint = DominantColour(BlockSprite());
+  system->Emit();
 }
 
 const Engine::Sprite* GridBlockDisplay::BlockSprite() const {
@@ -190,4 +248,16 @@ const Engine::Sprite* GridBlockDisplay::BlockSprite() const {
 
 void GridBlockDisplay::SetBlockSprite(const Engine::Sprite* sprite) {
   if (blockSpriteRenderer) blockSpriteRenderer->sprite = sprite;
+}
+
+void GridBlockDisplay::RandomizeSprite() {
+  if (blockSpriteRandomizer) blockSpriteRandomizer->RandomizeSprite();
+}
+
+void GridBlockDisplay::SetHighlightSprite(const Engine::Sprite* sprite) {
+  if (sprite && highlightSpriteRenderer) highlightSpriteRenderer->sprite = sprite;
+}
+
+void GridBlockDisplay::SetBlockAlpha(float a) {
+  if (blockSpriteRenderer) blockSpriteRenderer->color = blockSpriteRenderer->color.WithAlpha(a);
 }

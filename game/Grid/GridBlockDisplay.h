@@ -3,31 +3,50 @@
 // state changes: the block picture, a glow over blocks the held piece would clear, the
 // placement highlight, the shadow and the shield badge with its count.
 //
-// Showing and hiding happen at once; an animated hide waits for its delay first (a routine),
-// so the sweep of a board reset and the order of a clear stay visible. The landing, bobbing
-// and bursting motions join this component later.
+// Parts: the cell holds the highlight and the whole block (totalBlockTransform: offset while a
+// placed block flies in); the whole block holds the shadow, which stays on the cell, and the
+// picture (blockTransform: scaled, and lifted along shadowDirection by the height offset);
+// the picture carries the glow and the shield badge, so both rise, bob and shrink with it.
+//
+// Motions are routines of this component, stepped by scaled frame time: landing, clearing,
+// the highlight fade, bobbing and its end. Every motion of length <= 0 is complete at once,
+// and on a display that is not live (no frames run) every change is applied at once.
+//
+// Bursts (the clear's and the shield break's particles) are made on first use: most cells of
+// a tray piece never need them. The cell's sprite randomizer picks only when asked
+// (RandomizeSprite): picking on its own first frame would overwrite the colours a restored
+// board or a new tray shape set in the frame the cell was made.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "engine/AnimationCurve.h"
 #include "engine/Math.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Routine.h"
+#include "game/Grid/DisplayBreakableAnimationSettings.h"
 
+class CustomFontDisplay;
+class Puffer;
 class SoundGroup;
+class SpriteRandomizer;
 namespace Engine {
 class GameObject;
-}
+class ParticleSystem;
+}  // namespace Engine
 
 class GridBlockDisplay : public Engine::Component {
  public:
   static constexpr float HIGHLIGHT_DISPLAY_DURATION = 0.15f;
   static constexpr float HIGHLIGHT_TARGET_ALPHA = 0.35f;
 
-  // The designer's template of a cell's visual (assets/grid/GridBlockDisplay.json).
+  // The designer's template of a cell's visual (assets/grid/GridBlockDisplay.json). Without
+  // it a block lands along straight lines and every other motion is instant; the asset gives
+  // the motions their feel.
   struct Settings {
     std::string blockSprite = "block_blue";
     std::string glowSprite = "glow";
@@ -35,14 +54,31 @@ class GridBlockDisplay : public Engine::Component {
     std::string shadowSprite = "shadow";
     std::string shieldSprite = "shield";
     std::string shieldBreakSound = "shield";  // sound group name; empty for none
+    std::string shieldFont = "small";         // sprite font of the shield count; empty for none
+    std::string clearParticles = "clear";     // presets of assets/art/particles.json; empty for none
+    std::string shieldBreakParticles = "shield_break";
+    // The pictures RandomizeSprite picks from; Load fills it from the tray's "blockSprites"
+    // (assets/pieces/BlockPiece.json) when the asset names none.
+    std::vector<std::string> blockSprites;
     Engine::Vector2 shadowDirection = {0.0f, 1.0f};
     float maxShadowHeight = 0.2f;
     float maxShadowAlpha = 0.6f;
+    Engine::AnimationCurve shadowAlphaCurve = Engine::AnimationCurve::Linear(0, 0, 1, 1);
+    float placeDuration = 0.15f;
+    Engine::AnimationCurve placeCurve = Engine::AnimationCurve::Linear(0, 0, 1, 1);
+    Engine::AnimationCurve movePlaceCurve = Engine::AnimationCurve::Linear(0, 0, 1, 1);
+    DisplayBreakableAnimationSettings breakableAnimationSettings;
+    float breakDuration = 0.0f;
+    Engine::AnimationCurve breakCurve = Engine::AnimationCurve::Linear(0, 0, 1, 1);
+    Engine::AnimationCurve breakOffsetCurve = Engine::AnimationCurve::Linear(0, 0, 1, 1);
     float breakableHighlightAlpha = 0.6f;
     Engine::Color glowColor = Engine::Color::White();
     Engine::Color highlightColor = Engine::Color::White();
     Engine::Vector2 shieldOffset = {0.25f, 0.25f};
     float shieldScale = 0.5f;
+    float shieldFontSize = 0.5f;        // in the badge's units
+    Engine::Vector2 shieldTextOffset;   // of the count on the badge
+    std::shared_ptr<const nlohmann::json> shieldPuffer;  // the badge's pop (Puffer's values); null: its defaults
     int sortingOrder = 10;  // base draw order of the cell: shadow, block, glow, badge above it
 
     static Settings FromJson(const nlohmann::json& j);
@@ -56,12 +92,24 @@ class GridBlockDisplay : public Engine::Component {
   Engine::SpriteRenderer* blockOverlaySpriteRenderer = nullptr;
   Engine::SpriteRenderer* highlightSpriteRenderer = nullptr;
   Engine::SpriteRenderer* shadowSpriteRenderer = nullptr;
+  SpriteRandomizer* blockSpriteRandomizer = nullptr;
   Engine::GameObject* shieldDisplay = nullptr;
-  Engine::SpriteRenderer* breaksLeft = nullptr;  // the shield count as a digit glyph
+  CustomFontDisplay* breaksLeft = nullptr;  // the shield count; null without a font
+  Puffer* breaksPuffer = nullptr;           // on the badge
+  Engine::ParticleSystem* breakShieldPS = nullptr;  // made on the first shield break
+  Engine::ParticleSystem* ps = nullptr;             // made on the first clear
   std::shared_ptr<SoundGroup> shieldBreakSound;
   Engine::Vector2 shadowDirection = {0.0f, 1.0f};
   float maxShadowHeight = 0.2f;
   float maxShadowAlpha = 0.6f;
+  Engine::AnimationCurve shadowAlphaCurve = Engine::AnimationCurve::Linear(0, 0, 1, 1);
+  float placeDuration = 0.15f;
+  Engine::AnimationCurve placeCurve = Engine::AnimationCurve::Linear(0, 0, 1, 1);
+  Engine::AnimationCurve movePlaceCurve = Engine::AnimationCurve::Linear(0, 0, 1, 1);
+  DisplayBreakableAnimationSettings breakableAnimationSettings;
+  float breakDuration = 0.0f;
+  Engine::AnimationCurve breakCurve = Engine::AnimationCurve::Linear(0, 0, 1, 1);
+  Engine::AnimationCurve breakOffsetCurve = Engine::AnimationCurve::Linear(0, 0, 1, 1);
   float breakableHighlightAlpha = 0.6f;
 
   // Where a placed block starts relative to its cell.
@@ -74,18 +122,29 @@ class GridBlockDisplay : public Engine::Component {
     _x = x;
     _y = y;
   }
+  // Immediate: the block is shown or hidden now. Animated, only on a change: a shown block
+  // lands from InitialOffset; a hidden one waits `delay` seconds, bursts and shrinks away.
   void SetVisible(bool isVisible, bool immediate = false, float delay = 0);
+  // 0 = resting, 1 = fully lifted: the picture rises along shadowDirection, the shadow shows.
   void SetHeightOffset(float t);
   Engine::Vector2 GetRelativeHeightPosition() const;
+  // Fades the placement highlight in or out; a repeated value changes nothing.
   void SetHighlight(bool isHighlighted);
+  // The picture the highlight shows (the held piece's block, say); null keeps the current one.
+  void SetHighlightSprite(const Engine::Sprite* sprite);
+  // Starts the bob (its fade lasts FadeInDuration + delay) or its end (the delay is not used).
+  // While a clear of this block is pending the end is left to the clear.
   void DisplayBreakable(bool isBreakable, float delay);
   float GetBreakableSineHeight() const;
   void SetBlockAlpha(float a);
-  // 0 hides the badge; otherwise it shows the count.
+  // 0 hides the badge; otherwise it shows the count, and a new count pops the badge.
   void SetShieldsLeft(int count);
+  // The shield break's burst and sound.
   void BreakShield();
   const Engine::Sprite* BlockSprite() const;
   void SetBlockSprite(const Engine::Sprite* sprite);
+  // A new random picture of the block colours (the engine's generator draws once).
+  void RandomizeSprite();
 
   bool IsVisible() const { return _isVisible; }
   float HeightOffset() const { return _heightOffset; }
@@ -93,10 +152,26 @@ class GridBlockDisplay : public Engine::Component {
   bool IsShownBreakable() const { return _isBreakable; }
   int ShieldsShown() const { return _shieldsShown; }
   Engine::Vector2Int GridIndices() const { return {_x, _y}; }
+  bool IsLanding() const { return _landingRoutine.IsRunning(); }
+  bool IsClearing() const { return _clearingRoutine.IsRunning(); }
+  bool IsBobbing() const { return _bobRoutine.IsRunning(); }
 
  private:
-  Engine::Routine HideAfter(float delay);
+  Engine::Routine Landing();
+  Engine::Routine Clearing(float delay);
+  Engine::Routine HighlightFade(bool on);
+  Engine::Routine Bobbing(float fadeDuration);
+  Engine::Routine BobbingEnd();
+
   void ApplyVisible(bool visible);
+  void FinishLanding();
+  void FinishBobbingEnd();
+  void FinishHighlight();
+  void SetPictureScale(float s);
+  float PictureScale() const;
+  void SetGlowAlpha(float a);
+  float GlowAlpha() const;
+  void PlayBurst(Engine::ParticleSystem*& system, const std::string& preset, const char* name, bool tint);
   static void Show(Engine::SpriteRenderer* r, bool on);
 
   bool _isVisible = false;
@@ -105,5 +180,11 @@ class GridBlockDisplay : public Engine::Component {
   bool _isHighlighted = false;
   bool _isBreakable = false;
   int _shieldsShown = 0;
+  int _baseOrder = 10;
+  std::string _clearParticles;
+  std::string _shieldBreakParticles;
+  Engine::RoutineHandle _landingRoutine;
   Engine::RoutineHandle _clearingRoutine;
+  Engine::RoutineHandle _highlightRoutine;
+  Engine::RoutineHandle _bobRoutine;  // the bob or its end
 };
