@@ -114,8 +114,7 @@ TEST_F(AudioProgramTest, PickUpCancelDropAndClearSoundInTheirFramesAndSilenceEls
   EXPECT_EQ(state["haptics"]["byType"]["Heavy"], 1);
 }
 
-// Enabled once the game scene gives the combo display its sound group (assets/display).
-TEST_F(AudioProgramTest, DISABLED_ATwoLineClearPlaysItsComboStingerWithTheDrop) {
+TEST_F(AudioProgramTest, ATwoLineClearPlaysItsComboStingerWithTheDrop) {
   ImportTwoLineBoard();
   auto r = Run("--tags ,gs02, --seed 1 --script " + Script() + " --audio-out " + dir.file("a.wav") + " --dump-state");
   ASSERT_EQ(r.status, 0) << r.err;
