@@ -93,7 +93,9 @@ TEST(AudioMixer, LimiterPassesQuietLevelsAndIsSmoothAndOddAboveTheKnee) {
   float previous = AudioMixer::Limit(AudioMixer::kLimiterKnee);
   for (float x = AudioMixer::kLimiterKnee + 0.01f; x < 10.0f; x += 0.01f) {
     const float y = AudioMixer::Limit(x);
-    if (x < 1.6f) EXPECT_GT(y, previous) << x;  // still rising where it is heard: louder stays louder
+    if (x < 1.6f) {
+      EXPECT_GT(y, previous) << x;  // still rising where it is heard: louder stays louder
+    }
     EXPECT_GE(y, previous) << x;
     EXPECT_LE(y - previous, 0.0101f) << x;      // never steeper than 1: no jump
     EXPECT_LE(y, 1.0f) << x;
