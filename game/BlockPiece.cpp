@@ -92,6 +92,8 @@ BlockPiece& BlockPiece::Build(Engine::GameObject& object, const Settings& s, Vec
   piece.pieceHolder = &holder.transform();
   GridBlockDisplay::Settings cellLook = GridBlockDisplay::Settings::Load();
   cellLook.sortingOrder = s.sortingOrder;
+  // A cell picking its own colour picks from the slot's colours, the ones the saved tray names.
+  cellLook.blockSprites = s.blockSprites;
   auto makeCell = [&](const std::string& name) {
     auto& cell = scene.CreateGameObject(name, &holder.transform());
     auto& block = cell.AddComponent<GridBlock>();
@@ -141,13 +143,18 @@ void BlockPiece::SetPieces(const BlockPieceData& data, bool useShields) {
   _isUnusable = false;
   // Drawn before the cells, so that a seed deals the same colours and shields as ever.
   const Engine::Sprite* pieceSprite = colourPerPiece ? RandomBlockSprite() : nullptr;
-  auto cellSprite = [&] { return colourPerPiece ? pieceSprite : RandomBlockSprite(); };
+  auto colour = [&](GridBlock* cell) {
+    if (!colourPerPiece && cell->Display)
+      cell->Display->RandomizeSprite();
+    else
+      SetBlockSprite(cell, pieceSprite);
+  };
   for (int i = 0; i < 9; ++i) {
     GridBlock* cell = heldBlocks[i];
     if (!cell) continue;
     cell->SetActive(data.ActiveBlocks3x3[i], true);
     cell->SetUnusable(false);
-    SetBlockSprite(cell, cellSprite());
+    colour(cell);
     int shields = 0;
     if (useShields) {
       int rolled = static_cast<int>(std::floor(useNumberCurve.Evaluate(Engine::Random::Range(0.0f, 1.0f))));
@@ -164,7 +171,7 @@ void BlockPiece::SetPieces(const BlockPieceData& data, bool useShields) {
     if (!cell) continue;
     cell->SetActive(active, true);
     cell->SetUnusable(false);
-    SetBlockSprite(cell, cellSprite());
+    colour(cell);
     cell->SetShields(0, false);
   }
   UpdateDisplay(displaySettings.unselectedPadding, displaySettings.unselectedScale, 0);

@@ -80,7 +80,7 @@ class BlockPiece : public Engine::Component {
   Engine::Vector2 initialPosition;
   std::vector<const Engine::Sprite*> blockSprites;
   // A new shape takes one random colour of blockSprites for all its cells; when false every
-  // display cell picks its own.
+  // display cell picks its own (RandomizeSprite: Build gives the cells this list).
   bool colourPerPiece = true;
 
   // Makes a slot on `object` (holder and display cells as children; the hitbox on a sibling

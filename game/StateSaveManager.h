@@ -9,6 +9,10 @@
 // that still says what the game was is read leniently (see SavedGameCheck). A new game keeps
 // every statistic and best.
 //
+// The blocks' colours are kept beside the board and tray keys ("GridColours",
+// "Piece<i>Colours"); missing or damaged, they are logged and leave today's colours, never
+// stopping a restore.
+//
 // SaveState writes the board, the tray and the score keys as one preferences batch, so a
 // killed process resumes exactly as after the last completed save. It is refused until the
 // state has been loaded. Triggers: every drop, a new game, focus lost and quit (the last two

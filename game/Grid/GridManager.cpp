@@ -108,8 +108,7 @@ void GridManager::SetIndexSprite(Vector2Int index, const Engine::Sprite* sprite)
 }
 
 void GridManager::SetIndexHighlightSprite(Vector2Int index, const Engine::Sprite* sprite) {
-  auto* d = Block(index).Display;
-  if (d && d->highlightSpriteRenderer) d->highlightSpriteRenderer->sprite = sprite ? sprite : _highlightSprite;
+  if (auto* d = Block(index).Display) d->SetHighlightSprite(sprite ? sprite : _highlightSprite);
 }
 
 void GridManager::SetIndexShields(Vector2Int index, int shieldCount) { Block(index).SetShields(shieldCount, false); }

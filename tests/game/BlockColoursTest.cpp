@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/art/GeneratedAssets.h"
+#include "game/SpriteRandomizer.h"
 #include "GameFixture.h"
 #include "TrayFixture.h"
 
@@ -34,9 +35,11 @@ std::vector<const Sprite*> TestPalette() {
 
 std::string NameOf(const Sprite* s) { return s ? s->name() : "-"; }
 
+// The slot and its cells pick from the test palette (as Build sets them up from the asset).
 void UsePalette(BlockPiece& piece, bool perPiece) {
   piece.blockSprites = TestPalette();
   piece.colourPerPiece = perPiece;
+  for (BlockPiece::GridBlock* cell : piece.AllBlocks()) cell->Display->blockSpriteRandomizer->sprites = TestPalette();
 }
 
 // --- the designer switch ------------------------------------------------------------------
