@@ -2,7 +2,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/scene/GameObject.h"
 #include "game/ComboDisplay.h"
 #include "game/DisplayBuilders.h"
 #include "game/Grid/GridManager.h"
@@ -20,24 +19,9 @@ namespace A = BlockPuzzle::Grid::JsonAsset;
 
 // The running score in the score font, pulsing as it counts up.
 void BuildScore(Engine::Scene& scene, ScoreManager& score) {
-  const nlohmann::json values = A::LoadAsset("display/Score.json", "Score");
-  const std::string what = "Score";
-  Engine::Vector2 position(0, 6.1f);
-  std::string fontName = "score";
-  A::Read(values, "position", position, what);
-  A::Read(values, "font", fontName, what);
-  Engine::GameObject& object = scene.CreateGameObject("Score");
-  object.transform().SetLocalPosition(Engine::Vector3(position));
-  auto& text = object.AddComponent<CustomFontDisplay>();
-  text.font = CustomFont::Load(fontName);
-  text.fontAlignment = CustomFontDisplay::Alignment::Center;
-  A::Read(values, "fontSize", text.fontSize, what);
-  A::Read(values, "sortingOrder", text.sortingOrder, what);
-  A::Read(values, "tint", text.tint, what);
-  A::Read(values, "maxCharacters", text.maxCharacters, what);
-  text.Initialize();
+  CustomFontDisplay& text = BuildFontText(scene, nullptr, "Score", A::LoadAsset("display/Score.json", "Score"), "Score");
   text.UpdateText(score.ScoreText());
-  Puffer& puffer = AddPuffer(object, A::LoadAsset("display/ScorePuffer.json", "ScorePuffer"));
+  Puffer& puffer = AddPuffer(text.gameObject(), A::LoadAsset("display/ScorePuffer.json", "ScorePuffer"));
   score.currentScoreDisplay = [&text](const std::string& shown) { text.UpdateText(shown); };
   score.scoreDisplayPuffer = [&puffer] { puffer.PuffFull(); };
 }

@@ -100,9 +100,15 @@ void BuildStrip(Engine::Scene& scene, GameObject& root, const nlohmann::json& j,
 }
 
 void BuildScoreText(Engine::Scene& scene, GameObject& root, const nlohmann::json& j, HighScoreDisplay& d) {
-  const std::string what = "HighScoreDisplay.text";
-  GameObject& o = scene.CreateGameObject("High Score Text", &root.transform());
-  Engine::Vector2 offset(0, -0.55f);
+  d.highScoreText = &BuildFontText(scene, &root.transform(), "High Score Text", j, "HighScoreDisplay.text");
+}
+
+}  // namespace
+
+CustomFontDisplay& BuildFontText(Engine::Scene& scene, Engine::Transform* parent, const std::string& name,
+                                 const nlohmann::json& j, const std::string& what) {
+  GameObject& o = scene.CreateGameObject(name, parent);
+  Engine::Vector2 offset(0, 0);
   A::Read(j, "offset", offset, what);
   o.transform().SetLocalPosition({offset.x, offset.y, 0});
   auto& text = o.AddComponent<CustomFontDisplay>();
@@ -115,10 +121,8 @@ void BuildScoreText(Engine::Scene& scene, GameObject& root, const nlohmann::json
   A::Read(j, "tint", text.tint, what);
   A::Read(j, "maxCharacters", text.maxCharacters, what);
   text.Initialize();
-  d.highScoreText = &text;
+  return text;
 }
-
-}  // namespace
 
 ComboDisplay& BuildComboDisplay(Engine::Scene& scene, const nlohmann::json& j) {
   const std::string what = "ComboDisplay";

@@ -7,7 +7,12 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 
+#include <string>
+
+#include "engine/scene/Transform.h"
+
 class ComboDisplay;
+class CustomFontDisplay;
 class StreakDisplay;
 class HighScoreDisplay;
 class Puffer;
@@ -27,5 +32,9 @@ StreakDisplay& BuildStreakDisplay(Engine::Scene& scene, const nlohmann::json& va
 // allowMultipleHighScores, labelFadeDistance. With a score manager, its highScoreDisplay hook
 // is pointed at the banner's Refresh.
 HighScoreDisplay& BuildHighScoreDisplay(Engine::Scene& scene, const nlohmann::json& values, ScoreManager* scoreManager);
+// A centred sprite-font text at `offset` under `parent` (nullptr: the scene's root). Members:
+// font (a font asset name, default "small"), fontSize, offset, sortingOrder, tint, maxCharacters.
+CustomFontDisplay& BuildFontText(Engine::Scene& scene, Engine::Transform* parent, const std::string& name,
+                                 const nlohmann::json& values, const std::string& what);
 // A puffer on `object` with the designer values of Puffer::ApplyDesignerValues.
 Puffer& AddPuffer(Engine::GameObject& object, const nlohmann::json& values);
