@@ -41,6 +41,39 @@ void PaintPanel(Canvas& c, float radius, float border, Color top, Color bottom, 
           });
 }
 
+// A heater shield: a flat top with rounded corners, sides that curve into a point.
+float ShieldDistance(float x, float y, float h, float w, float y0, float ym, float r) {
+  const float top = std::max(RoundedRectDistance(x, y, h, (y0 + ym + 2 * r) / 2, w, (ym + 2 * r - y0) / 2, r), y - ym);
+  // The two arcs' lens, cut well inside the top part so that no seam shows where they meet.
+  const float R = 1.5f * w;
+  const float bottom = std::max({Circle(x, y, h + 0.5f * w, ym, R), Circle(x, y, h - 0.5f * w, ym, R), ym - 0.5f * w - y});
+  return std::min(top, bottom);
+}
+
+// The shield badge: a metal face with a dark rim, its left half lit, over a soft drop shadow,
+// so that a light count on it reads on every block colour.
+void GenerateShield(const nlohmann::json& q, float ppu, GeneratedAssets& out) {
+  const int n = IntParam(q, "size", 48);
+  const Color top = ColorParam(q, "top", "#F2F6FF"), bottom = ColorParam(q, "bottom", "#A9B9E2");
+  const Color rim = ColorParam(q, "rim", "#2E3F77");
+  const float rimWidth = FloatParam(q, "rimWidth", 2.5f), shadowAlpha = FloatParam(q, "shadowAlpha", 0.45f);
+  Canvas c(n, n);
+  const float h = float(n) / 2, w = 0.38f * float(n), y0 = 0.1f * float(n), ym = 0.45f * float(n), r = 0.16f * float(n);
+  const float drop = 0.04f * float(n);
+  c.Paint([&](float x, float y) { return ShieldDistance(x, y - drop, h, w, y0, ym, r); },
+          [&](float, float, float) { return Color(0, 0, 0, shadowAlpha); });
+  c.Blur(std::max(1, n / 24));
+  c.Paint([&](float x, float y) { return ShieldDistance(x, y, h, w, y0, ym, r); },
+          [&](float x, float y, float d) {
+            if (-d < rimWidth) return rim;
+            Color col = Mix(top, bottom, std::clamp((y - y0) / (float(n) * 0.85f - y0), 0.0f, 1.0f));
+            if (x < h) col = Lighten(col, 0.06f);
+            if (-d < rimWidth + 1.5f) col = Lighten(col, 0.25f);
+            return col;
+          });
+  Add(out, "shield", c, ppu);
+}
+
 }  // namespace
 
 void GenerateUi(const nlohmann::json& p, GeneratedAssets& out) {
@@ -134,20 +167,16 @@ void GenerateUi(const nlohmann::json& p, GeneratedAssets& out) {
     Add(out, "spark", c, ppu);
   }
   {
-    const nlohmann::json q = p.value("shield", nlohmann::json::object());
-    const int n = IntParam(q, "size", 48);
-    const Color col = ColorParam(q, "color", "#DDE6FF"), rim = ColorParam(q, "rim", "#6C83C7");
+    const nlohmann::json q = p.value("shard", nlohmann::json::object());
+    const int n = IntParam(q, "size", 20);
     Canvas c(n, n);
-    const float h = float(n) / 2;
-    // A shield: a circle below, flattened into a rounded top.
-    c.Paint([&](float x, float y) {
-              const float top = RoundedRectDistance(x, y, h, h * 0.75f, h * 0.8f, h * 0.5f, h * 0.25f);
-              const float bottom = Circle(x, y * 0.8f + h * 0.1f, h, h * 0.9f, h * 0.72f);
-              return std::min(top, bottom);
-            },
-            [&](float, float y, float d) { return -d < 3 ? rim : Lighten(col, -0.15f * y / float(n)); });
-    Add(out, "shield", c, ppu);
+    const float h = float(n) / 2, r = FloatParam(q, "radius", 4);
+    // A chip of a block: white so that a burst takes the block's colour, lit from the top left.
+    c.Paint([&](float x, float y) { return RoundedRectDistance(x, y, h, h, h - 1, h - 1, r); },
+            [&](float x, float y, float) { return Lighten(Color(0.86f, 0.86f, 0.86f, 1), 0.3f * (1 - (x + y) / float(n))); });
+    Add(out, "shard", c, ppu);
   }
+  GenerateShield(p.value("shield", nlohmann::json::object()), ppu, out);
 }
 
 }  // namespace Engine::Art

@@ -106,6 +106,7 @@ GridBlockDisplay::Settings GridBlockDisplay::Settings::FromJson(const nlohmann::
   Read(j, "shieldFont", s.shieldFont, what);
   Read(j, "clearParticles", s.clearParticles, what);
   Read(j, "shieldBreakParticles", s.shieldBreakParticles, what);
+  Read(j, "clearTintLighten", s.clearTintLighten, what);
   ReadNames(j, "blockSprites", s.blockSprites, what);
   Read(j, "shadowDirection", s.shadowDirection, what);
   Read(j, "maxShadowHeight", s.maxShadowHeight, what);
@@ -184,6 +185,7 @@ GridBlockDisplay& GridBlockDisplay::Build(Engine::GameObject& cell, const Settin
   d.shieldBreakSound = s.shieldBreakSound.empty() ? nullptr : SoundGroup::Load(s.shieldBreakSound);
   d._clearParticles = s.clearParticles;
   d._shieldBreakParticles = s.shieldBreakParticles;
+  d._clearTintLighten = s.clearTintLighten;
   d.shadowDirection = s.shadowDirection;
   d.maxShadowHeight = s.maxShadowHeight;
   d.maxShadowAlpha = s.maxShadowAlpha;
@@ -238,7 +240,7 @@ void GridBlockDisplay::PlayBurst(Engine::ParticleSystem*& system, const std::str
   }
   // From where the picture is: a lifted block bursts where it floats.
   system->transform().SetLocalPosition(Vector3(GetRelativeHeightPosition()));
-  if (tint) system->tint = DominantColour(BlockSprite());
+  if (tint) system->tint = Color::Lerp(DominantColour(BlockSprite()), Color::White(), _clearTintLighten);
   system->Emit();
 }
 

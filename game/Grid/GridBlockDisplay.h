@@ -57,6 +57,7 @@ class GridBlockDisplay : public Engine::Component {
     std::string shieldFont = "small";         // sprite font of the shield count; empty for none
     std::string clearParticles = "clear";     // presets of assets/art/particles.json; empty for none
     std::string shieldBreakParticles = "shield_break";
+    float clearTintLighten = 0.0f;  // 0: the clear's burst in the block's colour; 1: white
     // The pictures RandomizeSprite picks from; Load fills it from the tray's "blockSprites"
     // (assets/pieces/BlockPiece.json) when the asset names none.
     std::vector<std::string> blockSprites;
@@ -171,6 +172,7 @@ class GridBlockDisplay : public Engine::Component {
   float PictureScale() const;
   void SetGlowAlpha(float a);
   float GlowAlpha() const;
+  bool PictureDrawn() const;
   void PlayBurst(Engine::ParticleSystem*& system, const std::string& preset, const char* name, bool tint);
   static void Show(Engine::SpriteRenderer* r, bool on);
 
@@ -183,6 +185,7 @@ class GridBlockDisplay : public Engine::Component {
   int _baseOrder = 10;
   std::string _clearParticles;
   std::string _shieldBreakParticles;
+  float _clearTintLighten = 0;
   Engine::RoutineHandle _landingRoutine;
   Engine::RoutineHandle _clearingRoutine;
   Engine::RoutineHandle _highlightRoutine;

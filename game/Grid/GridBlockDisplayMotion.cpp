@@ -108,7 +108,7 @@ Engine::Routine GridBlockDisplay::Clearing(float delay) {
 
 void GridBlockDisplay::SetHeightOffset(float t) {
   const bool lifted = t > 0.01f;
-  Show(shadowSpriteRenderer, lifted && _isVisible);
+  Show(shadowSpriteRenderer, lifted && PictureDrawn());
   if (shadowSpriteRenderer && lifted) shadowSpriteRenderer->color.a = shadowAlphaCurve.Evaluate(t) * maxShadowAlpha;
   if (blockSpriteRenderer) blockSpriteRenderer->sortingOrder = _baseOrder + (lifted ? 1 : 0);
   if (blockOverlaySpriteRenderer) blockOverlaySpriteRenderer->sortingOrder = _baseOrder + (lifted ? 2 : 1);
@@ -132,8 +132,11 @@ void GridBlockDisplay::SetGlowAlpha(float a) {
   if (!blockOverlaySpriteRenderer) return;
   blockOverlaySpriteRenderer->color.a = a;
   // An invisible glow is not drawn at all.
-  Show(blockOverlaySpriteRenderer, _isVisible && a > 0.0f);
+  Show(blockOverlaySpriteRenderer, PictureDrawn() && a > 0.0f);
 }
+
+// On screen, which a block being cleared still is while IsVisible already says otherwise.
+bool GridBlockDisplay::PictureDrawn() const { return blockSpriteRenderer && blockSpriteRenderer->enabled(); }
 
 float GridBlockDisplay::GlowAlpha() const { return blockOverlaySpriteRenderer ? blockOverlaySpriteRenderer->color.a : 0.0f; }
 
