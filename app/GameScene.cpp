@@ -14,6 +14,7 @@
 #include "game/BlockPiece.h"
 #include "game/BlockPieceManager.h"
 #include "game/GameOverManager/GameOverManager.h"
+#include "game/Grid/GridBlockDisplay.h"
 #include "game/Grid/GridManager.h"
 #include "game/Grid/JsonAsset.h"
 #include "game/InputManager.h"
@@ -98,6 +99,7 @@ GameScene BuildGameScene(Engine::Scene& scene, const std::optional<std::string>&
   auto& bg = background.AddComponent<Engine::SpriteRenderer>(nullptr, 0);
   game.grid = &board.AddComponent<BlockPuzzle::Grid::GridManager>();
   game.grid->ApplyDesignerValues(A::LoadAsset("grid/GridManager.json", "GridManager"));
+  game.grid->blockTemplate = GridBlockDisplay::Settings::Load();
   game.grid->gridBG = &bg;
 
   const nlohmann::json trayValues = A::LoadAsset("pieces/BlockPieceManager.json", "BlockPieceManager");
