@@ -138,8 +138,13 @@ TEST_F(ColourSwitchTest, PreviewShowsTheHeldPiecesPicturesOnExactlyTheLandingCel
 }
 
 TEST_F(ColourSwitchTest, PreviewWithoutPicturesShowsTheDesignersHighlight) {
+  // The designer's picture must exist for a fallback to it to be seen: ours when no art was made.
+  auto& assets = Engine::GeneratedAssets::Shared();
+  if (!assets.generated() && !assets.GetSprite("highlight"))
+    assets.AddSprite("highlight", std::make_unique<Sprite>("highlight", std::make_shared<Engine::Texture>(4, 4), 4.0f));
   BuildTray(",gs02,");
   const auto* designers = grid->GetGridBlockAt(0, 0)->Display->highlightSpriteRenderer->sprite;
+  ASSERT_NE(designers, nullptr);
   const std::vector<V> footprint = BlockPieceData("000011000").GetAllOverlappingIndices({2, 2});
   ASSERT_TRUE(grid->UpdateGridPlacement(footprint, {TestPalette()[3]}));
   EXPECT_EQ(grid->GetGridBlockAt(2, 2)->Display->highlightSpriteRenderer->sprite, TestPalette()[3]);
