@@ -7,7 +7,7 @@
 #include "engine/scene/Time.h"
 #include "game/InputManager.h"
 #include "game/ScoreManager.h"
-#include "game/TimedStep.h"
+#include "engine/scene/MotionClock.h"
 #include "zub-helpers/Haptics.h"
 #include "zub-helpers/SoundManager.h"
 #include "zub-helpers/SpriteFonts/CustomFontDisplay.h"
@@ -86,7 +86,7 @@ void HighScoreDisplay::Refresh() {
 }
 
 Engine::Routine HighScoreDisplay::CycleRoutine(float a, float b) {
-  for (TimedStep s(cycleDuration); s.Running(); s.Advance()) {
+  for (Engine::MotionClock s(cycleDuration); s.Running(); s.Advance()) {
     tOffset = Wrap01(a + (b - a) * Engine::Mathf::Clamp01(cycleCurve.Evaluate(s.t)));
     PlaceStrip();
     co_await Engine::NextFrame{};

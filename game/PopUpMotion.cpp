@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "game/Grid/JsonAsset.h"
-#include "game/TimedStep.h"
+#include "engine/scene/MotionClock.h"
 
 namespace {
 void Scale(Engine::Transform* t, float s) {
@@ -27,13 +27,13 @@ void PopUpMotion::ApplyDesignerValues(const nlohmann::json& j, const std::string
 
 Engine::Routine PopUpMotion::Play(const PopUpMotion* m, Engine::Transform* displayer, Engine::SpriteRenderer* sr) {
   if (sr) sr->SetEnabled(true);
-  for (TimedStep s(m->displayInDuration); s.Running(); s.Advance()) {
+  for (Engine::MotionClock s(m->displayInDuration); s.Running(); s.Advance()) {
     Scale(displayer, m->displayInCurve.Evaluate(s.t));
     co_await Engine::NextFrame{};
   }
   Scale(displayer, 1);
   if (m->hangOnScreenDuration > 0) co_await Engine::WaitForSeconds(m->hangOnScreenDuration);
-  for (TimedStep s(m->displayOutDuration); s.Running(); s.Advance()) {
+  for (Engine::MotionClock s(m->displayOutDuration); s.Running(); s.Advance()) {
     Scale(displayer, 1 - m->displayOutCurve.Evaluate(s.t));
     co_await Engine::NextFrame{};
   }

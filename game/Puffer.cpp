@@ -6,7 +6,7 @@
 #include "engine/platform/Log.h"
 #include "engine/scene/Transform.h"
 #include "game/Grid/JsonAsset.h"
-#include "game/TimedStep.h"
+#include "engine/scene/MotionClock.h"
 
 namespace {
 // Shorter waits than this are not worth a frame.
@@ -86,7 +86,7 @@ Engine::Routine Puffer::PuffRoutine(float d, int loop) {
   for (;;) {
     if (_executePuffIn) {
       const float start = CurrentScale();
-      for (TimedStep s(puffInDuration); s.Running(); s.Advance()) {
+      for (Engine::MotionClock s(puffInDuration); s.Running(); s.Advance()) {
         SetScale(Engine::Mathf::LerpUnclamped(start, puffScale, puffInCurve.Evaluate(s.t)));
         co_await Engine::NextFrame{};
       }
@@ -95,7 +95,7 @@ Engine::Routine Puffer::PuffRoutine(float d, int loop) {
     if (midDelay > kMinWait) co_await Engine::WaitForSecondsRealtime(midDelay);
     if (_executePuffOut) {
       const float start = CurrentScale();
-      for (TimedStep s(puffOutDuration); s.Running(); s.Advance()) {
+      for (Engine::MotionClock s(puffOutDuration); s.Running(); s.Advance()) {
         SetScale(Engine::Mathf::LerpUnclamped(start, defaultScale, puffOutCurve.Evaluate(s.t)));
         co_await Engine::NextFrame{};
       }

@@ -4,7 +4,7 @@
 
 #include "engine/platform/Log.h"
 #include "game/Grid/JsonAsset.h"
-#include "game/TimedStep.h"
+#include "engine/scene/MotionClock.h"
 
 namespace {
 constexpr float kMinWait = 0.01f;
@@ -73,7 +73,7 @@ Engine::Routine SpriteFader::FadeRoutine(float d, int loop) {
     if (_executeFadeIn) {
       if (sr) sr->SetEnabled(true);
       const Engine::Color start = CurrentColor();
-      for (TimedStep s(inDuration); s.Running(); s.Advance()) {
+      for (Engine::MotionClock s(inDuration); s.Running(); s.Advance()) {
         SetColor(Engine::Color::Lerp(start, revealColor, Engine::Mathf::Clamp01(s.t)));
         co_await Engine::NextFrame{};
       }
@@ -82,7 +82,7 @@ Engine::Routine SpriteFader::FadeRoutine(float d, int loop) {
     if (_executeFadeIn && _executeFadeOut && midDelay > 0) co_await Engine::WaitForSeconds(midDelay);
     if (_executeFadeOut) {
       const Engine::Color start = CurrentColor();
-      for (TimedStep s(outDuration); s.Running(); s.Advance()) {
+      for (Engine::MotionClock s(outDuration); s.Running(); s.Advance()) {
         SetColor(Engine::Color::Lerp(start, hiddenColor, Engine::Mathf::Clamp01(s.t)));
         co_await Engine::NextFrame{};
       }

@@ -5,7 +5,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "game/Grid/GridBlockDisplay.h"
-#include "game/TimedStep.h"
+#include "engine/scene/MotionClock.h"
 
 using Engine::Color;
 using Engine::Vector2;
@@ -65,7 +65,7 @@ void GridBlockDisplay::SetVisible(bool isVisible, bool immediate, float delay) {
 
 Engine::Routine GridBlockDisplay::Landing() {
   const Vector2 from = InitialOffset;
-  for (TimedStep s(placeDuration); s.Running(); s.Advance()) {
+  for (Engine::MotionClock s(placeDuration); s.Running(); s.Advance()) {
     const float t = s.t;
     SetHeightOffset(1 - placeCurve.Evaluate(t));
     totalBlockTransform->SetLocalPosition(Vector3(from * (1 - Clamp01(movePlaceCurve.Evaluate(t)))));
@@ -87,7 +87,7 @@ Engine::Routine GridBlockDisplay::Clearing(float delay) {
   PlayBurst(ps, _clearParticles, "Clear Burst", true);
   const float h0 = _heightOffset, s0 = PictureScale(), g0 = GlowAlpha();
   const Vector3 p0 = totalBlockTransform->localPosition();
-  for (TimedStep s(breakDuration); s.Running(); s.Advance()) {
+  for (Engine::MotionClock s(breakDuration); s.Running(); s.Advance()) {
     const float t = s.t;
     const float k = Clamp01(breakOffsetCurve.Evaluate(t));
     SetHeightOffset(Engine::Mathf::LerpUnclamped(h0, 0, k));
@@ -155,7 +155,7 @@ void GridBlockDisplay::SetHighlight(bool isHighlighted) {
 Engine::Routine GridBlockDisplay::HighlightFade(bool on) {
   Show(highlightSpriteRenderer, true);
   const float a0 = highlightSpriteRenderer->color.a, target = on ? HIGHLIGHT_TARGET_ALPHA : 0.0f;
-  for (TimedStep s(HIGHLIGHT_DISPLAY_DURATION); s.Running(); s.Advance()) {
+  for (Engine::MotionClock s(HIGHLIGHT_DISPLAY_DURATION); s.Running(); s.Advance()) {
     const float t = s.t;
     highlightSpriteRenderer->color.a = Engine::Mathf::LerpUnclamped(a0, target, t);
     co_await Engine::NextFrame{};
@@ -196,7 +196,7 @@ void GridBlockDisplay::DisplayBreakable(bool isBreakable, float delay) {
 Engine::Routine GridBlockDisplay::Bobbing(float fadeDuration) {
   const auto& b = breakableAnimationSettings;
   const float h0 = _heightOffset, s0 = PictureScale(), g0 = GlowAlpha();
-  for (TimedStep s(fadeDuration); s.Running(); s.Advance()) {
+  for (Engine::MotionClock s(fadeDuration); s.Running(); s.Advance()) {
     const float k = Clamp01(s.t);
     SetHeightOffset(Engine::Mathf::LerpUnclamped(h0, GetBreakableSineHeight(), k));
     SetPictureScale(Engine::Mathf::LerpUnclamped(s0, b.BreakableScale, k));
@@ -214,7 +214,7 @@ Engine::Routine GridBlockDisplay::Bobbing(float fadeDuration) {
 Engine::Routine GridBlockDisplay::BobbingEnd() {
   const auto& b = breakableAnimationSettings;
   const float h0 = _heightOffset, s0 = PictureScale(), g0 = GlowAlpha();
-  for (TimedStep s(b.HideDuration); s.Running(); s.Advance()) {
+  for (Engine::MotionClock s(b.HideDuration); s.Running(); s.Advance()) {
     const float t = s.t, k = Clamp01(t);
     SetPictureScale(Engine::Mathf::LerpUnclamped(s0, 1, k));
     SetHeightOffset(Engine::Mathf::LerpUnclamped(h0, 0, Clamp01(b.HideCurve.Evaluate(t))));

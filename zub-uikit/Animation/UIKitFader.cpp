@@ -2,7 +2,7 @@
 
 #include "engine/platform/Log.h"
 #include "engine/scene/GameObject.h"
-#include "zub-uikit/Animation/TweenClock.h"
+#include "engine/scene/MotionClock.h"
 #include "zub-uikit/Animation/UIKitColorTarget.h"
 #include "zub-uikit/Palette/QVPaletteManager.h"
 
@@ -66,7 +66,7 @@ Engine::Routine UIKitFader::FadeRoutine(float delay, int loop) {
   for (;;) {
     if (_executePuffIn) {
       const Engine::Color from = CurrentColor();
-      for (TweenClock c(fadeInDuration); c.Running(); c.Advance()) {
+      for (Engine::MotionClock c(fadeInDuration); c.Running(); c.Advance()) {
         Apply(Engine::Color::Lerp(from, target, c.t));
         co_await Engine::NextFrame{};
       }
@@ -75,7 +75,7 @@ Engine::Routine UIKitFader::FadeRoutine(float delay, int loop) {
     if (midDelay > kMinWait) co_await Engine::WaitForSecondsRealtime(midDelay);
     if (_executePuffOut) {
       const Engine::Color from = CurrentColor();
-      for (TweenClock c(fadeOutDuration); c.Running(); c.Advance()) {
+      for (Engine::MotionClock c(fadeOutDuration); c.Running(); c.Advance()) {
         Apply(Engine::Color::Lerp(from, away, c.t));
         co_await Engine::NextFrame{};
       }

@@ -2,7 +2,7 @@
 
 #include "engine/Math.h"
 #include "engine/scene/Transform.h"
-#include "zub-uikit/Animation/TweenClock.h"
+#include "engine/scene/MotionClock.h"
 
 namespace QV::UIKit {
 
@@ -55,7 +55,7 @@ Engine::Routine UIKitPuffer::PuffRoutine(float delay, int loop) {
   for (;;) {
     if (_executePuffIn) {
       const float from = CurrentScale();
-      for (TweenClock c(puffInDuration); c.Running(); c.Advance()) {
+      for (Engine::MotionClock c(puffInDuration); c.Running(); c.Advance()) {
         SetScale(Engine::Mathf::LerpUnclamped(from, puffScale, puffInCurve.Evaluate(c.t)));
         co_await Engine::NextFrame{};
       }
@@ -64,7 +64,7 @@ Engine::Routine UIKitPuffer::PuffRoutine(float delay, int loop) {
     if (midDelay > kMinWait) co_await Engine::WaitForSecondsRealtime(midDelay);
     if (_executePuffOut) {
       const float from = CurrentScale();
-      for (TweenClock c(puffOutDuration); c.Running(); c.Advance()) {
+      for (Engine::MotionClock c(puffOutDuration); c.Running(); c.Advance()) {
         SetScale(Engine::Mathf::LerpUnclamped(from, defaultScale, puffOutCurve.Evaluate(c.t)));
         co_await Engine::NextFrame{};
       }

@@ -6,7 +6,7 @@
 // One routine at a time: starting one stops the running one and the routines of every
 // puffer in stopPuffers. InPuffing is true exactly while a routine runs; stopping one in any
 // way (StopPuffing, a new puff, the component disabled) clears it, so a wait on it ends.
-// Depends on: Component, Routine, AnimationCurve, TweenClock.
+// Depends on: Component, Routine, AnimationCurve, MotionClock.
 #include <vector>
 
 #include "engine/AnimationCurve.h"

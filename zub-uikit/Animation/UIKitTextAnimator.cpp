@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 
-#include "zub-uikit/Animation/TweenClock.h"
+#include "engine/scene/MotionClock.h"
 
 namespace QV::UIKit {
 
@@ -81,7 +81,7 @@ void UIKitTextAnimator::EraseText() {
 
 Engine::Routine UIKitTextAnimator::RevealRoutine(std::string s, bool flip) {
   const int length = static_cast<int>(CharacterStarts(s).size()) - 1;
-  for (TweenClock c(duration); c.Running(); c.Advance()) {
+  for (Engine::MotionClock c(duration); c.Running(); c.Advance()) {
     Show(GetAlphaString(s, VisibleCount(curve.Evaluate(c.t), length), flip));
     co_await Engine::NextFrame{};
   }
@@ -90,7 +90,7 @@ Engine::Routine UIKitTextAnimator::RevealRoutine(std::string s, bool flip) {
 
 Engine::Routine UIKitTextAnimator::EraseRoutine(std::string s, float seconds) {
   const int length = static_cast<int>(CharacterStarts(s).size()) - 1;
-  for (TweenClock c(seconds); c.Running(); c.Advance()) {
+  for (Engine::MotionClock c(seconds); c.Running(); c.Advance()) {
     Show(GetAlphaString(s, VisibleCount(1 - c.t, length), false));
     co_await Engine::NextFrame{};
   }
