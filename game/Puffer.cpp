@@ -6,12 +6,7 @@
 #include "engine/platform/Log.h"
 #include "engine/scene/Transform.h"
 #include "game/Grid/JsonAsset.h"
-#include "engine/scene/MotionClock.h"
-
-namespace {
-// Shorter waits than this are not worth a frame.
-constexpr float kMinWait = 0.01f;
-}  // namespace
+#include "zub-uikit/Animation/PuffScale.h"
 
 void Puffer::ApplyDesignerValues(const nlohmann::json& j) {
   namespace A = BlockPuzzle::Grid::JsonAsset;
@@ -64,7 +59,7 @@ void Puffer::PlayPuffRoutine(float d, int loop) {
   // Out only and no further down their lists: two puffers naming each other cannot recurse.
   for (Puffer* other : stopPuffers)
     if (other && other != this) other->SendOut();
-  _puffRoutine = StartCoroutine(PuffRoutine(d, loop));
+  _puffRoutine = StartCoroutine(QV::UIKit::PuffScale(this, _executePuffIn, _executePuffOut, d, loop));
 }
 
 void Puffer::SendOut() {
@@ -72,36 +67,8 @@ void Puffer::SendOut() {
   _puffRoutine = {};
   _executePuffIn = false;
   _executePuffOut = true;
-  if (isActiveAndEnabled()) _puffRoutine = StartCoroutine(PuffRoutine(0, 0));
+  if (isActiveAndEnabled()) _puffRoutine = StartCoroutine(QV::UIKit::PuffScale(this, _executePuffIn, _executePuffOut, 0, 0));
 }
 
 bool Puffer::FullPuffRunning() const { return _executePuffIn && _executePuffOut && _puffRoutine.IsRunning(); }
 
-float Puffer::CurrentScale() const { return transform().localScale().x; }
-
-void Puffer::SetScale(float s) { transform().SetLocalScale({s, s, s}); }
-
-Engine::Routine Puffer::PuffRoutine(float d, int loop) {
-  if (d > kMinWait) co_await Engine::WaitForSeconds(d);
-  for (;;) {
-    if (_executePuffIn) {
-      const float start = CurrentScale();
-      for (Engine::MotionClock s(puffInDuration); s.Running(); s.Advance()) {
-        SetScale(Engine::Mathf::LerpUnclamped(start, puffScale, puffInCurve.Evaluate(s.t)));
-        co_await Engine::NextFrame{};
-      }
-      SetScale(puffScale);
-    }
-    if (midDelay > kMinWait) co_await Engine::WaitForSecondsRealtime(midDelay);
-    if (_executePuffOut) {
-      const float start = CurrentScale();
-      for (Engine::MotionClock s(puffOutDuration); s.Running(); s.Advance()) {
-        SetScale(Engine::Mathf::LerpUnclamped(start, defaultScale, puffOutCurve.Evaluate(s.t)));
-        co_await Engine::NextFrame{};
-      }
-      SetScale(defaultScale);
-    }
-    if (loop <= 0) break;
-    --loop;
-  }
-}

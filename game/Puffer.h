@@ -42,9 +42,6 @@ class Puffer : public Engine::Component {
   // Out only, at once, without touching this puffer's own stop list.
   void SendOut();
   bool FullPuffRunning() const;
-  float CurrentScale() const;
-  void SetScale(float s);
-  Engine::Routine PuffRoutine(float d, int loop);
 
   bool _executePuffIn = false;
   bool _executePuffOut = false;

@@ -42,18 +42,11 @@ class UIKitPuffer : public Engine::Component {
   // Delays above 0.01 s are waited (scaled time) before the first repetition only.
   void PlayPuffRoutine(float d = 0, int loop = 0);
 
-  bool InPuffing() const { return _inPuffing; }
+  bool InPuffing() const { return _puffRoutine.IsRunning(); }
   float ActiveScale() const { return puffScale; }
 
- protected:
-  void OnDisable() override;
-
  private:
-  Engine::Routine PuffRoutine(float delay, int loop);
-  float CurrentScale() const;
-  void SetScale(float s);
 
-  bool _inPuffing = false;
   Engine::RoutineHandle _puffRoutine;
 };
 
