@@ -11,6 +11,7 @@
 
 #include "engine/art/ArtParts.h"
 #include "engine/art/Canvas.h"
+#include "engine/art/DistanceField.h"
 #include "engine/art/GeneratedAssets.h"
 #include "engine/platform/Log.h"
 
@@ -18,51 +19,11 @@ namespace Engine::Art {
 
 namespace {
 
-constexpr double kFar = 1e20;
-
-// Squared distance transform of one line (Felzenszwalb and Huttenlocher): d[q] = min over p of
-// (q - p)^2 + f[p]. v and z are scratch of n and n + 1 entries.
-void DistanceLine(const double* f, int n, double* d, int* v, double* z) {
-  if (n <= 0) return;
-  int k = 0;
-  v[0] = 0;
-  z[0] = -kFar;
-  z[1] = kFar;
-  auto meet = [&](int q, int p) { return ((f[q] + double(q) * q) - (f[p] + double(p) * p)) / double(2 * q - 2 * p); };
-  for (int q = 1; q < n; ++q) {
-    double s = meet(q, v[k]);
-    while (s <= z[k]) s = meet(q, v[--k]);
-    ++k;
-    v[k] = q;
-    z[k] = s;
-    z[k + 1] = kFar;
-  }
-  k = 0;
-  for (int q = 0; q < n; ++q) {
-    while (z[k + 1] < double(q)) ++k;
-    const double dq = double(q - v[k]);
-    d[q] = dq * dq + f[v[k]];
-  }
-}
-
 // Euclidean distance (pixels) from every pixel to the nearest pixel the text covers by half.
 std::vector<float> DistanceToMask(const std::vector<float>& alpha, int w, int h) {
-  std::vector<double> g(alpha.size());
-  for (size_t i = 0; i < alpha.size(); ++i) g[i] = alpha[i] >= 0.5f ? 0.0 : kFar;
-  const int n = std::max(w, h);
-  std::vector<double> f(static_cast<size_t>(n)), d(static_cast<size_t>(n)), z(static_cast<size_t>(n) + 1);
-  std::vector<int> v(static_cast<size_t>(n));
-  for (int x = 0; x < w; ++x) {
-    for (int y = 0; y < h; ++y) f[size_t(y)] = g[size_t(y * w + x)];
-    DistanceLine(f.data(), h, d.data(), v.data(), z.data());
-    for (int y = 0; y < h; ++y) g[size_t(y * w + x)] = d[size_t(y)];
-  }
-  std::vector<float> out(alpha.size());
-  for (int y = 0; y < h; ++y) {
-    DistanceLine(&g[size_t(y * w)], w, d.data(), v.data(), z.data());
-    for (int x = 0; x < w; ++x) out[size_t(y * w + x)] = float(std::sqrt(d[size_t(x)]));
-  }
-  return out;
+  std::vector<bool> inside(alpha.size());
+  for (size_t i = 0; i < alpha.size(); ++i) inside[i] = alpha[i] >= 0.5f;
+  return DistanceField(inside, w, h);
 }
 
 struct LabelStyle {
