@@ -27,7 +27,6 @@
 #include "zub-helpers/SoundGroup.h"
 #include "zub-helpers/SoundManager.h"
 #include "zub-sdk/Helpers/ZUBAnalytics.h"
-#include "zub-uikit/Input/UIKitInputManager.h"
 
 namespace App {
 namespace {
@@ -86,9 +85,6 @@ GameScene BuildGameScene(Engine::Scene& scene, const std::optional<std::string>&
   scene.CreateGameObject("Sound Manager").AddComponent<SoundManager>(SoundGroup::Load("button"));
   GameObject& services = scene.CreateGameObject("Game");
   services.AddComponent<InputManager>()._isPC = true;
-  // Ready for the UI kit's buttons; on a desktop both read the mouse.
-  services.AddComponent<QV::UIKit::UIKitInputManager>();
-  QV::UIKit::UIKitInputManager::isPC = true;
   // A fullscreen ad covers the game: its taps are the ad's.
   InputManager::InPopup = [] { return Services::AdScreen::Showing(); };
   auto& offer = services.AddComponent<OfferManager>();

@@ -22,10 +22,6 @@ using Engine::Vector3;
 namespace {
 constexpr Vector2 kUp = {0, 1};
 
-void ReadCurve(const nlohmann::json& j, const char* key, Engine::AnimationCurve& out, const std::string& what) {
-  if (j.is_object() && j.contains(key)) out = Engine::AnimationCurve::FromJson(j[key], what + " " + key);
-}
-
 float Lerp(float a, float b, float k) { return a + (b - a) * k; }
 }  // namespace
 
@@ -36,19 +32,19 @@ BlockPiece::Settings BlockPiece::Settings::FromJson(const nlohmann::json& j) {
   Settings s;
   const std::string what = "BlockPiece";
   if (j.is_object() && j.contains("displaySettings")) s.displaySettings = BlockPieceDisplaySettings::FromJson(j["displaySettings"]);
-  ReadCurve(j, "useNumberCurve", s.useNumberCurve, what);
+  Read(j, "useNumberCurve", s.useNumberCurve, what);
   Read(j, "hitboxSize", s.hitboxSize, what);
   Read(j, "selectInDuration", s.selectInDuration, what);
-  ReadCurve(j, "selectInCurve", s.selectInCurve, what);
+  Read(j, "selectInCurve", s.selectInCurve, what);
   Read(j, "selectOutDuration", s.selectOutDuration, what);
-  ReadCurve(j, "selectOutCurve", s.selectOutCurve, what);
+  Read(j, "selectOutCurve", s.selectOutCurve, what);
   Read(j, "returnToOriginalPositionDuration", s.returnToOriginalPositionDuration, what);
-  ReadCurve(j, "returnToOriginalPositionCurve", s.returnToOriginalPositionCurve, what);
+  Read(j, "returnToOriginalPositionCurve", s.returnToOriginalPositionCurve, what);
   Read(j, "selectionHeightOffset", s.selectionHeightOffset, what);
   Read(j, "selectionCenterAdjustmentMult", s.selectionCenterAdjustmentMult, what);
   Read(j, "relativeCenterMult", s.relativeCenterMult, what);
   Read(j, "reloadPieceDuration", s.reloadPieceDuration, what);
-  ReadCurve(j, "reloadPieceCurve", s.reloadPieceCurve, what);
+  Read(j, "reloadPieceCurve", s.reloadPieceCurve, what);
   Read(j, "sortingOrder", s.sortingOrder, what);
   Read(j, "colourPerPiece", s.colourPerPiece, what);
   if (j.is_object() && j.contains("blockSprites")) {

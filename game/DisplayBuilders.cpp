@@ -165,8 +165,7 @@ HighScoreDisplay& BuildHighScoreDisplay(Engine::Scene& scene, const nlohmann::js
   A::Read(j, "cycleDuration", d.cycleDuration, what);
   A::Read(j, "allowMultipleHighScores", d._allowMultipleHighScores, what);
   A::Read(j, "labelFadeDistance", d.labelFadeDistance, what);
-  if (const auto& curve = Member(j, "cycleCurve"); !curve.is_null())
-    d.cycleCurve = Engine::AnimationCurve::FromJson(curve, what + ".cycleCurve");
+  A::Read(j, "cycleCurve", d.cycleCurve, what);
   ReadPositions(j, d);
 
   const nlohmann::json& pill = Member(j, "pill");

@@ -19,10 +19,8 @@ void PopUpMotion::ApplyDesignerValues(const nlohmann::json& j, const std::string
   A::Read(j, "displayInDuration", displayInDuration, what);
   A::Read(j, "hangOnScreenDuration", hangOnScreenDuration, what);
   A::Read(j, "displayOutDuration", displayOutDuration, what);
-  if (auto it = j.find("displayInCurve"); it != j.end())
-    displayInCurve = Engine::AnimationCurve::FromJson(*it, what + ".displayInCurve");
-  if (auto it = j.find("displayOutCurve"); it != j.end())
-    displayOutCurve = Engine::AnimationCurve::FromJson(*it, what + ".displayOutCurve");
+  A::Read(j, "displayInCurve", displayInCurve, what);
+  A::Read(j, "displayOutCurve", displayOutCurve, what);
 }
 
 Engine::Routine PopUpMotion::Play(const PopUpMotion* m, Engine::Transform* displayer, Engine::SpriteRenderer* sr) {

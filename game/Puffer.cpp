@@ -20,9 +20,8 @@ void Puffer::ApplyDesignerValues(const nlohmann::json& j) {
   A::Read(j, "midDelay", midDelay, "Puffer");
   A::Read(j, "puffOutDuration", puffOutDuration, "Puffer");
   A::Read(j, "overridePrevious", overridePrevious, "Puffer");
-  if (auto it = j.find("puffInCurve"); it != j.end()) puffInCurve = Engine::AnimationCurve::FromJson(*it, "Puffer.puffInCurve");
-  if (auto it = j.find("puffOutCurve"); it != j.end())
-    puffOutCurve = Engine::AnimationCurve::FromJson(*it, "Puffer.puffOutCurve");
+  A::Read(j, "puffInCurve", puffInCurve, "Puffer");
+  A::Read(j, "puffOutCurve", puffOutCurve, "Puffer");
 }
 
 void Puffer::PuffFull(float delay, int loop) {

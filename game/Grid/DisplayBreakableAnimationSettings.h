@@ -12,10 +12,6 @@
 
 #include "engine/AnimationCurve.h"
 
-// Reads the curve member `key` of a designer asset; an absent or malformed one (logged) keeps
-// `out`, so a typo leaves the default motion rather than none.
-bool ReadDesignerCurve(const nlohmann::json& j, const char* key, Engine::AnimationCurve& out, const std::string& what);
-
 struct DisplayBreakableAnimationSettings {
   float Amplitude = 0.0f;        // height at the top of the sine (1 = fully lifted)
   float Frequency = 0.0f;        // radians per second

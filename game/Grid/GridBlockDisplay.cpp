@@ -111,15 +111,15 @@ GridBlockDisplay::Settings GridBlockDisplay::Settings::FromJson(const nlohmann::
   Read(j, "shadowDirection", s.shadowDirection, what);
   Read(j, "maxShadowHeight", s.maxShadowHeight, what);
   Read(j, "maxShadowAlpha", s.maxShadowAlpha, what);
-  ReadDesignerCurve(j, "shadowAlphaCurve", s.shadowAlphaCurve, what);
+  Read(j, "shadowAlphaCurve", s.shadowAlphaCurve, what);
   Read(j, "placeDuration", s.placeDuration, what);
-  ReadDesignerCurve(j, "placeCurve", s.placeCurve, what);
-  ReadDesignerCurve(j, "movePlaceCurve", s.movePlaceCurve, what);
+  Read(j, "placeCurve", s.placeCurve, what);
+  Read(j, "movePlaceCurve", s.movePlaceCurve, what);
   if (j.is_object() && j.contains("breakableAnimationSettings"))
     s.breakableAnimationSettings = DisplayBreakableAnimationSettings::FromJson(j["breakableAnimationSettings"]);
   Read(j, "breakDuration", s.breakDuration, what);
-  ReadDesignerCurve(j, "breakCurve", s.breakCurve, what);
-  ReadDesignerCurve(j, "breakOffsetCurve", s.breakOffsetCurve, what);
+  Read(j, "breakCurve", s.breakCurve, what);
+  Read(j, "breakOffsetCurve", s.breakOffsetCurve, what);
   Read(j, "breakableHighlightAlpha", s.breakableHighlightAlpha, what);
   Read(j, "glowColor", s.glowColor, what);
   Read(j, "highlightColor", s.highlightColor, what);

@@ -93,4 +93,12 @@ bool Read(const nlohmann::json& j, const char* key, Engine::Color& out, const st
   return true;
 }
 
+bool Read(const nlohmann::json& j, const char* key, Engine::AnimationCurve& out, const std::string& what) {
+  if (!j.is_object() || !j.contains(key)) return false;
+  Engine::AnimationCurve curve = Engine::AnimationCurve::FromJson(j[key], what + "." + key);
+  if (curve.empty()) return false;
+  out = std::move(curve);
+  return true;
+}
+
 }  // namespace BlockPuzzle::Grid::JsonAsset

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/AnimationCurve.h"
 #include "engine/Math.h"
 
 namespace BlockPuzzle::Grid::JsonAsset {
@@ -22,5 +23,8 @@ bool Read(const nlohmann::json& j, const char* key, std::string& out, const std:
 // [x, y]
 bool Read(const nlohmann::json& j, const char* key, Engine::Vector2& out, const std::string& what);
 bool Read(const nlohmann::json& j, const char* key, Engine::Color& out, const std::string& what);
+// A curve in the form of AnimationCurve.h; a malformed or empty one (logged) keeps `out`, so a
+// typo leaves the default motion rather than none.
+bool Read(const nlohmann::json& j, const char* key, Engine::AnimationCurve& out, const std::string& what);
 
 }  // namespace BlockPuzzle::Grid::JsonAsset
