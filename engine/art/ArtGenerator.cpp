@@ -2,10 +2,12 @@
 
 #include <fstream>
 #include <iterator>
+#include <set>
 
 #include "engine/art/ArtParts.h"
 #include "engine/art/AssetCache.h"
 #include "engine/art/GeneratedAssets.h"
+#include "engine/art/TextRaster.h"
 #include "engine/platform/Log.h"
 
 namespace Engine::Art {
@@ -41,6 +43,13 @@ int IntParam(const nlohmann::json& j, const char* key, int fallback) {
   return fallback;
 }
 
+Vector2 Vector2Param(const nlohmann::json& j, const char* key, Vector2 fallback) {
+  if (!j.is_object() || !j.contains(key)) return fallback;
+  const nlohmann::json& v = j[key];
+  if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number()) return fallback;
+  return {v[0].get<float>(), v[1].get<float>()};
+}
+
 // Both a cache hit (the fonts' paths) and a generation need the glyph and label parameters:
 // parsed once.
 ArtGenerator::ArtGenerator(const std::string& assetsDir)
@@ -64,9 +73,10 @@ uint64_t ArtGenerator::Fingerprint() const {
   std::string inputs;
   for (const ParameterFile* file : {&_blocks, &_board, &_ui, &_glyphsFile, &_labelsFile})
     inputs += std::to_string(file->Hash()) + ";";
-  inputs += std::to_string(HashFile(GlyphFontPath(_glyphs))) + ";";
-  inputs += std::to_string(HashFile(LabelFontPath(_labels))) + ";";
-  inputs += GlyphRasteriserVersion();
+  // The glyphs and the labels mostly name the same font file: read each file once.
+  for (const std::string& font : std::set<std::string>{FontPath(_glyphs), FontPath(_labels)})
+    inputs += std::to_string(HashFile(font)) + ";";
+  inputs += FontRasteriserVersion();
   return Hash64(inputs.data(), inputs.size());
 }
 

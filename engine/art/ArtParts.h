@@ -30,6 +30,8 @@ class ParameterFile {
 Color ColorParam(const nlohmann::json& j, const char* key, const char* fallbackHex);
 float FloatParam(const nlohmann::json& j, const char* key, float fallback);
 int IntParam(const nlohmann::json& j, const char* key, int fallback);
+// An [x, y] pair of numbers; anything else gives `fallback`.
+Vector2 Vector2Param(const nlohmann::json& j, const char* key, Vector2 fallback);
 
 void GenerateBlocks(const nlohmann::json& params, GeneratedAssets& out);
 void GenerateBoards(const nlohmann::json& params, GeneratedAssets& out);
@@ -37,9 +39,5 @@ void GenerateUi(const nlohmann::json& params, GeneratedAssets& out);
 void GenerateGlyphs(const nlohmann::json& params, GeneratedAssets& out);
 // Word pictures (pop-ups, banner labels) and the pill behind a banner: assets/art/labels.json.
 void GenerateLabels(const nlohmann::json& params, GeneratedAssets& out);
-std::string LabelFontPath(const nlohmann::json& params);
-// The font file the glyphs are rasterised from, and the rasteriser's version ("2.20.1").
-std::string GlyphFontPath(const nlohmann::json& params);
-std::string GlyphRasteriserVersion();
 
 }  // namespace Engine::Art

@@ -61,4 +61,10 @@ std::vector<float> DistanceField(const std::vector<bool>& inside, int w, int h) 
   return out;
 }
 
+std::vector<float> DistanceToMask(const std::vector<float>& coverage, int w, int h) {
+  std::vector<bool> inside(coverage.size());
+  for (size_t i = 0; i < coverage.size(); ++i) inside[i] = coverage[i] >= 0.5f;
+  return DistanceField(inside, w, h);
+}
+
 }  // namespace Engine::Art

@@ -10,7 +10,6 @@
 // A styled glyph is trimmed to its ink plus a padding that is the same for every glyph of the
 // set, so its sprite width is its advance and a font takes that padding back with one spacing.
 // Every glyph of a set shares its height and baseline, so a row of them lines up.
-#include <SDL.h>
 #include <SDL_ttf.h>
 
 #include <algorithm>
@@ -22,28 +21,12 @@
 #include "engine/art/DistanceField.h"
 #include "engine/art/GeneratedAssets.h"
 #include "engine/art/GlyphNames.h"
+#include "engine/art/TextRaster.h"
 #include "engine/platform/Log.h"
 
 namespace Engine::Art {
 
-std::string GlyphFontPath(const nlohmann::json& p) {
-  return p.value("font", std::string("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"));
-}
-
-std::string GlyphRasteriserVersion() {
-  const SDL_version* v = TTF_Linked_Version();
-  return std::to_string(v->major) + "." + std::to_string(v->minor) + "." + std::to_string(v->patch);
-}
-
 namespace {
-
-// A glyph's anti-aliased coverage (0..1), row 0 at the top. Glyphs of one font share the
-// height and the baseline row.
-struct Coverage {
-  int w = 0, h = 0;
-  std::vector<float> a;
-  float At(int x, int y) const { return x < 0 || y < 0 || x >= w || y >= h ? 0.0f : a[size_t(y * w + x)]; }
-};
 
 // Half-open pixel box; empty when x1 <= x0.
 struct Box {
@@ -74,34 +57,13 @@ GlyphStyle ReadStyle(const nlohmann::json& p) {
   s.outline = std::max(0.0f, FloatParam(p, "outline", 3));
   s.softness = std::max(0.0f, FloatParam(p, "outlineSoftness", 0));
   s.outlineColor = ColorParam(p, "outlineColor", "#000000C0");
-  if (p.contains("shadowOffset") && p["shadowOffset"].is_array() && p["shadowOffset"].size() == 2 &&
-      p["shadowOffset"][0].is_number() && p["shadowOffset"][1].is_number()) {
-    s.shadowX = p["shadowOffset"][0].get<int>();
-    s.shadowY = p["shadowOffset"][1].get<int>();
-  }
+  const Vector2 shadow = Vector2Param(p, "shadowOffset", {0, 0});
+  s.shadowX = int(shadow.x);
+  s.shadowY = int(shadow.y);
   s.shadowBlur = std::clamp(IntParam(p, "shadowBlur", 0), 0, 8);
   s.shadowColor = ColorParam(p, "shadowColor", "#00000000");
   s.pixelsPerUnit = std::max(0.0f, FloatParam(p, "pixelsPerUnit", 0));
   return s;
-}
-
-Coverage Rasterise(TTF_Font* font, char ch) {
-  Coverage c;
-  const char text[2] = {ch, 0};
-  SDL_Surface* raw = TTF_RenderUTF8_Blended(font, text, SDL_Color{255, 255, 255, 255});
-  if (!raw) return c;
-  SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
-  SDL_FreeSurface(raw);
-  if (!s) return c;
-  c.w = s->w;
-  c.h = s->h;
-  c.a.resize(size_t(c.w * c.h));
-  for (int y = 0; y < c.h; ++y) {
-    const Uint8* row = static_cast<const Uint8*>(s->pixels) + y * s->pitch;
-    for (int x = 0; x < c.w; ++x) c.a[size_t(y * c.w + x)] = row[x * 4 + 3] / 255.0f;
-  }
-  SDL_FreeSurface(s);
-  return c;
 }
 
 Box InkBounds(const Coverage& c) {
@@ -121,10 +83,7 @@ float SmoothStep(float lo, float hi, float x) {
 std::shared_ptr<Texture> DrawGlyph(const Coverage& cov, Box crop, Box band, const GlyphStyle& st, int padX, int padY) {
   const int w = crop.x1 - crop.x0 + 2 * padX, h = crop.y1 - crop.y0 + 2 * padY;
   const int ox = crop.x0 - padX, oy = crop.y0 - padY;  // canvas pixel -> coverage pixel
-  std::vector<bool> inside(size_t(w * h));
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) inside[size_t(y * w + x)] = cov.At(x + ox, y + oy) >= 0.5f;
-  const std::vector<float> dist = DistanceField(inside, w, h);
+  const std::vector<float> dist = DistanceToMask(cov.Window(ox, oy, w, h).a, w, h);
   // The pixel centre's distance to the ink edge is about half a pixel less than to the
   // nearest inked centre.
   std::vector<float> rim(size_t(w * h));
@@ -168,7 +127,7 @@ void GenerateSet(const std::string& fontPath, const std::string& set, const nloh
   std::vector<Coverage> glyphs;
   Box all, digits;
   for (char ch : chars) {
-    glyphs.push_back(Rasterise(font, ch));
+    glyphs.push_back(Rasterise(font, std::string(1, ch)));
     const Box ink = InkBounds(glyphs.back());
     all = all.Union(ink);
     if (ch >= '0' && ch <= '9') digits = digits.Union(ink);
@@ -197,11 +156,8 @@ void GenerateSet(const std::string& fontPath, const std::string& set, const nloh
 }  // namespace
 
 void GenerateGlyphs(const nlohmann::json& p, GeneratedAssets& out) {
-  if (!TTF_WasInit() && TTF_Init() != 0) {
-    Log::Error(std::string("art: SDL_ttf: ") + TTF_GetError());
-    return;
-  }
-  const std::string fontPath = GlyphFontPath(p);
+  if (!StartFontRasteriser()) return;
+  const std::string fontPath = FontPath(p);
   GlyphStyle white;
   white.outline = float(IntParam(p, "outline", 3));
   white.outlineColor = ColorParam(p, "outlineColor", "#00000080");

@@ -2,7 +2,6 @@
 // rasterised from a system font, filled with a vertical gradient and a glossy upper band, a
 // thick outline in a deep shade of the fill, and a soft drop shadow. A family's colours run
 // along a ramp of stops with the picture's index, so later pictures look hotter.
-#include <SDL.h>
 #include <SDL_ttf.h>
 
 #include <algorithm>
@@ -13,18 +12,12 @@
 #include "engine/art/Canvas.h"
 #include "engine/art/DistanceField.h"
 #include "engine/art/GeneratedAssets.h"
+#include "engine/art/TextRaster.h"
 #include "engine/platform/Log.h"
 
 namespace Engine::Art {
 
 namespace {
-
-// Euclidean distance (pixels) from every pixel to the nearest pixel the text covers by half.
-std::vector<float> DistanceToMask(const std::vector<float>& alpha, int w, int h) {
-  std::vector<bool> inside(alpha.size());
-  for (size_t i = 0; i < alpha.size(); ++i) inside[i] = alpha[i] >= 0.5f;
-  return DistanceField(inside, w, h);
-}
 
 struct LabelStyle {
   float ppu = 100;
@@ -50,35 +43,15 @@ Fill RampAt(const nlohmann::json& ramp, float u) {
           Mix(ColorParam(ramp[i], "bottom", "#C8D2F0"), ColorParam(ramp[j], "bottom", "#C8D2F0"), t)};
 }
 
-// The text's coverage (0..1 per pixel) as SDL_ttf renders it; empty when it cannot.
-std::vector<float> Rasterise(TTF_Font* font, const std::string& text, int& w, int& h) {
-  SDL_Surface* raw = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255});
-  if (!raw) return {};
-  SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
-  SDL_FreeSurface(raw);
-  if (!s) return {};
-  w = s->w;
-  h = s->h;
-  std::vector<float> alpha(size_t(w * h));
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x)
-      alpha[size_t(y * w + x)] = static_cast<const Uint8*>(s->pixels)[y * s->pitch + x * 4 + 3] / 255.0f;
-  SDL_FreeSurface(s);
-  return alpha;
-}
-
-Canvas DrawLabel(const std::vector<float>& glyphs, int gw, int gh, const LabelStyle& st, Fill fill) {
+Canvas DrawLabel(const Coverage& text, const LabelStyle& st, Fill fill) {
   const int sx = int(std::ceil(std::fabs(st.shadowOffset.x))), sy = int(std::ceil(std::fabs(st.shadowOffset.y)));
   const int pad = st.outline + st.shadowBlur * 3 + std::max(sx, sy) + 2;
-  const int w = gw + 2 * pad, h = gh + 2 * pad;
-  std::vector<float> alpha(size_t(w * h), 0.0f);
+  const int w = text.w + 2 * pad, h = text.h + 2 * pad;
+  const std::vector<float> alpha = text.Window(-pad, -pad, w, h).a;
   int inkTop = h, inkBottom = 0;
-  for (int y = 0; y < gh; ++y)
-    for (int x = 0; x < gw; ++x) {
-      const float a = glyphs[size_t(y * gw + x)];
-      alpha[size_t((y + pad) * w + x + pad)] = a;
-      if (a > 0.5f) inkTop = std::min(inkTop, y + pad), inkBottom = std::max(inkBottom, y + pad);
-    }
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      if (alpha[size_t(y * w + x)] > 0.5f) inkTop = std::min(inkTop, y), inkBottom = std::max(inkBottom, y);
   if (inkBottom < inkTop) inkTop = 0, inkBottom = h - 1;
   const std::vector<float> dist = DistanceToMask(alpha, w, h);
   auto rim = [&](int x, int y) {
@@ -114,9 +87,7 @@ LabelStyle StyleOf(const nlohmann::json& q) {
   st.ppu = FloatParam(q, "pixelsPerUnit", st.ppu);
   st.outline = std::max(0, IntParam(q, "outline", st.outline));
   st.outlineDarken = FloatParam(q, "outlineDarken", st.outlineDarken);
-  if (q.contains("shadowOffset") && q["shadowOffset"].is_array() && q["shadowOffset"].size() == 2 &&
-      q["shadowOffset"][0].is_number() && q["shadowOffset"][1].is_number())
-    st.shadowOffset = {q["shadowOffset"][0].get<float>(), q["shadowOffset"][1].get<float>()};
+  st.shadowOffset = Vector2Param(q, "shadowOffset", st.shadowOffset);
   st.shadowBlur = std::max(0, IntParam(q, "shadowBlur", st.shadowBlur));
   st.shadowColor = ColorParam(q, "shadowColor", "#0000008C");
   st.shine = FloatParam(q, "shine", st.shine);
@@ -159,11 +130,10 @@ void GenerateFamily(const nlohmann::json& q, const std::string& fontPath, Genera
   const nlohmann::json ramp = q.value("ramp", nlohmann::json::array());
   const std::vector<std::string> texts = TextsOf(q);
   for (size_t i = 0; i < texts.size(); ++i) {
-    int gw = 0, gh = 0;
-    const std::vector<float> glyphs = Rasterise(font, texts[i], gw, gh);
-    if (glyphs.empty()) continue;
+    const Coverage text = Rasterise(font, texts[i]);
+    if (text.empty()) continue;
     const float u = texts.size() > 1 ? float(i) / float(texts.size() - 1) : 0.0f;
-    const Canvas c = DrawLabel(glyphs, gw, gh, st, RampAt(ramp, u));
+    const Canvas c = DrawLabel(text, st, RampAt(ramp, u));
     const std::string name = prefix + std::to_string(i);
     out.AddSprite(name, std::make_unique<Sprite>(name, c.ToTexture(), st.ppu));
   }
@@ -188,16 +158,9 @@ void GeneratePill(const nlohmann::json& q, GeneratedAssets& out) {
 
 }  // namespace
 
-std::string LabelFontPath(const nlohmann::json& p) {
-  return p.value("font", std::string("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"));
-}
-
 void GenerateLabels(const nlohmann::json& p, GeneratedAssets& out) {
-  if (!TTF_WasInit() && TTF_Init() != 0) {
-    Log::Error(std::string("art: SDL_ttf: ") + TTF_GetError());
-    return;
-  }
-  const std::string fontPath = LabelFontPath(p);
+  if (!StartFontRasteriser()) return;
+  const std::string fontPath = FontPath(p);
   if (p.contains("families") && p["families"].is_array())
     for (const auto& family : p["families"])
       if (family.is_object()) GenerateFamily(family, fontPath, out);
