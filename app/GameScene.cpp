@@ -99,7 +99,11 @@ GameScene BuildGameScene(Engine::Scene& scene, const std::optional<std::string>&
   auto& bg = background.AddComponent<Engine::SpriteRenderer>(nullptr, 0);
   game.grid = &board.AddComponent<BlockPuzzle::Grid::GridManager>();
   game.grid->ApplyDesignerValues(A::LoadAsset("grid/GridManager.json", "GridManager"));
+  // One cell look for the board and the tray, and one palette: the tray's colours, which a
+  // saved board's and tray's colours name.
+  const BlockPiece::Settings slotLook = BlockPiece::Settings::Load();
   game.grid->blockTemplate = GridBlockDisplay::Settings::Load();
+  game.grid->blockTemplate.blockSprites = slotLook.blockSprites;
   game.grid->gridBG = &bg;
 
   const nlohmann::json trayValues = A::LoadAsset("pieces/BlockPieceManager.json", "BlockPieceManager");
@@ -114,11 +118,10 @@ GameScene BuildGameScene(Engine::Scene& scene, const std::optional<std::string>&
   A::Read(trayValues, "trayCenter", trayCenter, "BlockPieceManager");
   A::Read(trayValues, "slotSpacing", spacing, "BlockPieceManager");
   A::Read(trayValues, "slotCount", slots, "BlockPieceManager");
-  const BlockPiece::Settings slotLook = BlockPiece::Settings::Load();
   for (int i = 0; i < slots; ++i) {
     GameObject& slot = scene.CreateGameObject("Block Piece " + std::to_string(i), &trayObject.transform());
     const Engine::Vector2 home = trayCenter + Engine::Vector2((float(i) - float(slots - 1) / 2) * spacing, 0);
-    game.pieces->pieces.push_back(&BlockPiece::Build(slot, slotLook, home));
+    game.pieces->pieces.push_back(&BlockPiece::Build(slot, slotLook, game.grid->blockTemplate, home));
   }
 
   // Created after the tray so that the tap that starts a new game is not also a pick-up.

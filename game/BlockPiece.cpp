@@ -63,7 +63,8 @@ BlockPiece::Settings BlockPiece::Settings::Load(const std::string& assetPath) {
   return FromJson(BlockPuzzle::Grid::JsonAsset::LoadAsset(assetPath, "BlockPiece"));
 }
 
-BlockPiece& BlockPiece::Build(Engine::GameObject& object, const Settings& s, Vector2 home) {
+BlockPiece& BlockPiece::Build(Engine::GameObject& object, const Settings& s, const GridBlockDisplay::Settings& look,
+                              Vector2 home) {
   Engine::Scene& scene = object.scene();
   auto& piece = object.AddComponent<BlockPiece>();
   piece.displaySettings = s.displaySettings;
@@ -86,7 +87,7 @@ BlockPiece& BlockPiece::Build(Engine::GameObject& object, const Settings& s, Vec
 
   auto& holder = scene.CreateGameObject("Piece Holder", &object.transform());
   piece.pieceHolder = &holder.transform();
-  GridBlockDisplay::Settings cellLook = GridBlockDisplay::Settings::Load();
+  GridBlockDisplay::Settings cellLook = look;
   cellLook.sortingOrder = s.sortingOrder;
   // A cell picking its own colour picks from the slot's colours, the ones the saved tray names.
   cellLook.blockSprites = s.blockSprites;

@@ -20,6 +20,7 @@
 #include "engine/scene/Routine.h"
 #include "game/BlockPieceDisplaySettings.h"
 #include "game/Grid/GridBlock.h"
+#include "game/Grid/GridBlockDisplay.h"
 #include "game/Pieces/BlockPieceData.h"
 
 namespace Engine {
@@ -84,9 +85,11 @@ class BlockPiece : public Engine::Component {
   bool colourPerPiece = true;
 
   // Makes a slot on `object` (holder and display cells as children; the hitbox on a sibling
-  // object that stays at the home, full size) at its home
-  // position `initialPosition` (local).
-  static BlockPiece& Build(Engine::GameObject& object, const Settings& settings, Engine::Vector2 initialPosition);
+  // object that stays at the home, full size) at its home position `initialPosition` (local).
+  // The display cells are made from `cellLook`, drawn at the slot's sortingOrder and picking
+  // from the slot's blockSprites.
+  static BlockPiece& Build(Engine::GameObject& object, const Settings& settings,
+                           const GridBlockDisplay::Settings& cellLook, Engine::Vector2 initialPosition);
 
   // --- state
   bool IsUsed() const { return _isUsed; }

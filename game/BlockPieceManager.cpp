@@ -59,8 +59,6 @@ void BlockPieceManager::Initialize() {
   reloadImmediately = Has(tag, ",gf02,");
   _useShields = Has(tag, ",gf03,");
   _occupiedIndicesTemp.clear();
-  // A saved board names its blocks' colours from the tray's list.
-  if (grid && !pieces.empty()) grid->blockColours = pieces.front()->blockSprites;
   pieceDataPool.InitializeDrawPile();
   Engine::Log::Info("[BlockPieceManager] - " + tag);
 }

@@ -33,7 +33,7 @@ class HighScoreDisplay : public Engine::Component {
   };
 
   // Designer-set.
-  ScoreManager* scoreManager = nullptr;
+  ScoreManager* scoreManager = nullptr;  // designer wiring only: the bests are ScoreManager's statics (Main)
   CustomFontDisplay* highScoreText = nullptr;
   int initialElement = DAILY;
   Engine::Transform* highScoreBackdrop = nullptr;

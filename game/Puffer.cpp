@@ -51,22 +51,23 @@ void Puffer::StopPuffing() {
   PlayPuffRoutine(0, 0);
 }
 
-void Puffer::PlayPuffRoutine(float d, int loop) {
+void Puffer::PlayPuffRoutine(float d, int loop) { StartPuff(d, loop, true); }
+
+void Puffer::SendOut() {
+  _executePuffIn = false;
+  _executePuffOut = true;
+  StartPuff(0, 0, false);
+}
+
+void Puffer::StartPuff(float d, int loop, bool sendStopList) {
   StopCoroutine(_puffRoutine);
   _puffRoutine = {};
   if (!isActiveAndEnabled()) return;
   // Out only and no further down their lists: two puffers naming each other cannot recurse.
-  for (Puffer* other : stopPuffers)
-    if (other && other != this) other->SendOut();
+  if (sendStopList)
+    for (Puffer* other : stopPuffers)
+      if (other && other != this) other->SendOut();
   _puffRoutine = StartCoroutine(QV::UIKit::PuffScale(this, _executePuffIn, _executePuffOut, d, loop));
-}
-
-void Puffer::SendOut() {
-  StopCoroutine(_puffRoutine);
-  _puffRoutine = {};
-  _executePuffIn = false;
-  _executePuffOut = true;
-  if (isActiveAndEnabled()) _puffRoutine = StartCoroutine(QV::UIKit::PuffScale(this, _executePuffIn, _executePuffOut, 0, 0));
 }
 
 bool Puffer::FullPuffRunning() const { return _executePuffIn && _executePuffOut && _puffRoutine.IsRunning(); }

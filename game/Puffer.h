@@ -41,6 +41,8 @@ class Puffer : public Engine::Component {
  private:
   // Out only, at once, without touching this puffer's own stop list.
   void SendOut();
+  // The one start of a puff (the current in/out flags); SendOut leaves the stop list alone.
+  void StartPuff(float d, int loop, bool sendStopList);
   bool FullPuffRunning() const;
 
   bool _executePuffIn = false;

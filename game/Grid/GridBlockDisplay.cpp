@@ -62,12 +62,8 @@ const BurstPreset* Preset(const std::string& name) {
   auto [it, added] = cache.try_emplace(dir + "\n" + name);
   if (added) {
     Engine::ParticleSystem loader;
-    if (loader.LoadPreset(name)) {
-      const nlohmann::json doc = BlockPuzzle::Grid::JsonAsset::LoadFile(dir + "/art/particles.json", "GridBlockDisplay");
-      std::string sprite = "particle";
-      BlockPuzzle::Grid::JsonAsset::Read(doc.value(name, nlohmann::json::object()), "sprite", sprite, "GridBlockDisplay");
-      it->second = BurstPreset{loader.settings, sprite};
-    }
+    if (loader.LoadPreset(name))
+      it->second = BurstPreset{loader.settings, loader.settings.sprite ? loader.settings.sprite->name() : "particle"};
   }
   return it->second ? &*it->second : nullptr;
 }
@@ -133,12 +129,7 @@ GridBlockDisplay::Settings GridBlockDisplay::Settings::FromJson(const nlohmann::
 }
 
 GridBlockDisplay::Settings GridBlockDisplay::Settings::Load(const std::string& assetPath) {
-  Settings s = FromJson(BlockPuzzle::Grid::JsonAsset::LoadAsset(assetPath, "GridBlockDisplay"));
-  // One list of block colours for the whole game: the tray's.
-  if (s.blockSprites.empty())
-    ReadNames(BlockPuzzle::Grid::JsonAsset::LoadAsset("pieces/BlockPiece.json", "GridBlockDisplay"), "blockSprites",
-              s.blockSprites, "GridBlockDisplay");
-  return s;
+  return FromJson(BlockPuzzle::Grid::JsonAsset::LoadAsset(assetPath, "GridBlockDisplay"));
 }
 
 GridBlockDisplay& GridBlockDisplay::Build(Engine::GameObject& cell, const Settings& s) {
@@ -217,8 +208,9 @@ void GridBlockDisplay::SetShieldsLeft(int count) {
   _shieldsShown = count;
   if (breaksLeft && changed) breaksLeft->UpdateText(count > 0 ? std::to_string(count) : std::string());
   if (shieldDisplay) shieldDisplay->SetActive(count > 0 && _isVisible);
+  // Every count pops, a repeated one too: a new shape dealt the old one's count is news.
   // Active first: a puffer on an inactive object does not run.
-  if (changed && count > 0 && breaksPuffer) breaksPuffer->PuffFull();
+  if (count > 0 && breaksPuffer) breaksPuffer->PuffFull();
 }
 
 void GridBlockDisplay::BreakShield() {

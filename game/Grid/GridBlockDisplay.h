@@ -58,8 +58,8 @@ class GridBlockDisplay : public Engine::Component {
     std::string clearParticles = "clear";     // presets of assets/art/particles.json; empty for none
     std::string shieldBreakParticles = "shield_break";
     float clearTintLighten = 0.0f;  // 0: the clear's burst in the block's colour; 1: white
-    // The pictures RandomizeSprite picks from; Load fills it from the tray's "blockSprites"
-    // (assets/pieces/BlockPiece.json) when the asset names none.
+    // The pictures RandomizeSprite picks from, and the names a saved board's colours may take.
+    // The scene sets the tray's list here (one palette for the whole game).
     std::vector<std::string> blockSprites;
     Engine::Vector2 shadowDirection = {0.0f, 1.0f};
     float maxShadowHeight = 0.2f;
@@ -138,7 +138,7 @@ class GridBlockDisplay : public Engine::Component {
   void DisplayBreakable(bool isBreakable, float delay);
   float GetBreakableSineHeight() const;
   void SetBlockAlpha(float a);
-  // 0 hides the badge; otherwise it shows the count, and a new count pops the badge.
+  // 0 hides the badge; otherwise it shows the count and pops the badge (a repeated count too).
   void SetShieldsLeft(int count);
   // The shield break's burst and sound.
   void BreakShield();

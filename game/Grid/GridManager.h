@@ -48,15 +48,14 @@ class GridManager : public Engine::Component {
   GridDisplaySettings* displaySettings = nullptr;  // shared; not owned
   ComboDisplay* comboDisplay = nullptr;
   StreakDisplay* streakDisplay = nullptr;
-  GridBlockDisplay::Settings blockTemplate;  // every cell's visual is made from it
+  // Every cell's visual is made from it; its blockSprites are the colours a saved board may
+  // name (a name not among them leaves that block in the default picture).
+  GridBlockDisplay::Settings blockTemplate;
   Engine::SpriteRenderer* gridBG = nullptr;
   const Engine::Sprite* bg9x9 = nullptr;
   const Engine::Sprite* bg8x8 = nullptr;
   float matchCheckDelayIncrease = 0.02f;
   std::shared_ptr<SoundGroup> makeMatchSound;
-  // The block pictures a saved board may name (the tray's colours; the piece manager hands
-  // them over). A saved name not among them leaves that block in the default picture.
-  std::vector<const Engine::Sprite*> blockColours;
 
   // Designer values from the board's asset: matchCheckDelayIncrease, the background sprite
   // names ("bg9x9", "bg8x8") and the match sound group ("makeMatchSound").

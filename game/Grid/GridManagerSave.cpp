@@ -2,6 +2,7 @@
 // column by column.
 #include <algorithm>
 
+#include "engine/art/GeneratedAssets.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Preferences.h"
 #include "game/Grid/GridManager.h"
@@ -64,8 +65,11 @@ bool GridManager::LoadGridState() {
 
 void GridManager::LoadGridColours() {
   // Colours are a nicety beside the board: whatever their key holds, the board stands.
+  std::vector<const Engine::Sprite*> palette;
+  for (const std::string& name : blockTemplate.blockSprites)
+    if (const Engine::Sprite* sprite = Engine::GeneratedAssets::Shared().GetSprite(name)) palette.push_back(sprite);
   std::string problem, unknown;
-  const auto colours = SavedGameCheck::StoredColours("GridColours", _blocks.size(), blockColours, &problem, &unknown);
+  const auto colours = SavedGameCheck::StoredColours("GridColours", _blocks.size(), palette, &problem, &unknown);
   if (!problem.empty()) Engine::Log::Warning("[GridManager] - " + problem + "; the blocks keep the default colour");
   if (colours.empty()) return;
   int uncoloured = 0;

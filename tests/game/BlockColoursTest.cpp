@@ -163,6 +163,8 @@ class SavedColoursTest : public TestSupport::ShippedGameTest {
     LaunchWithoutLoading();
     Engine::Random::InitState(seed);
     for (BlockPiece* p : manager->pieces) UsePalette(*p, perPiece);
+    grid->blockTemplate.blockSprites.clear();  // the board is built by the load, from its template
+    for (const Sprite* s : TestPalette()) grid->blockTemplate.blockSprites.push_back(s->name());
     save->LoadState();
     Frames(2);
   }

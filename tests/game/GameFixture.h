@@ -133,10 +133,13 @@ class GameTest : public ::testing::Test {
       manager->pieceDataPool = PieceDataPool::Load(std::string(BLOCKPUZZLE_SOURCE_ASSETS) + "/pools/default.json");
     // The shipped slot look carries the shield curve; the tray sits lower and wider with it.
     const BlockPiece::Settings look = shippedDesignerValues ? BlockPiece::Settings::Load() : BlockPiece::Settings{};
+    // As the scene: the tray's colours are the board's palette; the tray's cells in the shipped look.
+    grid->blockTemplate.blockSprites = look.blockSprites;
+    const GridBlockDisplay::Settings cellLook = GridBlockDisplay::Settings::Load();
     const float spacing = shippedDesignerValues ? 3.3f : 3.0f, trayY = shippedDesignerValues ? -7.6f : -7.0f;
     for (int i = 0; i < slots; ++i) {
       auto& slot = scene->CreateGameObject("Tray Piece " + std::to_string(i), &managerObject.transform());
-      manager->pieces.push_back(&BlockPiece::Build(slot, look, {float(i - 1) * spacing, trayY}));
+      manager->pieces.push_back(&BlockPiece::Build(slot, look, cellLook, {float(i - 1) * spacing, trayY}));
     }
     auto& over = scene->CreateGameObject("Game Over");
     gameOver = &over.AddComponent<GameOverManager>();

@@ -14,6 +14,7 @@
 #include "engine/platform/AppInfo.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/scene/Transform.h"
+#include "game/BlockPiece.h"
 #include "game/Grid/GridBlockDisplay.h"
 #include "game/Puffer.h"
 #include "support/EngineFixture.h"
@@ -300,7 +301,7 @@ TEST_F(CellDisplayTest, ClearingWaitsItsDelayThenBurstsInTheBlockColourAndShrink
   EXPECT_EQ(Scale(d), 1.0f);
 }
 
-TEST_F(CellDisplayTest, ShieldBadgeShowsTheCountInTheSpriteFontAndPopsOnANewCount) {
+TEST_F(CellDisplayTest, ShieldBadgeShowsTheCountInTheSpriteFontAndPopsOnEveryCount) {
   GridBlockDisplay& d = Resting();
   ASSERT_NE(d.breaksLeft, nullptr);
   d.SetShieldsLeft(3);
@@ -315,14 +316,18 @@ TEST_F(CellDisplayTest, ShieldBadgeShowsTheCountInTheSpriteFontAndPopsOnANewCoun
   At(1.0);
   EXPECT_FALSE(d.breaksPuffer->IsPuffing());
   d.SetShieldsLeft(3);
-  EXPECT_FALSE(d.breaksPuffer->IsPuffing()) << "the same count does not pop";
+  EXPECT_TRUE(d.breaksPuffer->IsPuffing()) << "a new shape dealt the same count pops too";
+  EXPECT_EQ(d.breaksLeft->text, "3");
+  At(2.0);
   d.SetShieldsLeft(2);
   EXPECT_TRUE(d.breaksPuffer->IsPuffing());
   EXPECT_EQ(d.breaksLeft->text, "2");
+  At(3.0);
   for (int none : {0, -4}) {
     d.SetShieldsLeft(none);
     EXPECT_FALSE(d.shieldDisplay->activeSelf()) << none;
     EXPECT_EQ(d.breaksLeft->text, "") << none;
+    EXPECT_FALSE(d.breaksPuffer->IsPuffing()) << none << " does not pop";
   }
   // The badge follows the block.
   d.SetShieldsLeft(1);
@@ -362,18 +367,19 @@ TEST_F(CellDisplayTest, DesignerAssetAndRandomColours) {
   EXPECT_GT(loaded.breakableAnimationSettings.Amplitude, 0.0f);
   EXPECT_GT(loaded.breakableAnimationSettings.BreakableScale, 1.0f);
   EXPECT_NE(loaded.shieldPuffer, nullptr);
-  ASSERT_GE(loaded.blockSprites.size(), 2u) << "the tray's block colours";
   s = loaded;
+  s.blockSprites = BlockPiece::Settings::Load().blockSprites;  // the palette the scene gives the cells
+  ASSERT_GE(s.blockSprites.size(), 2u) << "the tray's block colours";
   GridBlockDisplay& d = Resting();
-  const Engine::Sprite* set = Engine::GeneratedAssets::Shared().GetSprite(loaded.blockSprites[1]);
+  const Engine::Sprite* set = Engine::GeneratedAssets::Shared().GetSprite(s.blockSprites[1]);
   d.SetBlockSprite(set);
   At(4 * kFrame);
   EXPECT_EQ(d.BlockSprite(), set) << "the randomizer never picks on its own";
   Engine::Random::InitState(7);
-  const int expected = Engine::Random::Range(0, int(loaded.blockSprites.size()));
+  const int expected = Engine::Random::Range(0, int(s.blockSprites.size()));
   Engine::Random::InitState(7);
   d.RandomizeSprite();
-  EXPECT_EQ(d.BlockSprite(), Engine::GeneratedAssets::Shared().GetSprite(loaded.blockSprites[size_t(expected)]));
+  EXPECT_EQ(d.BlockSprite(), Engine::GeneratedAssets::Shared().GetSprite(s.blockSprites[size_t(expected)]));
 }
 
 TEST_F(CellDisplayTest, BadCurvesKeepTheDefaults) {

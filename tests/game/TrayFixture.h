@@ -62,9 +62,11 @@ class TrayTest : public BoardTest {
       pool = PieceDataPool::Load(std::string(BLOCKPUZZLE_SOURCE_ASSETS) + "/pools/default.json");
     manager->pieceDataPool = pool;
     BlockPiece::Settings look;
+    grid->blockTemplate.blockSprites = look.blockSprites;  // the board's palette is the tray's, as in the scene
+    const GridBlockDisplay::Settings cellLook = GridBlockDisplay::Settings::Load();
     for (int i = 0; i < slots; ++i) {
       auto& slot = scene.CreateGameObject("Tray Piece " + std::to_string(i), &managerObject.transform());
-      manager->pieces.push_back(&BlockPiece::Build(slot, look, {float(i - (slots - 1) / 2.0f) * 3.0f, -7.0f}));
+      manager->pieces.push_back(&BlockPiece::Build(slot, look, cellLook, {float(i - (slots - 1) / 2.0f) * 3.0f, -7.0f}));
     }
     auto& over = scene.CreateGameObject("Game Over");
     gameOver = &over.AddComponent<GameOverManager>();
