@@ -56,7 +56,7 @@ nlohmann::ordered_json SoundPlayedState() {
 nlohmann::ordered_json HapticsPlayedState() {
   const auto* desktop = dynamic_cast<const DefaultVibrationManager*>(Haptics::vibrationManager());
   nlohmann::ordered_json byType = nlohmann::ordered_json::object();
-  for (int i = 0; i < 7; ++i) {
+  for (int i = 0; i < kHapticTypeCount; ++i) {
     const auto type = static_cast<HapticType>(i);
     byType[HapticTypeName(type)] = desktop ? desktop->Count(type) : 0;
   }

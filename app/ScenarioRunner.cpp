@@ -34,6 +34,11 @@ ScenarioRunner::~ScenarioRunner() { StopWatchingAds(); }
 void ScenarioRunner::Frame() { Step(_backend.WaitForNextFrame()); }
 
 void ScenarioRunner::Step(float delta) {
+  RunFrame(delta);
+  if (afterFrame) afterFrame(delta);
+}
+
+void ScenarioRunner::RunFrame(float delta) {
   if (!_backend.PollEvents(_scene)) _quit = true;
   _scene.Step(delta);
   // A launched app gains focus once it is running, as on the phone.
@@ -42,7 +47,6 @@ void ScenarioRunner::Step(float delta) {
     _scene.SendApplicationFocus(true);
   }
   _backend.Present(_scene);
-  if (afterFrame) afterFrame(delta);
 }
 
 void ScenarioRunner::Frames(long long n) {
@@ -70,8 +74,11 @@ void ScenarioRunner::Move(Engine::Vector2 world) {
 void ScenarioRunner::Release() {
   _backend.script().AddNextFrame(Engine::PointerAction::Release, _pointer, Engine::PointSpace::World);
   const auto start = std::chrono::steady_clock::now();
-  Frame();
+  const float delta = _backend.WaitForNextFrame();
+  RunFrame(delta);
   _releaseSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  // The recording of the frame's sound is not part of the release's cost.
+  if (afterFrame) afterFrame(delta);
 }
 
 bool ScenarioRunner::Drag(int slot, Engine::Vector2Int cell, std::string& note) {

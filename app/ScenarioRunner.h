@@ -63,7 +63,7 @@ class ScenarioRunner {
   //  "shields": [rows of digits]}, "tray": [{"piece", "shields", "used", "unusable"}...],
   //  "score", "matches", "piecesPlaced", "streak", "gameOver",
   //  "ads": {"shown", "rewards", "dismissed", "failedToShow", "fullPresenting", "screen"},
-  //  "sound": {"enabled", "started", "byClip"}, "haptics": {"enabled", "manager", "signals", "byType"}}
+  //  "sound": SoundPlayedState(), "haptics": HapticsPlayedState()} (both in app/AudioOut.h)
   nlohmann::ordered_json DumpState() const;
 
   // Called with each frame's time once the frame is drawn (the --audio-out recorder).
@@ -78,8 +78,10 @@ class ScenarioRunner {
   Engine::HeadlessBackend& _backend;
   Engine::Scene& _scene;
   GameScene _game;
-  // One frame of `delta` real seconds.
+  // One frame of `delta` real seconds, then afterFrame.
   void Step(float delta);
+  // The frame alone: input, scene, drawing.
+  void RunFrame(float delta);
 
   // What the ad helper's delegates reported in this run.
   struct AdTally {

@@ -18,9 +18,9 @@ void DefaultVibrationManager::Record(HapticType type) {
 }
 
 const char* HapticTypeName(HapticType type) {
-  static const char* const names[] = {"Soft", "Light", "Medium", "Heavy", "Rigid", "Double", "Error"};
+  static const char* const names[kHapticTypeCount] = {"Soft", "Light", "Medium", "Heavy", "Rigid", "Double", "Error"};
   const auto i = static_cast<int>(type);
-  return i >= 0 && i < 7 ? names[i] : "?";
+  return i >= 0 && i < kHapticTypeCount ? names[i] : "?";
 }
 
 AndroidVibrationManager::AndroidVibrationManager(std::function<void(const std::string& method)> callNative)

@@ -34,7 +34,7 @@ class DefaultVibrationManager : public IVibrationManager {
 
  private:
   void Record(HapticType type);
-  std::array<int, 7> _counts{};
+  std::array<int, kHapticTypeCount> _counts{};
   std::deque<Signal> _recent;
 };
 

@@ -28,6 +28,4 @@ inline std::string GlyphSpriteName(const std::string& set, char c) {
   return suffix.empty() ? suffix : set + "_" + suffix;
 }
 
-inline std::string GlyphSpriteName(char c) { return GlyphSpriteName("glyph", c); }
-
 }  // namespace Engine::Art

@@ -18,20 +18,17 @@ int64_t MilliSamples(float seconds, int rate) {
 AudioRecorder::AudioRecorder(AudioMixer& mixer)
     : _mixer(mixer), _rateHz(mixer.outputRate()), _chunk(size_t(kChunkFrames)) {}
 
-int64_t AudioRecorder::SamplesFor(float seconds) const {
-  return (_milliSamples + MilliSamples(seconds, _rateHz)) / 1000 - _rendered;
-}
-
-void AudioRecorder::Frame(float seconds) {
-  int64_t due = SamplesFor(seconds);
+int64_t AudioRecorder::Frame(float seconds) {
   _milliSamples += MilliSamples(seconds, _rateHz);
-  _rendered += due;
-  while (due > 0) {
+  const int64_t span = _milliSamples / 1000 - _rendered;
+  _rendered += span;
+  for (int64_t due = span; due > 0;) {
     const int n = int(std::min<int64_t>(due, kChunkFrames));
     _mixer.Render(_chunk.data(), n);
     _wav.Write(_chunk.data(), size_t(n));
     due -= n;
   }
+  return span;
 }
 
 }  // namespace Engine

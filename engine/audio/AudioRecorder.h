@@ -27,12 +27,11 @@ class AudioRecorder {
   explicit AudioRecorder(AudioMixer& mixer);
 
   bool Open(const std::string& path, std::string& error) { return _wav.Open(path, _rateHz, error); }
-  // Renders the samples of one frame that took `seconds` (negative or NaN counts as 0).
-  void Frame(float seconds);
+  // Renders the samples of one frame that took `seconds` (negative or NaN counts as 0) and
+  // returns how many that frame's span holds (written only while the file is open).
+  int64_t Frame(float seconds);
   bool Close(std::string* error = nullptr) { return _wav.Close(error); }
 
-  // The samples frame `seconds` would render now, without rendering them.
-  int64_t SamplesFor(float seconds) const;
   uint64_t samplesWritten() const { return _wav.samplesWritten(); }
 
  private:

@@ -68,13 +68,12 @@ bool WavWriter::WriteHeader(uint32_t dataBytes) {
 
 bool WavWriter::Write(const float* samples, size_t count) {
   if (!_file || _failed) return false;
-  std::vector<uint8_t> bytes;
-  bytes.reserve(count * 2);
+  _bytes.clear();
   for (size_t i = 0; i < count; ++i) {
     const float s = std::clamp(samples[i], -1.0f, 1.0f);
-    Put16(bytes, uint16_t(int16_t(std::lround(s * 32767.0f))));
+    Put16(_bytes, uint16_t(int16_t(std::lround(s * 32767.0f))));
   }
-  if (std::fwrite(bytes.data(), 1, bytes.size(), _file) != bytes.size()) _failed = true;
+  if (std::fwrite(_bytes.data(), 1, _bytes.size(), _file) != _bytes.size()) _failed = true;
   else _samples += count;
   return !_failed;
 }

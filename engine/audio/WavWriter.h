@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace Engine {
 
@@ -24,7 +25,6 @@ class WavWriter {
   // Fills in the header and closes; false (with `error`) when a write or the close failed.
   bool Close(std::string* error = nullptr);
 
-  bool isOpen() const { return _file != nullptr; }
   uint64_t samplesWritten() const { return _samples; }
 
  private:
@@ -35,6 +35,7 @@ class WavWriter {
   int _rate = 0;
   uint64_t _samples = 0;
   bool _failed = false;
+  std::vector<uint8_t> _bytes;  // reused by every Write: it runs once a frame
 };
 
 }  // namespace Engine

@@ -28,10 +28,9 @@ class Backend {
 // Runs frames until the backend asks to close or `maxFrames` frames ran (-1 = no limit),
 // sending focus gained after the first frame when the app has focus and no focus change
 // reached the scene yet, then sends focus lost (unless focus was already lost) and quit to the scene, as a closing
-// app does. Returns the frame count.
-long long RunFrames(Backend& backend, Scene& scene, long long maxFrames);
-// The same, calling `afterFrame` with each frame's time once the frame is drawn (where a
-// recorder takes that frame's sound).
-long long RunFrames(Backend& backend, Scene& scene, long long maxFrames, const std::function<void(float)>& afterFrame);
+// app does. `afterFrame`, when set, gets each frame's time once the frame is drawn (where a
+// recorder takes that frame's sound). Returns the frame count.
+long long RunFrames(Backend& backend, Scene& scene, long long maxFrames,
+                    const std::function<void(float)>& afterFrame = {});
 
 }  // namespace Engine

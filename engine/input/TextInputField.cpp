@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/Utf8.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/render/TextRenderer.h"
@@ -11,21 +12,9 @@
 namespace Engine {
 
 namespace {
-// Decodes one UTF-8 sequence at i (advancing i); invalid bytes decode as U+FFFD.
-char32_t Decode(const std::string& s, size_t& i) {
-  const unsigned char c = (unsigned char)s[i++];
-  int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
-  if (extra < 0) return 0xFFFD;
-  char32_t cp = extra == 0 ? c : c & (0x3F >> extra);
-  for (int k = 0; k < extra; ++k) {
-    if (i >= s.size() || ((unsigned char)s[i] & 0xC0) != 0x80) return 0xFFFD;
-    cp = (cp << 6) | ((unsigned char)s[i++] & 0x3F);
-  }
-  return cp;
-}
 size_t CountChars(const std::string& s) {
   size_t n = 0;
-  for (size_t i = 0; i < s.size();) Decode(s, i), ++n;
+  for (size_t i = 0; i < s.size();) Utf8::Decode(s, i), ++n;
   return n;
 }
 }  // namespace
@@ -54,7 +43,7 @@ void TextInputField::SetText(const std::string& t) {
 void TextInputField::Type(const std::string& utf8) {
   for (size_t i = 0; i < utf8.size();) {
     const size_t start = i;
-    const char32_t c = Decode(utf8, i);
+    const char32_t c = Utf8::Decode(utf8, i);
     if (characterLimit > 0 && int(CountChars(_text)) >= characterLimit) return;
     if (Accepts(contentType, _text, c)) _text += utf8.substr(start, i - start);
   }

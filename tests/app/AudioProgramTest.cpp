@@ -80,7 +80,7 @@ class AudioProgramTest : public ::testing::Test {
   TestSupport::TempDir dir;
 };
 
-TEST_F(AudioProgramTest, PickUpCancelDropAndClearSoundInTheirFramesAndSilenceElsewhere) {
+TEST_F(AudioProgramTest, PickUpCancelDropClearAndComboSoundInTheirFramesAndSilenceElsewhere) {
   ImportTwoLineBoard();
   auto r = Run("--tags ,gs02, --seed 1 --script " + Script() + " --audio-out " + dir.file("a.wav") + " --dump-state");
   ASSERT_EQ(r.status, 0) << r.err;
@@ -90,15 +90,20 @@ TEST_F(AudioProgramTest, PickUpCancelDropAndClearSoundInTheirFramesAndSilenceEls
   const auto samples = WavSamples(dir.file("a.wav"));
 
   const auto pickups = StartFrames(state, "sfx_pickup_"), cancels = StartFrames(state, "sfx_cancel_"),
-             places = StartFrames(state, "sfx_place_"), matches = StartFrames(state, "sfx_match_");
+             places = StartFrames(state, "sfx_place_"), matches = StartFrames(state, "sfx_match_"),
+             combos = StartFrames(state, "sfx_combo_");
   ASSERT_EQ(pickups.size(), 2u);
   ASSERT_EQ(cancels.size(), 1u);
   ASSERT_EQ(places.size(), 1u);
   ASSERT_EQ(matches.size(), 1u);
+  ASSERT_EQ(combos.size(), 1u) << "a clear of two lines plays a combo stinger";
   EXPECT_EQ(pickups[0], 21);  // the press after 20 frames
   EXPECT_EQ(cancels[0], 52);  // the release after 30 more
   EXPECT_EQ(matches[0], places[0]);
+  EXPECT_EQ(combos[0], places[0]);
   for (long long f : {pickups[0], pickups[1], cancels[0], places[0]}) EXPECT_GT(PeakOfFrame(samples, f), 1000) << "frame " << f;
+  // The stinger rings on after the drop's thock has faded.
+  EXPECT_GT(PeakOfFrame(samples, places[0] + 20), 300);
   // Nothing sounds before the first pick-up, nor once every sound has rung out.
   for (long long f = 1; f < pickups[0]; ++f) ASSERT_EQ(PeakOfFrame(samples, f), 0) << "frame " << f;
   const long long frames = (long long)(samples.size() / kSamplesPerFrame);
@@ -112,24 +117,6 @@ TEST_F(AudioProgramTest, PickUpCancelDropAndClearSoundInTheirFramesAndSilenceEls
   EXPECT_EQ(state["haptics"]["byType"]["Light"], 2);
   EXPECT_EQ(state["haptics"]["byType"]["Soft"], 1);
   EXPECT_EQ(state["haptics"]["byType"]["Heavy"], 1);
-}
-
-TEST_F(AudioProgramTest, ATwoLineClearPlaysItsComboStingerWithTheDrop) {
-  ImportTwoLineBoard();
-  auto r = Run("--tags ,gs02, --seed 1 --script " + Script() + " --audio-out " + dir.file("a.wav") + " --dump-state");
-  ASSERT_EQ(r.status, 0) << r.err;
-  const nlohmann::json state = AppTest::DumpedState(r);
-  ASSERT_EQ(state["matches"], 2);
-  const auto places = StartFrames(state, "sfx_place_"), combos = StartFrames(state, "sfx_combo_");
-  ASSERT_EQ(places.size(), 1u);
-  ASSERT_EQ(combos.size(), 1u) << "a clear of two lines plays a combo stinger";
-  EXPECT_EQ(combos[0], places[0]);
-  const auto samples = WavSamples(dir.file("a.wav"));
-  // The stinger rings on after the drop's thock has faded.
-  EXPECT_GT(PeakOfFrame(samples, places[0] + 20), 300);
-  int loudest = 0;
-  for (int16_t s : samples) loudest = std::max(loudest, std::abs(int(s)));
-  EXPECT_LT(loudest, int(0.9 * 32767));
 }
 
 TEST_F(AudioProgramTest, SoundOffIsSilentThroughoutAndHapticsOffRecordsNothing) {

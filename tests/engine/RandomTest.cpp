@@ -115,3 +115,27 @@ TEST(Random, ValueReachesBothEnds) {
   EXPECT_TRUE(zero);
   EXPECT_TRUE(one);
 }
+
+TEST(RandomGenerator, AGeneratorOfItsOwnPlaysTheSameSequenceWithoutMovingTheGlobalOne) {
+  Random::InitState(42u, 54u);
+  const Random::State global = Random::state();
+  RandomGenerator own;
+  own.Seed(42u, 54u);
+  EXPECT_EQ(own.state(), global);
+  const std::uint32_t reference[] = {0xa15c02b7, 0x7b47f409, 0xba1d3330, 0x83d2f293, 0xbfa4784b, 0xcbed606e};
+  for (auto r : reference) EXPECT_EQ(own.NextUInt(), r);
+  for (int i = 0; i < 100; ++i) {
+    const int v = own.Range(-3, 3);
+    ASSERT_GE(v, -3);
+    ASSERT_LT(v, 3);
+    const float f = own.Range(0.8f, 1.2f);
+    ASSERT_GE(f, 0.8f);
+    ASSERT_LE(f, 1.2f);
+  }
+  EXPECT_EQ(Random::state(), global);
+  // Another stream with the same seed is another sequence.
+  RandomGenerator other;
+  other.Seed(42u, 55u);
+  own.Seed(42u, 54u);
+  EXPECT_NE(other.NextUInt(), own.NextUInt());
+}

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/Utf8.h"
 #include "engine/art/GeneratedAssets.h"
 #include "engine/art/GlyphNames.h"
 #include "engine/platform/FileText.h"
@@ -14,7 +15,6 @@
 
 namespace {
 
-constexpr char32_t kReplacement = 0xFFFD;
 constexpr size_t kMaxFontBytes = 256 * 1024;
 
 void Warn(const std::string& source, const std::string& what) {
@@ -25,7 +25,7 @@ void Warn(const std::string& source, const std::string& what) {
 char16_t SingleCharacter(const nlohmann::json& j) {
   if (!j.is_string()) return 0;
   const std::u32string c = CustomFont::Characters(j.get<std::string>());
-  return c.size() == 1 && c[0] <= 0xFFFF && c[0] != kReplacement ? char16_t(c[0]) : 0;
+  return c.size() == 1 && c[0] <= 0xFFFF && c[0] != Engine::Utf8::kReplacement ? char16_t(c[0]) : 0;
 }
 
 float Number(const nlohmann::json& j, const char* key, float fallback = 0) {
@@ -160,37 +160,8 @@ std::shared_ptr<const CustomFont> CustomFont::Load(const std::string& name) {
 
 std::u32string CustomFont::Characters(const std::string& utf8) {
   std::u32string out;
-  const size_t n = utf8.size();
-  for (size_t i = 0; i < n;) {
-    const unsigned char b = static_cast<unsigned char>(utf8[i]);
-    const int len = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 0;
-    char32_t c = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
-    bool ok = len > 0 && i + size_t(len) <= n;
-    for (int k = 1; ok && k < len; ++k) {
-      const unsigned char cont = static_cast<unsigned char>(utf8[i + size_t(k)]);
-      ok = (cont >> 6) == 0x2;
-      c = (c << 6) | (cont & 0x3F);
-    }
-    // Overlong forms, surrogates and values past U+10FFFF are not characters.
-    static constexpr char32_t kMinOfLength[] = {0, 0, 0x80, 0x800, 0x10000};
-    ok = ok && c >= kMinOfLength[len] && c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF);
-    out.push_back(ok ? c : kReplacement);
-    i += ok ? size_t(len) : 1;
-  }
+  for (size_t i = 0; i < utf8.size();) out.push_back(Engine::Utf8::Decode(utf8, i));
   return out;
 }
 
-std::string CustomFont::Utf8(char32_t c) {
-  if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = kReplacement;
-  std::string s;
-  if (c < 0x80) {
-    s.push_back(char(c));
-  } else if (c < 0x800) {
-    s += {char(0xC0 | (c >> 6)), char(0x80 | (c & 0x3F))};
-  } else if (c < 0x10000) {
-    s += {char(0xE0 | (c >> 12)), char(0x80 | ((c >> 6) & 0x3F)), char(0x80 | (c & 0x3F))};
-  } else {
-    s += {char(0xF0 | (c >> 18)), char(0x80 | ((c >> 12) & 0x3F)), char(0x80 | ((c >> 6) & 0x3F)), char(0x80 | (c & 0x3F))};
-  }
-  return s;
-}
+std::string CustomFont::Utf8(char32_t c) { return Engine::Utf8::Encode(c); }

@@ -78,6 +78,7 @@ void CustomFontDisplay::UpdateText(const std::string& newText) {
 }
 
 void CustomFontDisplay::ReportProblems(const std::u32string& missing, int dropped) {
+  if (font && missing.empty() && dropped == 0) return;  // the usual case: a count-up changes text every frame
   const std::string who = "CustomFontDisplay (" + gameObject().name() + "): ";
   if (!font) {
     Engine::Log::Warning(who + "no font; \"" + text + "\" is not shown");

@@ -99,10 +99,7 @@ TEST(AudioRecorder, AnHourOfSixtiethsDoesNotDrift) {
   Engine::AudioRecorder recorder(mixer);
   // Not opened: frames still advance the count; nothing is written.
   int64_t total = 0;
-  for (int i = 0; i < 60 * 3600; ++i) {
-    total += recorder.SamplesFor(1.0f / 60);
-    recorder.Frame(1.0f / 60);
-  }
+  for (int i = 0; i < 60 * 3600; ++i) total += recorder.Frame(1.0f / 60);
   EXPECT_EQ(total, 44100LL * 3600);
 }
 
