@@ -4,7 +4,6 @@
 
 namespace Engine {
 
-
 long long RunFrames(Backend& backend, Scene& scene, long long maxFrames, const std::function<void(float)>& afterFrame) {
   long long frames = 0;
   while (maxFrames < 0 || frames < maxFrames) {
