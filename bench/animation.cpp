@@ -5,8 +5,6 @@
 // drawn by the software renderer at 540 x 960.
 #include <benchmark/benchmark.h>
 
-#include <vector>
-
 #include "engine/backends/HeadlessBackend.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/scene/GameObject.h"
@@ -25,14 +23,6 @@ class BusyBoard {
   explicit BusyBoard(Bench::GameStart& start) : _scene(*start.scene), _grid(*start.game.grid) {
     for (int x = 0; x < _grid.Width(); ++x)
       for (int y = 0; y < _grid.Height(); ++y) Fill({x, y});
-    // Blocks that burst without particles of their own get one emitter per column here, so
-    // the drawn frame always carries a clear's particles.
-    if (CountParticleSystems() == 0)
-      for (int x = 0; x < _grid.Width(); ++x) {
-        auto& ps = _scene.CreateGameObject("Bench Burst").AddComponent<Engine::ParticleSystem>();
-        ps.LoadPreset("clear");
-        _bursts.push_back(&ps);
-      }
   }
 
   // One frame's board changes, before the scene steps.
@@ -62,28 +52,14 @@ class BusyBoard {
     block->SetBreakable(true, 0);
   }
 
-  // As the board clears a line: each block a little after the previous one.
+  // As the board clears a line: each block a little after the previous one, bursting with
+  // its own particles.
   void Clear(int row) {
-    for (int x = 0; x < _grid.Width(); ++x) {
-      _grid.GetGridBlockAt(x, row)->SetActive(false, false, 0.02f * float(x));
-      if (x < int(_bursts.size())) {
-        _bursts[size_t(x)]->transform().SetPosition(_grid.GetGridBlockAt(x, row)->transform().position());
-        _bursts[size_t(x)]->Emit();
-      }
-    }
-  }
-
-  int CountParticleSystems() const {
-    int n = 0;
-    _scene.ForEachObject([&](Engine::GameObject& o) {
-      for (auto& c : o.components()) n += dynamic_cast<Engine::ParticleSystem*>(c.get()) != nullptr;
-    });
-    return n;
+    for (int x = 0; x < _grid.Width(); ++x) _grid.GetGridBlockAt(x, row)->SetActive(false, false, 0.02f * float(x));
   }
 
   Engine::Scene& _scene;
   GridManager& _grid;
-  std::vector<Engine::ParticleSystem*> _bursts;
   int _frame = 0;
 };
 

@@ -4,11 +4,7 @@
 
 #include "engine/platform/Log.h"
 #include "game/Grid/JsonAsset.h"
-#include "engine/scene/MotionClock.h"
-
-namespace {
-constexpr float kMinWait = 0.01f;
-}  // namespace
+#include "zub-uikit/Animation/ColorFade.h"
 
 void SpriteFader::ApplyDesignerValues(const nlohmann::json& j) {
   namespace A = BlockPuzzle::Grid::JsonAsset;
@@ -53,44 +49,29 @@ void SpriteFader::StopFade() {
 void SpriteFader::PlayFadeRoutine(float d, int loop) {
   StopCoroutine(fadeRoutine);
   fadeRoutine = {};
-  _inFade = false;
-  if (isActiveAndEnabled()) fadeRoutine = StartCoroutine(FadeRoutine(d, loop));
+  if (!isActiveAndEnabled()) return;
+  QV::UIKit::ColorFadePlan plan;
+  plan.fadeIn = _executeFadeIn;
+  plan.fadeOut = _executeFadeOut;
+  plan.in = revealColor;
+  plan.out = hiddenColor;
+  plan.inDuration = inDuration;
+  plan.outDuration = outDuration;
+  // Only a fade both ways pauses between them.
+  plan.pause = _executeFadeIn && _executeFadeOut ? midDelay : 0;
+  fadeRoutine = StartCoroutine(QV::UIKit::ColorFade(Tint{this}, plan, d, loop));
 }
 
-// A fade cut short by the object going inactive is over, not stuck "in fade".
-void SpriteFader::OnDisable() { _inFade = false; }
+Engine::Color SpriteFader::Tint::Get() const { return fader->sr ? fader->sr->color : fader->hiddenColor; }
 
-Engine::Color SpriteFader::CurrentColor() const { return sr ? sr->color : hiddenColor; }
-
-void SpriteFader::SetColor(Engine::Color c) {
-  if (sr) sr->color = c;
+void SpriteFader::Tint::Set(Engine::Color c) const {
+  if (fader->sr) fader->sr->color = c;
 }
 
-Engine::Routine SpriteFader::FadeRoutine(float d, int loop) {
-  _inFade = true;
-  if (d > kMinWait) co_await Engine::WaitForSeconds(d);
-  for (;;) {
-    if (_executeFadeIn) {
-      if (sr) sr->SetEnabled(true);
-      const Engine::Color start = CurrentColor();
-      for (Engine::MotionClock s(inDuration); s.Running(); s.Advance()) {
-        SetColor(Engine::Color::Lerp(start, revealColor, Engine::Mathf::Clamp01(s.t)));
-        co_await Engine::NextFrame{};
-      }
-      SetColor(revealColor);
-    }
-    if (_executeFadeIn && _executeFadeOut && midDelay > 0) co_await Engine::WaitForSeconds(midDelay);
-    if (_executeFadeOut) {
-      const Engine::Color start = CurrentColor();
-      for (Engine::MotionClock s(outDuration); s.Running(); s.Advance()) {
-        SetColor(Engine::Color::Lerp(start, hiddenColor, Engine::Mathf::Clamp01(s.t)));
-        co_await Engine::NextFrame{};
-      }
-      SetColor(hiddenColor);
-      if (sr && !preventSpriteDisabling) sr->SetEnabled(false);
-    }
-    if (loop <= 0) break;
-    --loop;
-  }
-  _inFade = false;
+void SpriteFader::Tint::BeforeIn() const {
+  if (fader->sr) fader->sr->SetEnabled(true);
+}
+
+void SpriteFader::Tint::AfterOut() const {
+  if (fader->sr && !fader->preventSpriteDisabling) fader->sr->SetEnabled(false);
 }

@@ -3,7 +3,7 @@
 // inDuration), a pause of midDelay when fading both ways, out (towards hiddenColor over
 // outDuration, then no longer drawn unless preventSpriteDisabling). Each part starts from the
 // colour the sprite has then. One fade at a time: starting one stops the running one.
-// InFade is true while a fade routine runs.
+// InFade is true exactly while a fade routine runs, however it is stopped.
 #include <nlohmann/json_fwd.hpp>
 
 #include "engine/Math.h"
@@ -26,7 +26,7 @@ class SpriteFader : public Engine::Component {
   // keep their values.
   void ApplyDesignerValues(const nlohmann::json& j);
 
-  bool InFade() const { return _inFade; }
+  bool InFade() const { return fadeRoutine.IsRunning(); }
 
   // In and out; `loop` counts extra repetitions.
   void FadeFull(float delay = 0, int loop = 0);
@@ -38,15 +38,17 @@ class SpriteFader : public Engine::Component {
   // Stops a running fade; starts the set-up one only while live.
   void PlayFadeRoutine(float d = 0, int loop = 0);
 
- protected:
-  void OnDisable() override;
-
  private:
-  Engine::Routine FadeRoutine(float d, int loop);
-  Engine::Color CurrentColor() const;
-  void SetColor(Engine::Color c);
+  // What the fade routine tints: the sprite, drawn from the start of a fade in and no longer
+  // drawn after a fade out unless preventSpriteDisabling.
+  struct Tint {
+    SpriteFader* fader;
+    Engine::Color Get() const;
+    void Set(Engine::Color c) const;
+    void BeforeIn() const;
+    void AfterOut() const;
+  };
 
-  bool _inFade = false;
   bool _executeFadeIn = false;
   bool _executeFadeOut = false;
   Engine::RoutineHandle fadeRoutine;

@@ -18,6 +18,16 @@ namespace Engine {
 namespace {
 Uint8 ToByte(float v) { return Uint8(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 
+// Far beyond any target, yet small enough that widths and sums of pixel edges fit an int.
+constexpr float kFarPixel = 16777216.0f;
+int SnapPixel(float v) { return int(std::lround(std::clamp(v, -kFarPixel, kFarPixel))); }
+
+bool Finite(const Vector2 (&pixels)[4]) {
+  for (const Vector2& p : pixels)
+    if (!std::isfinite(p.x) || !std::isfinite(p.y)) return false;
+  return true;
+}
+
 // An axis-aligned quad as whole-pixel rectangles: where it lands and which texels it shows.
 struct AlignedQuad {
   SoftwareRaster::IntRect src, dst;
@@ -40,8 +50,8 @@ std::optional<AlignedQuad> AxisAligned(const Vector2 (&pixels)[4], float u0, flo
   q.src = {int(std::lround(std::min(u0, u1) * textureWidth)), int(std::lround(std::min(v0, v1) * textureHeight)),
            int(std::lround(std::fabs(u1 - u0) * textureWidth)), int(std::lround(std::fabs(v1 - v0) * textureHeight))};
   // Edges snapped to whole pixels, so slices of one panel meet without a seam.
-  const int sx0 = int(std::lround(x0)), sy0 = int(std::lround(y0));
-  q.dst = {sx0, sy0, int(std::lround(x1)) - sx0, int(std::lround(y1)) - sy0};
+  const int sx0 = SnapPixel(x0), sy0 = SnapPixel(y0);
+  q.dst = {sx0, sy0, SnapPixel(x1) - sx0, SnapPixel(y1) - sy0};
   return q;
 }
 
@@ -72,7 +82,6 @@ struct DrawContext::Quad {
   Vector2 pixels[4];
   float u0, v0, u1, v1;
   Color color;
-  SDL_Color bytes;
   std::optional<AlignedQuad> aligned;
 };
 
@@ -110,7 +119,8 @@ void DrawContext::DrawQuad(Texture* texture, const Vector3 (&corners)[4], float 
 
 void DrawContext::DrawPixelQuad(Texture* texture, const Vector2 (&pixels)[4], float u0, float v0, float u1, float v1,
                                 Color color) {
-  if (color.a <= 0.0f) return;
+  // A quad scaled past all measure (or placed at NaN) has no sensible pixels: it is left out.
+  if (color.a <= 0.0f || !Finite(pixels)) return;
   if (_surface)
     Record(texture, pixels, u0, v0, u1, v1, color);
   else
@@ -132,9 +142,8 @@ void DrawContext::Clear(Color color) {
 
 void DrawContext::Record(Texture* texture, const Vector2 (&pixels)[4], float u0, float v0, float u1, float v1,
                          Color color) {
-  Quad q{texture, {pixels[0], pixels[1], pixels[2], pixels[3]}, u0, v0, u1, v1, color,
-         SDL_Color{ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a)}, std::nullopt};
-  if (q.bytes.a == 0) return;
+  if (ToByte(color.a) == 0) return;
+  Quad q{texture, {pixels[0], pixels[1], pixels[2], pixels[3]}, u0, v0, u1, v1, color, std::nullopt};
   q.aligned = AxisAligned(pixels, u0, v0, u1, v1, texture ? float(texture->width()) : 0, texture ? float(texture->height()) : 0);
   if (q.aligned) {
     const SoftwareRaster::IntRect& d = q.aligned->dst;
@@ -146,7 +155,7 @@ void DrawContext::Record(Texture* texture, const Vector2 (&pixels)[4], float u0,
 }
 
 bool DrawContext::CoversTarget(const Quad& q) const {
-  if (!q.aligned || q.bytes.a != 255) return false;
+  if (!q.aligned || ToByte(q.color.a) != 255) return false;
   const SoftwareRaster::IntRect& d = q.aligned->dst;
   if (d.x > 0 || d.y > 0 || d.x + d.w < _width || d.y + d.h < _height) return false;
   const SoftwareRaster::IntRect& s = q.aligned->src;
@@ -176,7 +185,7 @@ void DrawContext::DrawRecorded(const Quad& q) {
   // SDL queues its draws: what it was given must land before the pixels are written here.
   if (_sdlPending) SDL_RenderFlush(_renderer);
   _sdlPending = false;
-  const SoftwareRaster::Rgba tint{q.bytes.r, q.bytes.g, q.bytes.b, q.bytes.a};
+  const SoftwareRaster::Rgba tint{ToByte(q.color.r), ToByte(q.color.g), ToByte(q.color.b), ToByte(q.color.a)};
   if (q.texture)
     DrawTextured(_surface, *q.texture, *q.aligned, tint);
   else
@@ -189,29 +198,45 @@ void DrawContext::DrawWithSdl(Texture* texture, const Vector2 (&pixels)[4], floa
   SDL_Texture* tex = texture ? texture->ForRenderer(_renderer) : nullptr;
   if (texture && !tex) return;
   const SDL_Color c{ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a)};
+  const std::optional<AlignedQuad> q =
+      AxisAligned(pixels, u0, v0, u1, v1, texture ? float(texture->width()) : 0, texture ? float(texture->height()) : 0);
+  // Far larger than the target (a sprite scaled past all measure): SDL's software renderer
+  // would stretch it whole into a buffer of its size, so only the part on the target is drawn.
+  const bool oversized = q && (q->dst.x < -_width || q->dst.y < -_height || q->dst.x + q->dst.w > 2 * _width ||
+                               q->dst.y + q->dst.h > 2 * _height);
   // Axis-aligned quads (nearly all of them) go through the copy path: the renderer stretches
   // those with filtering and faster than it fills triangles.
-  if (tex && !_surface) {
-    if (const std::optional<AlignedQuad> q = AxisAligned(pixels, u0, v0, u1, v1, float(texture->width()), float(texture->height()))) {
-      if (q->dst.w <= 0 || q->dst.h <= 0 || q->src.w <= 0 || q->src.h <= 0) return;
-      const SDL_Rect src{q->src.x, q->src.y, q->src.w, q->src.h};
-      const SDL_FRect dst{float(q->dst.x), float(q->dst.y), float(q->dst.w), float(q->dst.h)};
-      SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
-      SDL_SetTextureAlphaMod(tex, c.a);
-      const int flip = (q->mirrorX ? SDL_FLIP_HORIZONTAL : 0) | (q->mirrorY ? SDL_FLIP_VERTICAL : 0);
-      SDL_RenderCopyExF(_renderer, tex, &src, &dst, 0.0, nullptr, SDL_RendererFlip(flip));
-      ++_drawCalls;
-      return;
-    }
+  if (tex && !_surface && q && !oversized) {
+    if (q->dst.w <= 0 || q->dst.h <= 0 || q->src.w <= 0 || q->src.h <= 0) return;
+    const SDL_Rect src{q->src.x, q->src.y, q->src.w, q->src.h};
+    const SDL_FRect dst{float(q->dst.x), float(q->dst.y), float(q->dst.w), float(q->dst.h)};
+    SDL_SetTextureColorMod(tex, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(tex, c.a);
+    const int flip = (q->mirrorX ? SDL_FLIP_HORIZONTAL : 0) | (q->mirrorY ? SDL_FLIP_VERTICAL : 0);
+    SDL_RenderCopyExF(_renderer, tex, &src, &dst, 0.0, nullptr, SDL_RendererFlip(flip));
+    ++_drawCalls;
+    return;
   }
   if (tex) {
     SDL_SetTextureColorMod(tex, 255, 255, 255);
     SDL_SetTextureAlphaMod(tex, 255);
   }
   // Bottom edge of the quad maps to v1, top edge to v0.
-  const SDL_FPoint uv[4] = {{u0, v1}, {u1, v1}, {u1, v0}, {u0, v0}};
+  SDL_FPoint uv[4] = {{u0, v1}, {u1, v1}, {u1, v0}, {u0, v0}};
+  SDL_FPoint at[4];
+  for (int i = 0; i < 4; ++i) at[i] = {pixels[i].x, pixels[i].y};
+  if (oversized) {
+    // Each corner moved onto the target, its texture point moved with it along the edges.
+    const double left = pixels[0].x, right = pixels[1].x, bottom = pixels[0].y, top = pixels[3].y;
+    for (int i = 0; i < 4; ++i) {
+      at[i] = {std::clamp(at[i].x, 0.0f, float(_width)), std::clamp(at[i].y, 0.0f, float(_height))};
+      uv[i] = {float(u0 + (u1 - u0) * ((at[i].x - left) / (right - left))),
+               float(v1 + (v0 - v1) * ((at[i].y - bottom) / (top - bottom)))};
+    }
+    if (at[0].x == at[1].x || at[0].y == at[3].y) return;  // wholly off the target
+  }
   SDL_Vertex v[4];
-  for (int i = 0; i < 4; ++i) v[i] = SDL_Vertex{{pixels[i].x, pixels[i].y}, c, uv[i]};
+  for (int i = 0; i < 4; ++i) v[i] = SDL_Vertex{at[i], c, uv[i]};
   static const int indices[6] = {0, 1, 2, 0, 2, 3};
   SDL_RenderGeometry(_renderer, tex, v, 4, indices, 6);
   ++_drawCalls;

@@ -32,7 +32,6 @@ class DrawContext {
   DrawContext(const DrawContext&) = delete;
   DrawContext& operator=(const DrawContext&) = delete;
 
-  SDL_Renderer* sdl() const { return _renderer; }
   int width() const { return _width; }
   int height() const { return _height; }
   // World point -> target pixel (y down, as SDL draws).

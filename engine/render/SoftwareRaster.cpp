@@ -96,10 +96,11 @@ void BlendSpan(uint8_t* out, const uint32_t* in, int n, Rgba tint) {
     BlendSpanAs<false>(out, in, n, tint);
 }
 
+// Edges summed in 64 bits: a rectangle far off the target must not wrap around onto it.
 IntRect Intersect(IntRect a, IntRect b) {
-  const int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
-  const int x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
-  return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+  const long long x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+  const long long x1 = std::min(0LL + a.x + a.w, 0LL + b.x + b.w), y1 = std::min(0LL + a.y + a.h, 0LL + b.y + b.h);
+  return {int(x0), int(y0), int(std::max(0LL, x1 - x0)), int(std::max(0LL, y1 - y0))};
 }
 
 // The two texels a destination pixel reads along one axis and the weight of the second.
@@ -221,12 +222,14 @@ void BlitStretched(Pixels target, const Stretched& image, int x, int y, Rgba tin
     const int b = std::max(spans.begin, cx0), e = std::min(spans.end, cx1);
     if (b >= e) continue;
     const uint32_t* in = image.pixels.data() + size_t(j) * size_t(image.width);
-    uint8_t* out = target.data + std::ptrdiff_t(y + j) * target.pitch + std::ptrdiff_t(x) * 4;
+    // Image column k lands at out + (k - cx0) * 4, so no pointer is formed before the row.
+    uint8_t* out = target.data + std::ptrdiff_t(y + j) * target.pitch + std::ptrdiff_t(clip.x) * 4;
     // Only a span opaque in the image and under an opaque, untinted draw is a plain copy.
     const int ob = tinted ? e : std::clamp(spans.opaqueBegin, b, e), oe = tinted ? e : std::clamp(spans.opaqueEnd, ob, e);
-    BlendSpan(out + b * 4, in + b, ob - b, tint);
-    std::memcpy(out + ob * 4, in + ob, size_t(oe - ob) * 4);
-    BlendSpan(out + oe * 4, in + oe, e - oe, tint);
+    BlendSpan(out + (b - cx0) * 4, in + b, ob - b, tint);
+    std::memcpy(out + (ob - cx0) * 4, in + ob, size_t(oe - ob) * 4);
+    BlendSpan(out + (oe - cx0) * 4, in + oe, e - oe, tint);
+
   }
 }
 
@@ -272,11 +275,6 @@ void StretchCache::EndFrame() {
     _entries.erase(largest);
   }
   ++_frame;
-}
-
-void StretchCache::Clear() {
-  _entries.clear();
-  _bytes = 0;
 }
 
 bool RegionOpaque(ConstPixels texture, IntRect region) {

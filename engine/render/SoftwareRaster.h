@@ -79,7 +79,6 @@ class StretchCache {
   void EndFrame();
   size_t bytes() const { return _bytes; }
   size_t size() const { return _entries.size(); }
-  void Clear();
 
  private:
   struct Hash {

@@ -134,6 +134,30 @@ TEST_F(UIKitFaderTest, StoppingClearsInFadingAndStopFadingFadesOutAtOnce) {
   EXPECT_FALSE(f.InFading());
 }
 
+// A fade stopped from outside (StopAllCoroutines on the fader, the object made inactive) is
+// over: InFading clears, and a later FadeOut is not taken for one blocked by it.
+TEST_F(UIKitFaderTest, AFadeStoppedFromOutsideIsOverAndLeavesFadeOutFree) {
+  for (bool byObject : {false, true}) {
+    UIKitFader& f = MakeFader();
+    f.FadeInAndOut();
+    Run(3);
+    if (byObject) {
+      f.gameObject().SetActive(false);
+      f.gameObject().SetActive(true);
+    } else {
+      f.StopAllCoroutines();
+    }
+    EXPECT_FALSE(f.InFading()) << byObject;
+    Run(60);
+    EXPECT_FALSE(f.InFading()) << byObject;
+    sprite->color = f.inColor;
+    f.FadeOut();
+    EXPECT_TRUE(f.InFading()) << byObject;
+    Run(16);
+    EXPECT_EQ(sprite->color, f.outColor) << byObject << ": the fade out ran";
+  }
+}
+
 TEST_F(UIKitFaderTest, NoRendererAndAMissingPaletteColourAreLoggedOnceAndHarmless) {
   TestSupport::LogLines log;
   auto& f = scene.CreateGameObject("Bare").AddComponent<UIKitFader>();

@@ -2,15 +2,11 @@
 
 #include "engine/platform/Log.h"
 #include "engine/scene/GameObject.h"
-#include "engine/scene/MotionClock.h"
+#include "zub-uikit/Animation/ColorFade.h"
 #include "zub-uikit/Animation/UIKitColorTarget.h"
 #include "zub-uikit/Palette/QVPaletteManager.h"
 
 namespace QV::UIKit {
-
-namespace {
-constexpr float kMinWait = 0.01f;
-}
 
 void UIKitFader::FadeIn(float delay) {
   _executePuffIn = true;
@@ -19,7 +15,7 @@ void UIKitFader::FadeIn(float delay) {
 }
 
 void UIKitFader::FadeOut(float delay) {
-  if (_inFading && _executePuffIn && _executePuffOut && !overridePrevious) return;
+  if (InFading() && _executePuffIn && _executePuffOut && !overridePrevious) return;
   _executePuffIn = false;
   _executePuffOut = true;
   PlayFadeRoutine(delay);
@@ -37,59 +33,27 @@ void UIKitFader::StopFading() {
   PlayFadeRoutine(0);
 }
 
-void UIKitFader::Halt() {
+void UIKitFader::PlayFadeRoutine(float d, int loop) {
   if (_puffRoutine) StopCoroutine(_puffRoutine);
   _puffRoutine = {};
-  _inFading = false;
-}
-
-void UIKitFader::OnDisable() {
-  // The engine stops the routine with the component; the flag must follow it.
-  _puffRoutine = {};
-  _inFading = false;
-}
-
-void UIKitFader::PlayFadeRoutine(float d, int loop) {
-  Halt();
   if (!isActiveAndEnabled()) return;
-  _puffRoutine = StartCoroutine(FadeRoutine(d, loop));
-}
-
-Engine::Routine UIKitFader::FadeRoutine(float delay, int loop) {
   using Palette::QVPaletteManager;
-  const Engine::Color target = useSolidColor
+  ColorFadePlan plan;
+  plan.fadeIn = _executePuffIn;
+  plan.fadeOut = _executePuffOut;
+  plan.in = useSolidColor
       ? QVPaletteManager::GetColor(QVPaletteManager::IsDarkMode() ? solidColorDark : solidColorLight)
       : inColor;
-  const Engine::Color away = useSolidColor ? target.WithAlpha(0) : outColor;
-  _inFading = true;
-  if (delay > kMinWait) co_await Engine::WaitForSeconds(delay);
-  for (;;) {
-    if (_executePuffIn) {
-      const Engine::Color from = CurrentColor();
-      for (Engine::MotionClock c(fadeInDuration); c.Running(); c.Advance()) {
-        Apply(Engine::Color::Lerp(from, target, c.t));
-        co_await Engine::NextFrame{};
-      }
-      Apply(target);
-    }
-    if (midDelay > kMinWait) co_await Engine::WaitForSecondsRealtime(midDelay);
-    if (_executePuffOut) {
-      const Engine::Color from = CurrentColor();
-      for (Engine::MotionClock c(fadeOutDuration); c.Running(); c.Advance()) {
-        Apply(Engine::Color::Lerp(from, away, c.t));
-        co_await Engine::NextFrame{};
-      }
-      Apply(away);
-    }
-    if (loop <= 0) break;
-    --loop;
-  }
-  _inFading = false;
+  plan.out = useSolidColor ? plan.in.WithAlpha(0) : outColor;
+  plan.inDuration = fadeInDuration;
+  plan.outDuration = fadeOutDuration;
+  plan.pause = midDelay;
+  plan.pauseInRealTime = true;
+  _puffRoutine = StartCoroutine(ColorFade(Tint{this}, plan, d, loop));
 }
 
 Engine::Renderer* UIKitFader::Target() {
-  _useSr = sr != nullptr;
-  Engine::Renderer* target = _useSr ? sr : graphic;
+  Engine::Renderer* target = sr ? sr : graphic;
   if (!GetRendererColor(target) && !_warnedNoTarget) {
     _warnedNoTarget = true;
     Engine::Log::Warning("[UIKitFader] - " + gameObject().name() + " has no sprite or text renderer to fade");
@@ -97,8 +61,10 @@ Engine::Renderer* UIKitFader::Target() {
   return target;
 }
 
-Engine::Color UIKitFader::CurrentColor() { return GetRendererColor(Target()).value_or(Engine::Color::Clear()); }
+Engine::Color UIKitFader::Tint::Get() const {
+  return GetRendererColor(fader->Target()).value_or(Engine::Color::Clear());
+}
 
-void UIKitFader::Apply(Engine::Color c) { SetRendererColor(Target(), c); }
+void UIKitFader::Tint::Set(Engine::Color c) const { SetRendererColor(fader->Target(), c); }
 
 }  // namespace QV::UIKit

@@ -7,8 +7,9 @@
 // It tints `sr` when set, else `graphic` (a sprite or a text renderer); with neither, the
 // timing still runs and a warning is logged once.
 // One routine at a time, as the UI kit puffer: InFading is true exactly while a routine
-// runs; stopping one in any way (StopFading, a new fade, the component disabled) clears it.
-// Depends on: Component, Routine, SpriteRenderer, TextRenderer, QVPaletteManager.
+// runs, so stopping one in any way (StopFading, a new fade, StopAllCoroutines, the component
+// disabled) clears it.
+// Depends on: Component, Routine, ColorFade, SpriteRenderer, TextRenderer, QVPaletteManager.
 #include "engine/Math.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteRenderer.h"
@@ -47,20 +48,17 @@ class UIKitFader : public Engine::Component {
   // Delays above 0.01 s are waited (scaled time) before the first repetition only.
   void PlayFadeRoutine(float d = 0, int loop = 0);
 
-  bool InFading() const { return _inFading; }
-
- protected:
-  void OnDisable() override;
+  bool InFading() const { return _puffRoutine.IsRunning(); }
 
  private:
-  Engine::Routine FadeRoutine(float delay, int loop);
+  // What the fade routine tints.
+  struct Tint {
+    UIKitFader* fader;
+    Engine::Color Get() const;
+    void Set(Engine::Color c) const;
+  };
   Engine::Renderer* Target();
-  Engine::Color CurrentColor();
-  void Apply(Engine::Color c);
-  void Halt();
 
-  bool _inFading = false;
-  bool _useSr = false;
   bool _warnedNoTarget = false;
   Engine::RoutineHandle _puffRoutine;
 };

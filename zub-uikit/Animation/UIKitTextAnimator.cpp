@@ -108,7 +108,6 @@ void UIKitTextAnimator::SetColor(Engine::Color color) {
 Engine::TextRenderer* UIKitTextAnimator::Box() const { return textboxWorld ? textboxWorld : textboxUI; }
 
 void UIKitTextAnimator::Show(const std::string& shown) {
-  _isWorld = textboxWorld != nullptr;
   if (Engine::TextRenderer* box = Box()) box->SetText(shown);
 }
 

@@ -59,7 +59,6 @@ class UIKitTextAnimator : public Engine::Component {
   void Show(const std::string& shown);
   void Stop();
 
-  bool _isWorld = false;
   std::string _displayedText;
   Engine::RoutineHandle _animateRoutine;
 };

@@ -10,14 +10,11 @@
 
 namespace QV::UIKit {
 
-void UIKitGameButton::Awake() { Collider(); }
-
 void UIKitGameButton::OnDestroy() { UIKitInputManager::ForgetButton(this); }
 
 Engine::BoxCollider2D* UIKitGameButton::Collider() {
-  // Looked up again each time: a collider removed on its own must not be left dangling here.
-  _collider = gameObject().GetComponent<Engine::BoxCollider2D>();
-  return _collider;
+  // Looked up each time: a collider removed on its own must not be left dangling here.
+  return gameObject().GetComponent<Engine::BoxCollider2D>();
 }
 
 void UIKitGameButton::PushDownButton() {

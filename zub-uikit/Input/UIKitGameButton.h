@@ -37,11 +37,7 @@ class UIKitGameButton : public Engine::Component {
   Engine::BoxCollider2D* Collider();
 
  protected:
-  void Awake() override;
   void OnDestroy() override;
-
- private:
-  Engine::BoxCollider2D* _collider = nullptr;
 };
 
 }  // namespace QV::UIKit

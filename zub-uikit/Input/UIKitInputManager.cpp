@@ -19,14 +19,12 @@ bool Ended(const Engine::Touch& t) {
 }  // namespace
 
 Engine::Camera* UIKitInputManager::LiveCamera() {
-  // Asked anew each time: the camera found at creation may have gone with its scene.
-  _cam = Engine::Camera::main();
-  return _cam;
+  // Asked anew each time: a camera kept from creation may have gone with its scene.
+  return Engine::Camera::main();
 }
 
 void UIKitInputManager::Awake() {
   _main = this;
-  _cam = Engine::Camera::main();
   isPC = false;
   _getDown = _getHeld = _getUp = false;
   _lockButtonInput = false;

@@ -75,7 +75,6 @@ class UIKitInputManager : public Engine::Component {
   Engine::Routine LockFallback(float seconds);
 
   static inline UIKitInputManager* _main = nullptr;
-  static inline Engine::Camera* _cam = nullptr;
   static inline bool _getDown = false;
   static inline bool _getHeld = false;
   static inline bool _getUp = false;

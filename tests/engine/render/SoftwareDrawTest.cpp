@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -168,6 +169,42 @@ TEST_F(SoftwareDrawTest, TurnedQuadsKeepTheirPlaceAmongTheOthers) {
   EXPECT_GT(Pixel(100 + 32, 200).g, 0.9f);  // green over blue
   std::string where;
   EXPECT_LE(LargestDifference(where), 6) << "at " << where;
+}
+
+// Sprites scaled past all measure, or placed far off or at NaN, draw what they cover and
+// nothing else (under UBSan an overflowing pixel edge aborts here).
+TEST_F(SoftwareDrawTest, HugeFarOffAndNaNQuadsDrawOnlyWhatTheyCover) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  Engine::Sprite red("red", FlatTexture(4, 4, 255, 0, 0, 255), 4.0f);  // one unit square
+  struct Case {
+    const char* name;
+    Vector3 position;
+    float scale;
+    bool coversLeft, coversRight;  // pixels (20, 200) and (180, 200)
+  };
+  const Case cases[] = {{"scaled 1e6", {0, 0, 0}, 1e6f, true, true},
+                        {"scaled 1e9", {0, 0, 0}, 1e9f, true, true},
+                        {"scaled 1e12", {0.3f, -0.7f, 0}, 1e12f, true, true},
+                        {"1e9 wide, left edge at x = 0", {5e8f, 0, 0}, 1e9f, false, true},
+                        {"far off", {1e12f, 0, 0}, 1, false, false},
+                        {"far off and 1e9 wide", {-1e12f, 3e11f, 0}, 1e9f, false, false},
+                        {"NaN position", {nan, 0, 0}, 1e9f, false, false},
+                        {"NaN scale", {0, 0, 0}, nan, false, false}};
+  auto& r = Add(&red, {0, 0, 0}, 0);
+  const Color background = Engine::Camera::main()->backgroundColor;
+  for (const Case& c : cases) {
+    r.transform().SetPosition(c.position);
+    r.transform().SetLocalScale({c.scale, c.scale, 1});
+    DrawBoth();
+    for (auto [x, covered] : {std::pair{20, c.coversLeft}, std::pair{180, c.coversRight}}) {
+      const Color want = covered ? Color(1, 0, 0, 1) : background;
+      const Color got = Pixel(x, 200);
+      EXPECT_NEAR(got.r, want.r, 0.01f) << c.name << " at x " << x;
+      EXPECT_NEAR(got.b, want.b, 0.01f) << c.name << " at x " << x;
+    }
+    std::string where;
+    EXPECT_LE(LargestDifference(where), 6) << c.name << " at " << where;
+  }
 }
 
 // Quads drawn straight into a surface through the context, to count what was drawn.
