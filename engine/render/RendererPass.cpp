@@ -119,7 +119,7 @@ void DrawContext::DrawQuad(Texture* texture, const Vector3 (&corners)[4], float 
 
 void DrawContext::DrawPixelQuad(Texture* texture, const Vector2 (&pixels)[4], float u0, float v0, float u1, float v1,
                                 Color color) {
-  // A quad scaled past all measure (or placed at NaN) has no sensible pixels: it is left out.
+  // A corner at NaN or infinity has no pixel to snap to: the quad is left out.
   if (color.a <= 0.0f || !Finite(pixels)) return;
   if (_surface)
     Record(texture, pixels, u0, v0, u1, v1, color);
