@@ -13,6 +13,9 @@
 
 namespace Engine {
 
+// Waits shorter than this are not worth a frame: motions skip them.
+inline constexpr float kShortestWait = 0.01f;
+
 struct MotionClock {
   explicit MotionClock(float seconds) : duration(seconds), t(seconds > 0 ? 0.0f : 1.0f) {}
   bool Running() const { return t < 1; }

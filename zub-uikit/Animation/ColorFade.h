@@ -2,15 +2,14 @@
 // The colour fade both faders run (the UI kit's UIKitFader and the game's SpriteFader): wait
 // `delay` (scaled time), fade linearly from the current colour to `in`, pause, fade from the
 // colour then to `out`, and repeat `loop` more times (the delay is not repeated). Waits no
-// longer than kPuffMinWait are skipped, as the puff routine skips them.
+// longer than Engine::kShortestWait are skipped, as the puff routine skips them.
 // `T` is a small handle to what is tinted, copied into the routine: Color Get() and
 // void Set(Color), optionally BeforeIn() and AfterOut(). The routine belongs to the fader the
 // handle points into, so it never outlives it.
-// Depends on: MotionClock, Routine, PuffScale (the shortest wait).
+// Depends on: MotionClock, Routine.
 #include "engine/Math.h"
 #include "engine/scene/MotionClock.h"
 #include "engine/scene/Routine.h"
-#include "zub-uikit/Animation/PuffScale.h"
 
 namespace QV::UIKit {
 
@@ -27,7 +26,7 @@ struct ColorFadePlan {
 
 template <class T>
 Engine::Routine ColorFade(T target, ColorFadePlan plan, float delay, int loop) {
-  if (delay > kPuffMinWait) co_await Engine::WaitForSeconds(delay);
+  if (delay > Engine::kShortestWait) co_await Engine::WaitForSeconds(delay);
   for (;;) {
     if (plan.fadeIn) {
       if constexpr (requires { target.BeforeIn(); }) target.BeforeIn();
@@ -38,7 +37,7 @@ Engine::Routine ColorFade(T target, ColorFadePlan plan, float delay, int loop) {
       }
       target.Set(plan.in);
     }
-    if (plan.pause > kPuffMinWait) {
+    if (plan.pause > Engine::kShortestWait) {
       if (plan.pauseInRealTime)
         co_await Engine::WaitForSecondsRealtime(plan.pause);
       else

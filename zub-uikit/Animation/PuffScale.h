@@ -11,8 +11,6 @@
 
 namespace QV::UIKit {
 
-inline constexpr float kPuffMinWait = 0.01f;  // shorter waits are not worth a frame
-
 template <class P>
 Engine::Routine PuffScale(P* puffer, bool puffIn, bool puffOut, float delay, int loop) {
   Engine::Transform& t = puffer->transform();
@@ -20,7 +18,7 @@ Engine::Routine PuffScale(P* puffer, bool puffIn, bool puffOut, float delay, int
     const float s = Engine::Mathf::LerpUnclamped(from, to, at);
     t.SetLocalScale({s, s, s});
   };
-  if (delay > kPuffMinWait) co_await Engine::WaitForSeconds(delay);
+  if (delay > Engine::kShortestWait) co_await Engine::WaitForSeconds(delay);
   for (;;) {
     if (puffIn) {
       const float from = t.localScale().x;
@@ -30,7 +28,7 @@ Engine::Routine PuffScale(P* puffer, bool puffIn, bool puffOut, float delay, int
       }
       t.SetLocalScale({puffer->puffScale, puffer->puffScale, puffer->puffScale});
     }
-    if (puffer->midDelay > kPuffMinWait) co_await Engine::WaitForSecondsRealtime(puffer->midDelay);
+    if (puffer->midDelay > Engine::kShortestWait) co_await Engine::WaitForSecondsRealtime(puffer->midDelay);
     if (puffOut) {
       const float from = t.localScale().x;
       for (Engine::MotionClock c(puffer->puffOutDuration); c.Running(); c.Advance()) {
