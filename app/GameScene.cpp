@@ -1,9 +1,8 @@
 #include "app/GameScene.h"
 
-#include "app/GameSceneDisplays.h"
-
 #include <nlohmann/json.hpp>
 
+#include "app/GameSceneDisplays.h"
 #include "engine/art/GeneratedAssets.h"
 #include "engine/input/BoxCollider2D.h"
 #include "engine/platform/Log.h"

@@ -6,7 +6,6 @@
 #include "game/DisplayBuilders.h"
 #include "game/Grid/GridManager.h"
 #include "game/Grid/JsonAsset.h"
-#include "game/HighScoreDisplay.h"
 #include "game/Puffer.h"
 #include "game/ScoreManager.h"
 #include "game/StreakDisplay.h"
