@@ -74,6 +74,23 @@ void Canvas::Blur(int radius) {
   }
 }
 
+// The colour a filtered draw blends into from a transparent texel: the alpha-weighted mean of
+// its visible neighbours, so edges fade out in their own colour instead of darkening.
+Color Canvas::EdgeColour(int x, int y) const {
+  float r = 0, g = 0, b = 0, weight = 0;
+  for (int dy = -1; dy <= 1; ++dy)
+    for (int dx = -1; dx <= 1; ++dx) {
+      const int nx = x + dx, ny = y + dy;
+      if (nx < 0 || ny < 0 || nx >= _w || ny >= _h) continue;
+      const Color& n = _px[size_t(ny * _w + nx)];
+      r += n.r * n.a;
+      g += n.g * n.a;
+      b += n.b * n.a;
+      weight += n.a;
+    }
+  return weight > 0 ? Color(r / weight, g / weight, b / weight, 0) : Color(0, 0, 0, 0);
+}
+
 std::shared_ptr<Texture> Canvas::ToTexture() const {
   auto tex = std::make_shared<Texture>(_w, _h);
   uint8_t* base = tex->pixels();
@@ -81,11 +98,12 @@ std::shared_ptr<Texture> Canvas::ToTexture() const {
   for (int y = 0; y < _h; ++y) {
     uint8_t* row = base + y * tex->pitch();
     for (int x = 0; x < _w; ++x) {
-      const Color& c = _px[size_t(y * _w + x)];
+      const Color& stored = _px[size_t(y * _w + x)];
+      const Color c = byte(stored.a) == 0 ? EdgeColour(x, y) : stored;
       row[x * 4 + 0] = byte(c.r);
       row[x * 4 + 1] = byte(c.g);
       row[x * 4 + 2] = byte(c.b);
-      row[x * 4 + 3] = byte(c.a);
+      row[x * 4 + 3] = byte(stored.a);
     }
   }
   tex->MarkDirty();

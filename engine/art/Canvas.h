@@ -49,9 +49,13 @@ class Canvas {
   void Over(int x, int y, Color c);
   // Blurs alpha and colour with a box filter of this radius, three passes (close to Gaussian).
   void Blur(int radius);
+  // Transparent texels take the colour of their visible neighbours (alpha stays 0), so that a
+  // filtered, enlarged sprite fades out at its edges without a dark fringe.
   std::shared_ptr<Texture> ToTexture() const;
 
  private:
+  Color EdgeColour(int x, int y) const;
+
   int _w, _h;
   std::vector<Color> _px;
 };
