@@ -47,15 +47,7 @@ BlockPiece::Settings BlockPiece::Settings::FromJson(const nlohmann::json& j) {
   Read(j, "reloadPieceCurve", s.reloadPieceCurve, what);
   Read(j, "sortingOrder", s.sortingOrder, what);
   Read(j, "colourPerPiece", s.colourPerPiece, what);
-  if (j.is_object() && j.contains("blockSprites")) {
-    std::vector<std::string> names;
-    for (const auto& n : j["blockSprites"])
-      if (n.is_string()) names.push_back(n.get<std::string>());
-    if (!names.empty())
-      s.blockSprites = names;
-    else
-      Engine::Log::Warning("[BlockPiece] - 'blockSprites' holds no sprite names; keeping the default");
-  }
+  Read(j, "blockSprites", s.blockSprites, what);
   return s;
 }
 

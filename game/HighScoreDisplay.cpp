@@ -4,10 +4,10 @@
 #include <string>
 
 #include "engine/platform/Log.h"
+#include "engine/scene/MotionClock.h"
 #include "engine/scene/Time.h"
 #include "game/InputManager.h"
 #include "game/ScoreManager.h"
-#include "engine/scene/MotionClock.h"
 #include "zub-helpers/Haptics.h"
 #include "zub-helpers/SoundManager.h"
 #include "zub-helpers/SpriteFonts/CustomFontDisplay.h"

@@ -4,8 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "game/Grid/JsonAsset.h"
 #include "engine/scene/MotionClock.h"
+#include "game/Grid/JsonAsset.h"
 
 namespace {
 void Scale(Engine::Transform* t, float s) {

@@ -36,18 +36,6 @@ SpriteRenderer& Part(Engine::GameObject& parent, const char* name, const std::st
   return go.AddComponent<SpriteRenderer>(SpriteNamed(sprite), order);
 }
 
-void ReadNames(const nlohmann::json& j, const char* key, std::vector<std::string>& out, const std::string& what) {
-  if (!j.is_object() || !j.contains(key)) return;
-  const nlohmann::json& list = j[key];
-  if (!list.is_array()) {
-    Engine::Log::Warning("[" + what + "] - '" + key + "' is not a list of names; keeping the default");
-    return;
-  }
-  out.clear();
-  for (const auto& name : list)
-    if (name.is_string()) out.push_back(name.get<std::string>());
-}
-
 // A particle preset read once per run. The sprite is looked up again at each use, since the
 // generated art may be made anew (tests do) and the old pictures go with it.
 struct BurstPreset {
@@ -103,7 +91,7 @@ GridBlockDisplay::Settings GridBlockDisplay::Settings::FromJson(const nlohmann::
   Read(j, "clearParticles", s.clearParticles, what);
   Read(j, "shieldBreakParticles", s.shieldBreakParticles, what);
   Read(j, "clearTintLighten", s.clearTintLighten, what);
-  ReadNames(j, "blockSprites", s.blockSprites, what);
+  Read(j, "blockSprites", s.blockSprites, what);
   Read(j, "shadowDirection", s.shadowDirection, what);
   Read(j, "maxShadowHeight", s.maxShadowHeight, what);
   Read(j, "maxShadowAlpha", s.maxShadowAlpha, what);

@@ -1,11 +1,12 @@
 // The cell visual's motions: showing and hiding (landing, clearing), the height and its
 // shadow, the highlight fade, bobbing and its end.
+#include "game/Grid/GridBlockDisplay.h"
+
 #include <cmath>
 
 #include "engine/scene/GameObject.h"
-#include "engine/scene/Transform.h"
-#include "game/Grid/GridBlockDisplay.h"
 #include "engine/scene/MotionClock.h"
+#include "engine/scene/Transform.h"
 
 using Engine::Color;
 using Engine::Vector2;

@@ -93,6 +93,20 @@ bool Read(const nlohmann::json& j, const char* key, Engine::Color& out, const st
   return true;
 }
 
+bool Read(const nlohmann::json& j, const char* key, std::vector<std::string>& out, const std::string& what) {
+  if (!j.is_object() || !j.contains(key)) return false;
+  std::vector<std::string> names;
+  if (j[key].is_array())
+    for (const auto& name : j[key])
+      if (name.is_string()) names.push_back(name.get<std::string>());
+  if (names.empty()) {
+    Engine::Log::Warning("[" + what + "] - '" + key + "' names nothing; keeping the default");
+    return false;
+  }
+  out = std::move(names);
+  return true;
+}
+
 bool Read(const nlohmann::json& j, const char* key, Engine::AnimationCurve& out, const std::string& what) {
   if (!j.is_object() || !j.contains(key)) return false;
   Engine::AnimationCurve curve = Engine::AnimationCurve::FromJson(j[key], what + "." + key);

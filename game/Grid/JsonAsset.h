@@ -2,6 +2,7 @@
 // Reading the board's designer assets: a JSON file, and typed members that keep the caller's
 // value (with a log line naming the asset) when absent or of the wrong kind.
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -23,6 +24,8 @@ bool Read(const nlohmann::json& j, const char* key, std::string& out, const std:
 // [x, y]
 bool Read(const nlohmann::json& j, const char* key, Engine::Vector2& out, const std::string& what);
 bool Read(const nlohmann::json& j, const char* key, Engine::Color& out, const std::string& what);
+// A list of names (["a", "b"]); one that is not a list or names nothing (logged) keeps `out`.
+bool Read(const nlohmann::json& j, const char* key, std::vector<std::string>& out, const std::string& what);
 // A curve in the form of AnimationCurve.h; a malformed or empty one (logged) keeps `out`, so a
 // typo leaves the default motion rather than none.
 bool Read(const nlohmann::json& j, const char* key, Engine::AnimationCurve& out, const std::string& what);

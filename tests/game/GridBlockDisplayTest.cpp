@@ -16,6 +16,7 @@
 #include "engine/scene/Transform.h"
 #include "game/BlockPiece.h"
 #include "game/Grid/GridBlockDisplay.h"
+#include "game/Grid/JsonAsset.h"
 #include "game/Puffer.h"
 #include "support/EngineFixture.h"
 #include "zub-helpers/SoundGroup.h"
@@ -392,6 +393,18 @@ TEST_F(CellDisplayTest, BadCurvesKeepTheDefaults) {
   EXPECT_EQ(read.placeDuration, defaults.placeDuration);
   EXPECT_EQ(read.breakableAnimationSettings.HideCurve, defaults.breakableAnimationSettings.HideCurve);
   EXPECT_FLOAT_EQ(read.breakableAnimationSettings.Amplitude, 0.4f);
+}
+
+TEST_F(CellDisplayTest, ABlockPaletteThatNamesNothingKeepsTheDefault) {
+  GridBlockDisplay::Settings defaults;
+  defaults.blockSprites = {"block_blue"};
+  for (const char* bad : {R"({"blockSprites": "block_red"})", R"({"blockSprites": []})", R"({"blockSprites": [1, 2]})"}) {
+    GridBlockDisplay::Settings read = defaults;
+    BlockPuzzle::Grid::JsonAsset::Read(nlohmann::json::parse(bad), "blockSprites", read.blockSprites, "test");
+    EXPECT_EQ(read.blockSprites, defaults.blockSprites) << bad;
+  }
+  const auto read = GridBlockDisplay::Settings::FromJson(nlohmann::json::parse(R"({"blockSprites": ["a", 3, "b"]})"));
+  EXPECT_EQ(read.blockSprites, (std::vector<std::string>{"a", "b"}));
 }
 
 }  // namespace
