@@ -1,10 +1,21 @@
 #pragma once
-// The offer-mode ad breaks. When made it reads the test tags: offer mode (",cc30,") and the
-// interval between timed breaks (",at00," .. ",at05,", the last match wins). The break routine
-// itself (it needs the game-over flow and the ad helper) joins this component later.
+// Offer mode and its ad breaks. When made it reads the test tags: offer mode (",cc30,") and
+// the interval between timed breaks (",at00," .. ",at05,", the last match wins). In offer
+// mode a routine counts play time and points; when a break is due it waits for the player's
+// next move, then (ad gate open, game not over) sends "cTimedAdBreak" or "cScoreAdBreak",
+// shows the notice, the cycle interstitial, and hides the notice.
+// Depends on: the analytics record, the app profile (ad gate), the ad helper, Specials, the
+// game-over component, the piece manager (its held piece), UIKitPuffer.
+#include <functional>
 #include <string>
 
 #include "engine/scene/Component.h"
+#include "engine/scene/Routine.h"
+
+class BlockPieceManager;
+namespace QV::UIKit {
+class UIKitPuffer;
+}
 
 class OfferManager : public Engine::Component {
  public:
@@ -16,20 +27,38 @@ class OfferManager : public Engine::Component {
 
   float AdInterval = 180;
 
+  // Designer-set.
+  BlockPieceManager* blockPieceManager = nullptr;
+  QV::UIKit::UIKitPuffer* adPuffer = nullptr;  // the ad-break notice
+  // Whether the settings menu is open (the break timer stands still then); unset: closed.
+  std::function<bool()> settingsOpen;
+
   // Points scored since the last break; the score calls it with every gain in offer mode.
   void AddPointCount(int count) { _pointCountSinceAd += count; }
   int PointCountSinceAd() const { return _pointCountSinceAd; }
   float AdTimer() const { return _adTimer; }
+  // A break is waiting for the next move, or running.
+  bool BreakPending() const { return _breakPending; }
+  bool InBreak() const { return _inBreak; }
 
   // Offer mode and interval for a test tag string (absent tags: empty).
   static bool OfferModeFor(const std::string& testTag);
   static float AdIntervalFor(const std::string& testTag, float initial = 180);
 
+  ~OfferManager() override;
+
  protected:
   void Awake() override;
+  void Start() override;
 
  private:
+  Engine::Routine AdRoutine();
+  Engine::Routine AdBreak();
+
   static inline bool _isOfferMode = false;
   float _adTimer = 0;
   int _pointCountSinceAd = 0;
+  bool _breakPending = false;
+  bool _inBreak = false;
+  Engine::RoutineHandle _adRoutine;
 };

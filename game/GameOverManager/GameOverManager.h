@@ -1,12 +1,19 @@
 #pragma once
-// Ends the game when no tray piece fits any more, shows the final score, and starts a new
-// game on a tap. Published as Main when created. The continue offer (rewarded ad, countdown),
-// the menus and the interstitials join this component later; today a game over goes straight
-// to the end screen. The app profile hears of every new game and of every game over (a game
-// over finishes the game while no continue exists), and counts the game's time every frame
-// until it is over.
-// "IsGameOver" (preferences, int 0/1) mirrors IsOver so a game that ended is not resumed.
-#include <functional>
+// Ends the game when no tray piece fits any more. The first panel pops up with the final
+// score and lines (and new-best badges); a continue may be offered for one rewarded ad
+// (ContinueManager's countdown); without one the game ends: "cGameEnded", the end-of-game
+// interstitial (its wait bounded in real time), then the menu, from which a tap starts a new
+// game. Also owns the manual restart and the bookkeeping of every new game.
+// Published as Main when created.
+// Stored: "ContinuesUsed" (save store), "IsGameOver" (preferences, int 0/1, mirrors IsOver so
+// a game that ended is not resumed).
+// A continue never waits forever: a show that is refused, fails, or answers nothing within
+// kRewardedAnswerSeconds of real time ends the wait as a continue not granted.
+// Depends on: the board, the piece manager, the score, the state save, ContinueManager,
+// BonusXPManager, the app profile, the ad helper, the analytics record, Puffer, sound, haptics.
+#include <cstdint>
+#include <memory>
+#include <string>
 
 #include "engine/AnimationCurve.h"
 #include "engine/input/BoxCollider2D.h"
@@ -14,9 +21,15 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Routine.h"
+#include "zub-sdk/Helpers/ZUBAdHelper.h"
 
 class BlockPieceManager;
+class BonusXPManager;
+class ContinueManager;
+class CustomFontDisplay;
+class Puffer;
 class ScoreManager;
+class SoundGroup;
 namespace BlockPuzzle::Grid {
 class GridManager;
 }
@@ -24,6 +37,11 @@ class GridManager;
 class GameOverManager : public Engine::Component {
  public:
   static inline GameOverManager* Main = nullptr;
+  static constexpr const char* ContinuesUsedKey = "ContinuesUsed";
+  // Real seconds a rewarded show may stay unanswered (no shown, no failure, no close).
+  static constexpr float kRewardedAnswerSeconds = 20.0f;
+  // Real seconds the game-end interstitial may keep the menu waiting.
+  static constexpr float kInterstitialWaitSeconds = 45.0f;
 
   bool IsOver = false;
 
@@ -31,26 +49,51 @@ class GameOverManager : public Engine::Component {
   BlockPuzzle::Grid::GridManager* grid = nullptr;
   BlockPieceManager* pieceManager = nullptr;
   ScoreManager* score = nullptr;
+  BonusXPManager* bonusXpManager = nullptr;
   Engine::SpriteRenderer* gameOverBGSR = nullptr;
   Engine::Color bgColor = Engine::Color(0, 0, 0, 1);
-  Engine::Transform* gameOverHolder = nullptr;  // the end panel, shown while over
+  Engine::Transform* gameOverHolder = nullptr;  // the menu
+  float activeY = 0;
+  float inactiveY = -20;
+  float inactiveZRot = 12;
+  Engine::Transform* initialGameOverTransform = nullptr;  // the first panel
+  float displayInitialDuration = 0.35f;
+  Engine::AnimationCurve displayInitialCurve = Engine::AnimationCurve::EaseInOut(0, 0, 1, 1);
+  float maxInitialSize = 1.0f;
+  CustomFontDisplay* scoreDisplay = nullptr;
+  CustomFontDisplay* matchDisplay = nullptr;
+  Engine::SpriteRenderer* newBestScoreSR = nullptr;
+  Engine::SpriteRenderer* newBestMatchesSR = nullptr;
+  std::shared_ptr<SoundGroup> gameOverSound, resetSound;
   Engine::BoxCollider2D* gameOverHitbox = nullptr;
+  float hangTime = 1.2f;
   float displayDuration = 0.35f;
   Engine::AnimationCurve displayCurve = Engine::AnimationCurve::EaseInOut(0, 0, 1, 1);
-  // Shows the final numbers (the scene wires its text display).
-  std::function<void(int score, int matches, bool newBestScore, bool newBestMatches)> showResult;
+  Engine::Transform* gameOverUIHolder = nullptr;  // moved up 4.2 while a continue is offered
+  ContinueManager* continueManager = nullptr;
+  Puffer* continuePuffer = nullptr;
 
-  // Ends the game: the profile's GameWon (unless already over), IsOver, "IsGameOver" = 1, the
-  // end screen with the final numbers.
+  // The "APPLOVIN_REWARDED_CNTU" unit of the configuration.
+  static ZUB::Helpers::AdUnitId RewardedAdID();
+
   void StartGameOver(int score, int matches, int bestScore, int bestMatches);
-  // A new game after a game over: bookkeeping, the game time restarted at 0, screen hidden,
-  // board emptied, new tray, score reset, then the state is saved.
+  bool CanContinue() const;
+  // A new game after a game over (the tap on the menu).
   void ResetGame();
-  // Bookkeeping of every new game: the profile's NewGameStarted and board counters, games
-  // played.
+  // A new game while playing (the settings menu).
+  void ManualRestart();
+  // Bookkeeping of every new game, also at first start: the profile's NewGameStarted and
+  // cell counters, games played (saved), "ContinuesUsed" = 0, the new-game interstitial.
   void StartNewGame();
-  // IsOver = false, "IsGameOver" = 0, the end screen hides.
+  // IsOver = false, "IsGameOver" = 0, the menu hides.
   void HideGameOver();
+  void RewardEarned(const std::string& adUnitId, const ZUB::Helpers::ParamDict& extras);
+  void FullDismissed(const std::string& adUnitId, const ZUB::Helpers::ParamDict& extras);
+  Engine::Routine RewardedAdFailureRoutine();
+
+  // The menu is on screen and takes the tap that starts a new game.
+  bool MenuShowing() const { return _menuShowing; }
+  bool AwaitingContinue() const { return _awaitingContinue; }
   int GameOvers() const { return _gameOvers; }
 
   ~GameOverManager() override;
@@ -59,11 +102,23 @@ class GameOverManager : public Engine::Component {
   void Awake() override;
   void Start() override;
   void Update() override;
+  void OnApplicationQuit() override;
+  void OnDestroy() override;
 
  private:
-  Engine::Routine Display(bool show);
-  void SetShown(float k);
+  Engine::Routine GameOverRoutine();
+  Engine::Routine AwaitRewarded();
+  Engine::Routine EndOfGame();
+  Engine::Routine WaitForInterstitial();
+  Engine::Routine MenuMotion(bool isActive);
+  void FullFailedToShow(const std::string& adUnitId, const ZUB::Helpers::ParamDict& extras);
+  void Subscribe();
+  void Unsubscribe();
 
   Engine::RoutineHandle _activeRoutine;
+  bool _awaitingContinue = false;
+  bool _continueWasSuccessful = false;
+  bool _menuShowing = false;
   int _gameOvers = 0;
+  uint64_t _rewardToken = 0, _dismissedToken = 0, _failedToken = 0;
 };
