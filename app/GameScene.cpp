@@ -52,16 +52,7 @@ void BuildGameOver(Engine::Scene& scene, GameScene& game) {
   auto& panelSprite = panel.AddComponent<Engine::SpriteRenderer>(Art("panel"), 91);
   panelSprite.drawMode = Engine::SpriteDrawMode::Sliced;
   panelSprite.size = {7.5f, 5.0f};
-  GameObject& label = scene.CreateGameObject("Game Over Text", &panel.transform());
-  auto& text = label.AddComponent<Engine::TextRenderer>();
-  text.fontSize = 0.6f;
-  text.rectSize = {7, 4.4f};
-  text.sortingOrder = 92;
   manager.gameOverHolder = &panel.transform();
-  manager.showResult = [&text](int score, int matches, bool bestScore, bool) {
-    text.SetText(std::string("<b>No more moves</b>\n") + (bestScore ? "New best! " : "") + "Score " +
-                 std::to_string(score) + "\nLines " + std::to_string(matches) + "\n<size=0.45>Tap to play again</size>");
-  };
   auto& hitbox = root.AddComponent<Engine::BoxCollider2D>();
   hitbox.size = {40, 40};
   manager.gameOverHitbox = &hitbox;
