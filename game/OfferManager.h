@@ -50,15 +50,23 @@ class OfferManager : public Engine::Component {
  protected:
   void Awake() override;
   void Start() override;
+  void OnApplicationFocus(bool hasFocus) override;
 
  private:
   Engine::Routine AdRoutine();
+  // Until the player picks up a piece and lets go of it; _moveMade is false when the game
+  // ended first.
+  Engine::Routine WaitForMove();
   Engine::Routine AdBreak();
+  void ResetCounters();
+  bool BreakDue() const;
 
   static inline bool _isOfferMode = false;
   float _adTimer = 0;
   int _pointCountSinceAd = 0;
   bool _breakPending = false;
   bool _inBreak = false;
+  bool _moveMade = false;
+  bool _focusLostInBreak = false;
   Engine::RoutineHandle _adRoutine;
 };
