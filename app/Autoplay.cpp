@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 
 #include "engine/platform/Log.h"
 #include "game/BlockPiece.h"
@@ -9,6 +10,7 @@
 #include "game/GameOverManager/GameOverManager.h"
 #include "game/Grid/GridManager.h"
 #include "game/ScoreManager.h"
+#include "services/Ads/AdScreen.h"
 
 namespace App {
 
@@ -20,6 +22,11 @@ using BlockPuzzle::Grid::PopCount;
 
 constexpr int kMaxMovesPerGame = 100000;
 constexpr int kMaxFailures = 5;
+// Bounds of the waits, in frames of 1/60 s or frame-time seconds: the longest game-over flow
+// (a 10 s prompt, a rewarded ad, the interstitial's 45 s) fits well inside.
+constexpr int kGameOverFrames = 180 * 60;
+constexpr int kAdFrames = 90 * 60;
+constexpr float kTraySeconds = 10.0f;
 
 // Lines full in `filled` (rows, columns, houses when they count).
 int FullLines(BoardBits filled, const BlockPuzzle::Grid::LineMasks& lines, bool houses) {
@@ -65,28 +72,115 @@ Autoplay::Move Autoplay::Choose() const {
   return best;
 }
 
+AutoplaySettings AutoplaySettings::FromEnvironment() {
+  AutoplaySettings settings;
+  const char* given = std::getenv("BLOCKPUZZLE_AUTOPLAY_CONTINUE");
+  if (!given || !*given) return settings;
+  const std::string answer = given;
+  if (answer == "take") settings.continueAnswer = ContinueAnswer::Take;
+  else if (answer == "timeout") settings.continueAnswer = ContinueAnswer::TimeOut;
+  else if (answer != "decline")
+    std::fprintf(stderr, "blockpuzzle: BLOCKPUZZLE_AUTOPLAY_CONTINUE=%s is not decline, take or timeout; declining\n", given);
+  return settings;
+}
+
+void Autoplay::Stop(AutoplayReport& report, const std::string& why) {
+  report.stopped = why;
+  Engine::Log::Warning("autoplay: " + why + "; stopping");
+}
+
+bool Autoplay::CloseAd(AutoplayReport& report) {
+  // A rewarded ad's close button works once its countdown ended, which also grants the reward.
+  for (int frame = 0; frame < kAdFrames && Services::AdScreen::Visible(); ++frame) {
+    std::string note;
+    if (_runner.TapAd(true, note)) {
+      ++report.adsClosed;
+      _runner.Frame();
+      continue;
+    }
+    _runner.Frame();
+  }
+  return !Services::AdScreen::Visible();
+}
+
+Autoplay::Outcome Autoplay::FinishGameOver(AutoplayReport& report, bool last) {
+  const GameScene& game = _runner.game();
+  bool answered = false;
+  for (int frame = 0; frame < kGameOverFrames && !_runner.quit(); ++frame) {
+    if (Services::AdScreen::Visible()) {
+      if (!CloseAd(report)) return Stop(report, "an ad screen would not close"), Outcome::Stuck;
+      continue;
+    }
+    if (!game.gameOver->IsOver) {
+      ++_continuesThisGame;
+      return Outcome::Continued;
+    }
+    if (game.gameOver->MenuShowing()) {
+      report.games.push_back({ScoreManager::CurrentScore(), ScoreManager::CurrentPiecesPlaced(),
+                              ScoreManager::CurrentMatches(), _continuesThisGame});
+      _continuesThisGame = 0;
+      if (last) return Outcome::Ended;
+      std::string note;
+      if (!_runner.Tap("menu", note)) return Stop(report, note), Outcome::Stuck;
+      if (!_runner.WaitFor("tray", kTraySeconds))
+        return Stop(report, "the new game's tray was not usable " + std::to_string(int(kTraySeconds)) + " s after the tap"),
+               Outcome::Stuck;
+      return Outcome::Ended;
+    }
+    const bool prompt = _runner.Holds("prompt");
+    if (prompt && !answered) {
+      answered = true;
+      ++report.prompts;
+      const ContinueAnswer answer = _settings.continueAnswer;
+      std::string note;
+      if (answer != ContinueAnswer::TimeOut && !_runner.Tap(answer == ContinueAnswer::Take ? "continue" : "no-thanks", note))
+        Engine::Log::Warning("autoplay: the continue prompt is left to run out: " + note);
+      continue;
+    }
+    if (!prompt) answered = false;  // a later prompt (a second continue) is answered again
+    _runner.Frame();
+  }
+  if (!_runner.quit()) Stop(report, "the game-over screen showed no menu within " + std::to_string(kGameOverFrames / 60) + " s");
+  return Outcome::Stuck;
+}
+
 AutoplayReport Autoplay::Play(int games) {
   AutoplayReport report;
   const auto start = std::chrono::steady_clock::now();
   const GameScene& game = _runner.game();
   int failures = 0;
+  _continuesThisGame = 0;
   while (static_cast<int>(report.games.size()) < games && !_runner.quit()) {
+    if (Services::AdScreen::Visible()) {  // an ad break after a move
+      if (!CloseAd(report)) {
+        Stop(report, "an ad screen would not close");
+        break;
+      }
+      continue;
+    }
     if (game.gameOver->IsOver) {
-      report.games.push_back({ScoreManager::CurrentScore(), ScoreManager::CurrentPiecesPlaced(), ScoreManager::CurrentMatches()});
-      if (static_cast<int>(report.games.size()) == games) break;
-      _runner.Press({0, 0});  // the end screen's tap starts the next game
-      _runner.Release();
+      const bool last = static_cast<int>(report.games.size()) + 1 == games;
+      if (FinishGameOver(report, last) == Outcome::Stuck) break;
+      failures = 0;
       continue;
     }
     if (ScoreManager::CurrentPiecesPlaced() >= kMaxMovesPerGame) {
-      Engine::Log::Warning("autoplay: a game passed " + std::to_string(kMaxMovesPerGame) + " moves; stopping");
+      Stop(report, "a game passed " + std::to_string(kMaxMovesPerGame) + " moves");
       break;
     }
+    if (!_runner.TrayUsable() && !_runner.WaitFor("tray", kTraySeconds) && !game.gameOver->IsOver) {
+      Stop(report, "the tray stayed unusable for " + std::to_string(int(kTraySeconds)) + " s");
+      break;
+    }
+    if (game.gameOver->IsOver) continue;
     const Move move = Choose();
     if (move.slot < 0) {
       _runner.Frame();  // the tray check ends the game on the next release
       _runner.Release();
-      if (++failures > kMaxFailures) break;
+      if (++failures > kMaxFailures) {
+        Stop(report, "no piece fits but the game goes on");
+        break;
+      }
       continue;
     }
     std::string note;
@@ -95,7 +189,10 @@ AutoplayReport Autoplay::Play(int games) {
     if (!ok || ScoreManager::CurrentPiecesPlaced() == placedBefore) {
       ++report.failedDrags;
       Engine::Log::Warning("autoplay: " + (note.empty() ? std::string("the drop did not land") : note));
-      if (++failures > kMaxFailures) break;
+      if (++failures > kMaxFailures) {
+        Stop(report, "drops kept failing");
+        break;
+      }
       continue;
     }
     failures = 0;
@@ -112,7 +209,8 @@ std::string FormatReport(const AutoplayReport& r) {
   long long score = 0;
   for (size_t i = 0; i < r.games.size(); ++i) {
     const AutoplayGame& g = r.games[i];
-    std::snprintf(line, sizeof line, "game %zu: score %d, moves %d, lines %d\n", i + 1, g.score, g.moves, g.lines);
+    std::snprintf(line, sizeof line, "game %zu: score %d, moves %d, lines %d, continues %d\n", i + 1, g.score, g.moves,
+                  g.lines, g.continues);
     out += line;
     score += g.score;
   }
@@ -124,6 +222,9 @@ std::string FormatReport(const AutoplayReport& r) {
                 r.drops > 0 ? r.releaseSeconds * 1e6 / static_cast<double>(r.drops) : 0.0,
                 r.games.empty() ? 0.0 : static_cast<double>(score) / static_cast<double>(r.games.size()), r.failedDrags);
   out += line;
+  std::snprintf(line, sizeof line, "autoplay: %d continue prompts, %d ad screens closed\n", r.prompts, r.adsClosed);
+  out += line;
+  if (!r.stopped.empty()) out += "autoplay: stopped early: " + r.stopped + "\n";
   return out;
 }
 

@@ -1,8 +1,11 @@
 #pragma once
 // A bot that plays whole games through the scenario runner's input path: for each move it
 // picks the slot and board cell that clear the most lines (then touch the most filled cells
-// and edges), drags the piece there and drops it; after a game over it taps for a new game.
-// Depends on: ScenarioRunner, the board's bit masks.
+// and edges), drags the piece there and drops it. After a game over it answers the continue
+// prompt (declines by default; see ContinueAnswer), closes every ad screen once it can be
+// closed, waits for the game-over menu, taps it and waits until the new tray can be picked up.
+// Every wait is bounded in frame time; what it gives up on is logged and the run stops.
+// Depends on: ScenarioRunner, the board's bit masks, the game-over flow, the ad screen.
 #include <string>
 #include <vector>
 
@@ -14,6 +17,17 @@ struct AutoplayGame {
   int score = 0;
   int moves = 0;
   int lines = 0;
+  int continues = 0;  // continues granted in this game
+};
+
+// How the bot answers a continue prompt.
+enum class ContinueAnswer { Decline, Take, TimeOut };
+
+struct AutoplaySettings {
+  ContinueAnswer continueAnswer = ContinueAnswer::Decline;
+  // BLOCKPUZZLE_AUTOPLAY_CONTINUE=decline|take|timeout (default decline; another value is
+  // reported on stderr and declines).
+  static AutoplaySettings FromEnvironment();
 };
 
 struct AutoplayReport {
@@ -22,11 +36,15 @@ struct AutoplayReport {
   double seconds = 0;          // wall time of the whole run
   double releaseSeconds = 0;   // CPU time of the frames that carried a drop's release
   int failedDrags = 0;
+  int prompts = 0;      // continue prompts seen
+  int adsClosed = 0;    // ad screens the bot closed (interstitials, rewarded continues, breaks)
+  std::string stopped;  // why the run ended before its games, or ""
 };
 
 class Autoplay {
  public:
-  explicit Autoplay(ScenarioRunner& runner) : _runner(runner) {}
+  explicit Autoplay(ScenarioRunner& runner, AutoplaySettings settings = AutoplaySettings::FromEnvironment())
+      : _runner(runner), _settings(settings) {}
 
   // Plays `games` games; stops early only when the bot cannot make progress (logged).
   AutoplayReport Play(int games);
@@ -40,7 +58,18 @@ class Autoplay {
   Move Choose() const;
 
  private:
+  enum class Outcome { Continued, Ended, Stuck };
+  // From a game over to the game going on again (a continue) or to the next game's tray;
+  // `last`: the run's final game, which ends at its menu.
+  Outcome FinishGameOver(AutoplayReport& report, bool last);
+  // Closes the ad screen on view once its close button works; false when it would not close
+  // within the bound.
+  bool CloseAd(AutoplayReport& report);
+  void Stop(AutoplayReport& report, const std::string& why);
+
   ScenarioRunner& _runner;
+  AutoplaySettings _settings;
+  int _continuesThisGame = 0;
 };
 
 // One line per game and a summary, as printed by --autoplay.

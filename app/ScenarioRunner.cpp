@@ -26,6 +26,7 @@ constexpr int kAimAttempts = 8;
 ScenarioRunner::ScenarioRunner(Engine::HeadlessBackend& backend, Engine::Scene& scene,
                                const std::optional<std::string>& testTags)
     : _backend(backend), _scene(scene), _game(BuildGameScene(scene, testTags)) {
+  _gamesPlayedSeen = ScoreManager::GamesPlayed();
   WatchAds();
 }
 
@@ -47,6 +48,7 @@ void ScenarioRunner::RunFrame(float delta) {
     _scene.SendApplicationFocus(true);
   }
   _backend.Present(_scene);
+  Observe();
 }
 
 void ScenarioRunner::Frames(long long n) {
@@ -151,6 +153,15 @@ int ScenarioRunner::Run(const ScenarioScript& script, std::string& error) {
       }
       case K::Sound: SoundManager::SetSoundEnabled(c.on); break;
       case K::Haptics: Haptics::SetEnabled(c.on); break;
+      case K::Wait:
+        if (!WaitFor(c.key, c.seconds))
+          std::fprintf(stderr, "blockpuzzle: line %d: '%s' did not come within %g s\n", c.line, c.key.c_str(), c.seconds);
+        break;
+      case K::Tap: {
+        std::string note;
+        if (!Tap(c.key, note)) std::fprintf(stderr, "blockpuzzle: line %d: %s\n", c.line, note.c_str());
+        break;
+      }
       case K::Quit: Quit(); break;
     }
   }
@@ -195,6 +206,7 @@ nlohmann::ordered_json ScenarioRunner::DumpState() const {
   state["ads"] = AdsState();
   state["sound"] = SoundPlayedState();
   state["haptics"] = HapticsPlayedState();
+  for (auto& [key, value] : GameOverState().items()) state[key] = value;
   return state;
 }
 

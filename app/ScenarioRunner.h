@@ -46,6 +46,24 @@ class ScenarioRunner {
   // A tap on the visible ad screen's close button (`close`) or click target. False (with
   // `note` saying why) when no ad screen shows or that button cannot be used yet.
   bool TapAd(bool close, std::string& note);
+  // Frames pass until `what` holds (see Holds), at most `seconds` of frame time; whether it
+  // held (ScenarioGameOver.cpp).
+  bool WaitFor(const std::string& what, float seconds);
+  // "over" the game is over, "prompt" the continue countdown runs, "menu" the game-over menu
+  // shows, "tray" a new game's tray can be picked up (TrayUsable), "ad" an ad screen shows,
+  // "no-ad" none shows.
+  bool Holds(const std::string& what) const;
+  // Press and release at the centre of a game-over tap area: "continue", "no-thanks", "menu",
+  // "bonus". False (with `note`) when the scene has no such area; a tap on an area that is not
+  // live goes through all the same, as a player's would.
+  bool Tap(const std::string& what, std::string& note);
+  // The game is on (not over, no menu, no ad screen) and a tray slot is unused, fits, and is
+  // at rest, so a press would pick it up.
+  bool TrayUsable() const;
+  // Board cells whose display still shows a block the board no longer has (a finished game's
+  // blocks on screen after a new game began).
+  int StaleCells() const;
+
   // Focus changes, as the platform sends them.
   void Focus(bool hasFocus);
   // The app quits at once, without losing focus first; once per run.
@@ -63,7 +81,11 @@ class ScenarioRunner {
   //  "shields": [rows of digits]}, "tray": [{"piece", "shields", "used", "unusable"}...],
   //  "score", "matches", "piecesPlaced", "streak", "gameOver",
   //  "ads": {"shown", "rewards", "dismissed", "failedToShow", "fullPresenting", "screen"},
-  //  "sound": SoundPlayedState(), "haptics": HapticsPlayedState()} (both in app/AudioOut.h)
+  //  "sound": SoundPlayedState(), "haptics": HapticsPlayedState()} (both in app/AudioOut.h),
+  //  "scoreShown", "gameOverFlow": {"menuShowing", "promptRunning", "digit",
+  //  "awaitingRewarded", "continuesUsed", "gameOvers"}, "bonusXP": {"active", "stopped",
+  //  "amount"}, "level": {"level", "exp", "target"}, "newGame" (NewGameWatch, since the latest
+  //  new game of the run; null before one)
   nlohmann::ordered_json DumpState() const;
 
   // Called with each frame's time once the frame is drawn (the --audio-out recorder).
@@ -91,6 +113,23 @@ class ScenarioRunner {
   void StopWatchingAds();
   nlohmann::ordered_json AdsState() const;
 
+  // What the frames since the latest new game showed, to catch a finished game's board or
+  // score leaking into the next one.
+  struct NewGameWatch {
+    bool active = false;
+    long long frames = 0;
+    int maxScoreShown = 0;          // the score display's highest value
+    int maxStaleCells = 0;          // StaleCells at its worst
+    int pickUpsOverStaleBoard = 0;  // frames a piece was lifted while stale cells showed
+    long long firstUsableFrame = -1;  // the first frame TrayUsable held
+  };
+  // After every frame: starts the watch when a new game began, and updates it.
+  void Observe();
+  nlohmann::ordered_json GameOverState() const;
+  nlohmann::ordered_json NewGameState() const;
+
+  NewGameWatch _newGame;
+  int _gamesPlayedSeen = 0;
   AdTally _ads;
   uint64_t _adSubscriptions[4] = {};  // shown, reward, dismissed, failed to show
   Engine::Vector2 _pointer;

@@ -1,6 +1,8 @@
 #include "app/ScenarioScript.h"
 
+#include <algorithm>
 #include <charconv>
+#include <iterator>
 #include <cmath>
 #include <sstream>
 
@@ -79,6 +81,24 @@ std::string ParseLine(const std::vector<std::string>& w, ScenarioCommand& c) {
     c.kind = verb == "sound" ? K::Sound : K::Haptics;
     if (w.size() == 2 && (w[1] == "on" || w[1] == "off")) return c.on = w[1] == "on", "";
     return "'" + verb + "' takes 'on' or 'off'";
+  }
+  if (verb == "wait") {
+    c.kind = K::Wait;
+    static const char* const kConditions[] = {"over", "prompt", "menu", "tray", "ad", "no-ad"};
+    if (w.size() < 2 || w.size() > 3) return "'wait' takes over|prompt|menu|tray|ad|no-ad [SECONDS]";
+    if (std::find(std::begin(kConditions), std::end(kConditions), w[1]) == std::end(kConditions))
+      return "'wait' takes over|prompt|menu|tray|ad|no-ad, not '" + w[1] + "'";
+    c.key = w[1];
+    c.seconds = kDefaultWaitSeconds;
+    if (w.size() == 3 && (!Real(w[2], c.seconds) || c.seconds < 0 || c.seconds > kMaxWaitSeconds))
+      return "bound '" + w[2] + "' is not a number of seconds from 0 to " + std::to_string(static_cast<long>(kMaxWaitSeconds));
+    return "";
+  }
+  if (verb == "tap") {
+    c.kind = K::Tap;
+    if (w.size() == 2 && (w[1] == "continue" || w[1] == "no-thanks" || w[1] == "menu" || w[1] == "bonus"))
+      return c.key = w[1], "";
+    return "'tap' takes continue, no-thanks, menu or bonus";
   }
   if (verb == "quit") {
     c.kind = K::Quit;

@@ -14,6 +14,14 @@
 //   ad close | ad click   a tap on the ad screen's close button or its click target
 //   sound on|off       the global sound switch (SoundManager::SetSoundEnabled), as settings set it
 //   haptics on|off     the global haptics switch (Haptics::SetEnabled)
+//   wait WHAT [SECONDS]  frames pass until WHAT holds, at most SECONDS of frame time (default
+//                      60; a wait that runs out is said on stderr): `over` the game is over,
+//                      `prompt` the continue countdown runs, `menu` the game-over menu shows,
+//                      `tray` a new game's tray can be picked up, `ad` an ad screen shows,
+//                      `no-ad` none shows
+//   tap WHAT           press and release at the centre of a tap area of the game-over screen:
+//                      `continue` or `no-thanks` (the continue prompt), `menu` (a new game),
+//                      `bonus` (the bonus experience slider)
 //   quit               the app quits at once, keeping its focus (a script that runs out of
 //                      commands closes as the frame loop does: focus lost, then quit)
 // Blank lines and lines starting with '#' are ignored. Parsing stops at the first bad line.
@@ -23,7 +31,7 @@
 namespace App {
 
 struct ScenarioCommand {
-  enum class Kind { Drag, Press, Move, Release, Frames, Advance, FocusLost, FocusGained, AdShow, AdClose, AdClick, Sound, Haptics, Quit };
+  enum class Kind { Drag, Press, Move, Release, Frames, Advance, FocusLost, FocusGained, AdShow, AdClose, AdClick, Sound, Haptics, Wait, Tap, Quit };
   Kind kind = Kind::Frames;
   int line = 0;            // 1-based line number in the script
   std::string text;        // the line as written
@@ -31,14 +39,17 @@ struct ScenarioCommand {
   int cellX = 0, cellY = 0;  // drag
   float x = 0, y = 0;      // press, move
   long long frames = 0;    // frames
-  float seconds = 0;       // advance
-  std::string key;         // ad show
+  float seconds = 0;       // advance; wait (its bound)
+  std::string key;         // ad show; what a wait waits for; what a tap taps
   bool on = false;         // sound, haptics
 };
 
 // The longest span one `advance` takes; frame time is single precision, so a longer step
 // would lose whole seconds.
 inline constexpr float kMaxAdvanceSeconds = 366.0f * 86'400.0f;
+// The default and the largest bound of one `wait`: frames are stepped one by one.
+inline constexpr float kDefaultWaitSeconds = 60.0f;
+inline constexpr float kMaxWaitSeconds = 3600.0f;
 
 struct ScenarioScript {
   std::vector<ScenarioCommand> commands;
