@@ -67,6 +67,10 @@ class LevelManager : public Engine::Component {
   bool BarAnimating() const { return _updateExPBarRoutine.IsRunning(); }
   OfferManagerAlgorithm& Algorithm() { return *_offerManagerAlgorithm; }
 
+  // Forgets the statics, so the next read or gain loads them again (tests that swap the
+  // save store between cases).
+  static void ResetForTests();
+
   ~LevelManager() override;
 
  protected:
@@ -79,7 +83,28 @@ class LevelManager : public Engine::Component {
   void ShowExPLeft(int amount);
   void SetBarWidth(float width);
 
+  // The statics. Without a level manager the save store is their truth and they are read
+  // again before every use; with one, they are loaded once when it is created.
+  struct Progress {
+    int level = 1;
+    int exP = 0;
+    int target = 0;
+    bool loaded = false;
+    bool warnedNoTarget = false;
+  };
+  static void LoadProgress();
+  static void RefreshWithoutManager();
+  static void SaveProgress();
+  // The target of `level` under `type` when no level manager (and so no algorithm) exists.
+  static int StandaloneTarget(int level, OfferManagerAlgorithm::OfferType type);
+  bool FirstMovePlayed() const;
+  void ShowLevel();
+  int RemainingExP() const;
+  float EndBarWidth() const;
+
+  static Progress _progress;  // defined in LevelManager.cpp
   static inline LevelManager* _main = nullptr;
+  bool _firstMovePlayedInMemory = false;  // stands in for the stored flag while there is no save store
   int _prevExPLeft = 0;
   std::unique_ptr<OfferManagerAlgorithm> _offerManagerAlgorithm;
   std::unique_ptr<ZUB::Saving::PersistentBool> _firstMovePlayed;

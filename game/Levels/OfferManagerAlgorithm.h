@@ -53,6 +53,7 @@ class OfferManagerAlgorithm {
  private:
   std::unique_ptr<ZUB::Saving::PersistentBool> _lc04LevelRevSet;
   double _lc04FirstLevelRev = 0;
+  bool _lc04RevenueSetInMemory = false;  // stands in for the stored flag while there is no save store
   LevelTrackData _levelTrackData;
   std::vector<LC2PointAddition> _lc02Level1PointAdditions;
   std::vector<LC2PointAddition> _lc02OtherLevelPointAdditions;

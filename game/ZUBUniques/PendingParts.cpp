@@ -4,10 +4,6 @@
 
 namespace ZUBUniquesPending {
 
-int CurrentLevel() { return 1; }
-int CurrentExP() { return 0; }
-int ExPToNextLevel() { return 0; }
-ZUB::Decimal CurrentLevelRevenue() { return 0; }
 void RestartBanners(bool force) { ZUB_LOGC(std::string("RestartBanners(") + (force ? "True" : "False") + "): no banners yet"); }
 void EnableAutoRefresh() { ZUB_LOGC("EnableAutoRefresh(): no banners yet"); }
 void SetAdmobConsentMetadata() { ZUB_LOGC("consent metadata: no ad network yet"); }

@@ -3,6 +3,7 @@
 
 #include <ios>
 
+#include "game/Levels/LevelManager.h"
 #include "game/ScoreManager.h"
 #include "game/ZUBUniques/PendingParts.h"
 #include "services/Ads/AdMediationService.h"
@@ -91,9 +92,9 @@ ZUB::Helpers::ParamDict ZUBUniques::GameParams() const {
   params.Set("cLTGamesWon", Data.cLTGamesWon);
   params.Set("cLTGamesStarted", Data.cLTGamesStarted);
   params.Set("cLTM", SixDecimals(ZUB::Helpers::ZUBAdalytics::Shared().Data.cLTImpLevRev));
-  params.Set("cLevel", int32_t{ZUBUniquesPending::CurrentLevel()});
-  params.Set("cExP", int32_t{ZUBUniquesPending::CurrentExP()});
-  params.Set("cExPToNextLevel", int32_t{ZUBUniquesPending::ExPToNextLevel()});
-  params.Set("cLvM", SixDecimals(ZUBUniquesPending::CurrentLevelRevenue()));
+  params.Set("cLevel", int32_t{LevelManager::Level()});
+  params.Set("cExP", int32_t{LevelManager::ExP()});
+  params.Set("cExPToNextLevel", int32_t{LevelManager::ExPToNextLevel()});
+  params.Set("cLvM", SixDecimals(LevelManager::GetCurrentLevelRevenue()));
   return params;
 }
