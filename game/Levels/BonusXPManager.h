@@ -52,6 +52,9 @@ class BonusXPManager : public Engine::Component {
 
   bool IsActive() const { return _isActive; }
   bool Stopped() const { return _stop; }
+  // Real seconds after the dismissal in which the ad's reward still counts (some networks
+  // report it just after the close).
+  static constexpr float kLateRewardSeconds = 0.1f;
 
   ~BonusXPManager() override;
 
@@ -66,6 +69,17 @@ class BonusXPManager : public Engine::Component {
   bool _movingLeft = false;
   int _reward = 0;
   bool _stop = false;
+  void FullFailedToShow(const std::string& adUnitId, const ZUB::Helpers::ParamDict& extras);
+  // The show failed or was refused: the attempt ends, the slider goes inactive.
+  void EndAttempt(const std::string& why);
+  bool AwaitsReward() const;
+  void ShowPart(Engine::GameObject* part, bool visible);
+
   Engine::RoutineHandle _rewardRoutine;
-  uint64_t _rewardToken = 0, _dismissedToken = 0;
+  uint64_t _rewardToken = 0, _dismissedToken = 0, _failedToken = 0;
+  // This activation's one request: made (tap taken), ad asked to show, and its close.
+  bool _requested = false;
+  bool _awaitingReward = false;
+  bool _dismissed = false;
+  double _dismissedAt = 0;
 };
