@@ -1,37 +1,89 @@
+// The game-over component's bookkeeping: its lifecycle hooks, the end of a game, the continue
+// rule, the rewarded-ad callbacks and the start of every new game. The display routine and the
+// menu motion live in GameOverManagerDisplay.cpp.
 #include "game/GameOverManager/GameOverManager.h"
 
 #include "engine/platform/Log.h"
 #include "engine/platform/Preferences.h"
 #include "engine/scene/GameObject.h"
-#include "engine/scene/Time.h"
 #include "engine/scene/Transform.h"
+#include "engine/scene/Time.h"
 #include "game/BlockPieceManager.h"
 #include "game/Grid/GridManager.h"
 #include "game/InputManager.h"
+#include "game/Levels/BonusXPManager.h"
+#include "game/OfferManager.h"
 #include "game/SaturatingCount.h"
 #include "game/ScoreManager.h"
 #include "game/StateSaveManager.h"
 #include "game/ZUBUniques/ZUBUniques.h"
 #include "zub-helpers/Haptics.h"
+#include "zub-helpers/Saving/ZUBSave.h"
+#include "zub-helpers/SoundGroup.h"
+#include "zub-helpers/SpriteFonts/CustomFontDisplay.h"
+#include "zub-sdk/Helpers/Specials.h"
+#include "zub-sdk/Helpers/ZUBAnalytics.h"
+#include "zub-sdk/Helpers/ZUBDebug.h"
+
+using ZUB::Helpers::ParamDict;
+using ZUB::Helpers::ZUBAdHelper;
+using ZUB::Saving::ZUBSave;
 
 namespace {
 void WriteIsGameOver(int value) {
   if (Engine::Preferences::IsOpen()) Engine::Preferences::SetInt("IsGameOver", value);
 }
-constexpr float kBackgroundAlpha = 0.6f;
+bool Contains(const std::string& text, const char* item) { return text.find(item) != std::string::npos; }
+void Send(const char* event) { ZUB::Helpers::ZUBAnalytics::Shared().SendEvent(event); }
 }  // namespace
 
+int GameOverManager::ContinuesUsed() { return ZUBSave::LoadInt(ContinuesUsedKey, 0); }
+
+ZUB::Helpers::AdUnitId GameOverManager::RewardedAdID() { return Specials::Get("APPLOVIN_REWARDED_CNTU"); }
+
 GameOverManager::~GameOverManager() {
+  Unsubscribe();
   if (Main == this) Main = nullptr;
 }
 
 void GameOverManager::Awake() { Main = this; }
 
 void GameOverManager::Start() {
+  if (initialGameOverTransform) initialGameOverTransform->gameObject().SetActive(false);
   if (!IsOver) {
-    SetShown(0);
+    PlaceMenu(false);
     WriteIsGameOver(0);
   }
+  Subscribe();
+}
+
+void GameOverManager::OnDestroy() { Unsubscribe(); }
+
+void GameOverManager::Subscribe() {
+  if (_rewardToken) return;
+  ZUBAdHelper& ads = ZUBAdHelper::Shared();
+  _rewardToken = ads.delFullRewardEarned.Subscribe(
+      [this](const std::string& unit, const ParamDict& extras) { RewardEarned(unit, extras); });
+  _dismissedToken = ads.delFullDismissed.Subscribe(
+      [this](const std::string& unit, const ParamDict& extras) { FullDismissed(unit, extras); });
+  _failedToken = ads.delFullFailedToShow.Subscribe(
+      [this](const std::string& unit, const ParamDict& extras) { FullFailedToShow(unit, extras); });
+  _shownToken = ads.delFullShown.Subscribe([this](const std::string& unit, const ParamDict&) {
+    if (_awaitingContinue && unit == RewardedAdID()) _rewardedAnswered = true;
+  });
+}
+
+void GameOverManager::Unsubscribe() {
+  if (!_rewardToken || !ZUBAdHelper::HasShared()) {
+    _rewardToken = _dismissedToken = _failedToken = _shownToken = 0;
+    return;
+  }
+  ZUBAdHelper& ads = ZUBAdHelper::Shared();
+  ads.delFullRewardEarned.Unsubscribe(_rewardToken);
+  ads.delFullDismissed.Unsubscribe(_dismissedToken);
+  ads.delFullFailedToShow.Unsubscribe(_failedToken);
+  ads.delFullShown.Unsubscribe(_shownToken);
+  _rewardToken = _dismissedToken = _failedToken = _shownToken = 0;
 }
 
 void GameOverManager::Update() {
@@ -39,79 +91,163 @@ void GameOverManager::Update() {
     if (ZUBUniques* profile = ZUBUniques::Shared()) profile->Data.TickCurrentGameTime(Engine::Time::deltaTime());
     return;
   }
-  if (!InputManager::GetDown()) return;
+  // Until the menu is on screen a tap would skip an end screen nobody has seen yet.
+  if (!_menuShowing || !InputManager::GetDown()) return;
   if (gameOverHitbox && !gameOverHitbox->OverlapPoint(InputManager::TouchPosition())) return;
   Haptics::PlayHaptic(HapticType::Medium);
+  if (resetSound) resetSound->PlayNext();
   ResetGame();
 }
 
+void GameOverManager::OnApplicationQuit() {
+  if (!IsOver || !_awaitingContinue) return;
+  Send("cGameEnded");
+  Send("cGameEndedByQuit");
+  if (ContinuesUsed() > 0) Send("cGameEndedDidContinue");
+}
+
 void GameOverManager::StartGameOver(int scoreValue, int matches, int bestScore, int bestMatches) {
-  // Without continues every game has one game over, and it finishes the game; a second call
-  // while over is not another finished game.
-  if (!IsOver)
+  // A game ended again after a continue was reported at its first game over.
+  if (!IsOver && ContinuesUsed() == 0)
     if (ZUBUniques* profile = ZUBUniques::Shared()) profile->GameWon();
+  if (gameOverSound) gameOverSound->PlayNext();
+  if (bonusXpManager) bonusXpManager->SetActive(bonusXpManager->IsReady());
   IsOver = true;
   WriteIsGameOver(1);
   ++_gameOvers;
   Engine::Log::Info("[GameOverManager] - game over at " + std::to_string(scoreValue) + " points");
-  if (showResult) showResult(scoreValue, matches, scoreValue >= bestScore, matches >= bestMatches);
-  if (_activeRoutine.IsRunning()) StopCoroutine(_activeRoutine);
-  if (isActiveAndEnabled())
-    _activeRoutine = StartCoroutine(Display(true));
-  else
-    SetShown(1);
+  if (scoreDisplay) scoreDisplay->UpdateText(std::to_string(scoreValue));
+  if (matchDisplay) matchDisplay->UpdateText(std::to_string(matches));
+  if (newBestScoreSR) newBestScoreSR->SetEnabled(scoreValue >= bestScore);
+  if (newBestMatchesSR) newBestMatchesSR->SetEnabled(matches >= bestMatches);
+  _menuShowing = false;
+  StopCoroutine(_activeRoutine);
+  _activeRoutine = {};
+  if (isActiveAndEnabled()) {
+    _activeRoutine = StartCoroutine(GameOverRoutine());
+  } else {
+    // No frames will run this component: the menu stands at once and takes the tap.
+    PlaceMenu(true);
+    _menuShowing = true;
+  }
   Haptics::PlayHaptic(HapticType::Error);
 }
+
+bool GameOverManager::CanContinue() const {
+  const std::string tag = BlockPieceManager::TestTag();
+  if (Contains(tag, ",cc00,") || Contains(tag, ",cc30,") || !Contains(tag, ",cc")) return false;
+  if (!ZUBAdHelper::Shared().IsRewardedReady(RewardedAdID())) return false;
+  if (Contains(tag, ",cc09,") || Contains(tag, ",cc19,")) return true;
+  return ContinuesUsed() == 0;
+}
+
+bool GameOverManager::ContinueIsOptimal() {
+  const std::string tag = BlockPieceManager::TestTag();
+  return Contains(tag, ",cc11,") || Contains(tag, ",cc19,");
+}
+
+void GameOverManager::GrantContinue() {
+  // The new tray is saved at once: a crash now must not bring back the dead tray with the
+  // continue already spent.
+  StateSaveManager::SaveScope scope;
+  ZUBSave::SaveInt(ContinuesUsedKey, SaturatingAdd(ContinuesUsed(), 1));
+  if (pieceManager) pieceManager->ContinueGame(ContinueIsOptimal());
+  HideGameOver();
+  IsOver = false;
+  if (StateSaveManager::Main) StateSaveManager::Main->SaveState();
+  scope.Commit();
+}
+
+// --- rewarded-ad callbacks (offer mode lends the same unit to the bonus experience offer)
+
+void GameOverManager::RewardEarned(const std::string& adUnitId, const ParamDict& /*extras*/) {
+  if (OfferManager::IsOfferMode()) return;
+  // Only while a continue's show is answered: a reward long after the wait was given up
+  // would otherwise pay the next game over's continue in advance.
+  if (_rewardWindowOpen && adUnitId == RewardedAdID()) _continueWasSuccessful = true;
+  _awaitingContinue = false;
+  ZUB_LOGC("Rewarded earned");
+}
+
+void GameOverManager::FullDismissed(const std::string& adUnitId, const ParamDict& /*extras*/) {
+  if (OfferManager::IsOfferMode()) return;
+  const ZUB::Helpers::AdUnitId id = RewardedAdID();
+  if (adUnitId != id) return;
+  bool rewardedUnit = false;
+  if (ZUBUniques* profile = ZUBUniques::Shared())
+    for (const ZUB::Helpers::AdUnitId& unit : profile->allALRewardedAdIds()) rewardedUnit = rewardedUnit || unit == id;
+  if (!rewardedUnit) return;
+  _awaitingContinue = false;
+  ZUB_LOGC("Rewarded dismissed");
+}
+
+void GameOverManager::FullFailedToShow(const std::string& adUnitId, const ParamDict& /*extras*/) {
+  if (OfferManager::IsOfferMode() || !_awaitingContinue || adUnitId != RewardedAdID()) return;
+  Engine::Log::Warning("[GameOverManager] - the continue's rewarded ad failed to show; the game ends");
+  _awaitingContinue = false;
+}
+
+// --- new games
 
 void GameOverManager::StartNewGame() {
   if (ZUBUniques* profile = ZUBUniques::Shared()) {
     profile->NewGameStarted();
     profile->Data.ResetCurrentCellValues();
   }
-  if (ScoreManager* s = ScoreManager::Main) s->gamesPlayed = SaturatingAdd(s->gamesPlayed, 1);
+  if (ScoreManager* s = ScoreManager::Main) {
+    s->gamesPlayed = SaturatingAdd(s->gamesPlayed, 1);
+    s->SaveAll();
+  }
+  // Here too, so a game started at launch after quitting on the end screen starts unspent.
+  ZUBSave::SaveInt(ContinuesUsedKey, 0);
+  if (ZUBUniques* profile = ZUBUniques::Shared()) {
+    bool calledShow = false;
+    profile->TryNewGameInterstitial(calledShow);
+  }
 }
 
 void GameOverManager::HideGameOver() {
   IsOver = false;
   WriteIsGameOver(0);
-  if (_activeRoutine.IsRunning()) StopCoroutine(_activeRoutine);
+  _menuShowing = false;
+  _awaitingContinue = false;
+  _rewardWindowOpen = false;
+  StopCoroutine(_activeRoutine);
+  _activeRoutine = {};
   if (isActiveAndEnabled())
-    _activeRoutine = StartCoroutine(Display(false));
+    _activeRoutine = StartCoroutine(MenuMotion(false));
   else
-    SetShown(0);
+    PlaceMenu(false);
 }
 
 void GameOverManager::ResetGame() {
   // The new game's writes land together, so a kill mid-way resumes the old end screen.
   StateSaveManager::SaveScope scope;
   StartNewGame();
+  ZUBSave::SaveInt(ContinuesUsedKey, 0);
   if (ZUBUniques* profile = ZUBUniques::Shared()) profile->Data.SetCurrentGameTime(0);
   HideGameOver();
-  if (grid) grid->ResetGrid();
-  // The score first: the new tray's shield roll must not see the last game's score.
-  if (score) score->ResetCurrentScore();
-  if (pieceManager) pieceManager->ResetPieceDraw();
+  ClearBoardAndDeal();
   if (StateSaveManager::Main) StateSaveManager::Main->SaveState();
   scope.Commit();
 }
 
-void GameOverManager::SetShown(float k) {
-  if (gameOverBGSR) {
-    gameOverBGSR->color = bgColor.WithAlpha(kBackgroundAlpha * k);
-    gameOverBGSR->SetEnabled(k > 0);
-  }
-  if (gameOverHolder) {
-    gameOverHolder->SetLocalScale({k, k, 1});
-    gameOverHolder->gameObject().SetActive(k > 0);
-  }
+void GameOverManager::ManualRestart() {
+  StateSaveManager::SaveScope scope;
+  StartNewGame();
+  ZUBSave::SaveInt(ContinuesUsedKey, 0);
+  if (ZUBUniques* profile = ZUBUniques::Shared()) profile->Data.cWinStreak = 0;
+  // A restart from the end screen (or while a continue is offered) must not leave the new
+  // game frozen behind it.
+  if (IsOver || _activeRoutine.IsRunning()) HideGameOver();
+  ClearBoardAndDeal();
+  if (StateSaveManager::Main) StateSaveManager::Main->SaveState();
+  scope.Commit();
 }
 
-Engine::Routine GameOverManager::Display(bool show) {
-  const float from = gameOverHolder ? gameOverHolder->localScale().x : (show ? 0.0f : 1.0f);
-  const float to = show ? 1.0f : 0.0f;
-  for (float t = 0; t < 1 && displayDuration > 0; t += Engine::Time::unscaledDeltaTime() / displayDuration) {
-    SetShown(from + (to - from) * displayCurve.Evaluate(t));
-    co_await Engine::NextFrame{};
-  }
-  SetShown(to);
+void GameOverManager::ClearBoardAndDeal() {
+  if (grid) grid->ResetGrid();
+  // The score first: the new tray's shield roll must not see the last game's score.
+  if (score) score->ResetCurrentScore();
+  if (pieceManager) pieceManager->ResetPieceDraw();
 }

@@ -22,6 +22,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/Routine.h"
 #include "zub-sdk/Helpers/ZUBAdHelper.h"
+#include "zub-sdk/Helpers/ZUBUniquesBridge.h"
 
 class BlockPieceManager;
 class BonusXPManager;
@@ -75,6 +76,8 @@ class GameOverManager : public Engine::Component {
 
   // The "APPLOVIN_REWARDED_CNTU" unit of the configuration.
   static ZUB::Helpers::AdUnitId RewardedAdID();
+  // "ContinuesUsed" of the save store: continues used in the game in progress.
+  static int ContinuesUsed();
 
   void StartGameOver(int score, int matches, int bestScore, int bestMatches);
   bool CanContinue() const;
@@ -114,11 +117,21 @@ class GameOverManager : public Engine::Component {
   void FullFailedToShow(const std::string& adUnitId, const ZUB::Helpers::ParamDict& extras);
   void Subscribe();
   void Unsubscribe();
+  // The menu at once at its shown or hidden place (no frames to run the motion).
+  void PlaceMenu(bool shown);
+  // ",cc11," or ",cc19,": the continue tray holds the best shapes rather than single cells.
+  static bool ContinueIsOptimal();
+  // The reward's continue: counted, the continue tray dealt, play resumed, state saved.
+  void GrantContinue();
+  // The board cleared, the score reset, then the new tray dealt.
+  void ClearBoardAndDeal();
 
   Engine::RoutineHandle _activeRoutine;
   bool _awaitingContinue = false;
   bool _continueWasSuccessful = false;
   bool _menuShowing = false;
   int _gameOvers = 0;
-  uint64_t _rewardToken = 0, _dismissedToken = 0, _failedToken = 0;
+  bool _rewardWindowOpen = false;  // a reward now pays the continue being awaited
+  bool _rewardedAnswered = false;  // the continue's show reported that it is on screen
+  uint64_t _rewardToken = 0, _dismissedToken = 0, _failedToken = 0, _shownToken = 0;
 };
