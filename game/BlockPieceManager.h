@@ -112,6 +112,11 @@ class BlockPieceManager : public Engine::Component, public PieceDataPool::FitTes
   void CheckForPiecePlacements();
   // Ends a drag without a drop: the held piece flies back as after a release off the board.
   void CancelSelection();
+  // A new game's tray while the board's reset sweep still shows the old blocks: the slots are
+  // hidden and unusable, so nothing is picked up over a board that looks full; once the sweep
+  // is done they grow in. Nothing happens when no sweep runs.
+  void HoldTrayForBoardClear();
+  bool TrayHeld() const { return _trayHeld; }
 
   // --- saving (the preferences: "Piece<i>", "Piece<i>Shields" and "Piece<i>Colours")
   void SaveCurrentPieces() const;
@@ -128,12 +133,15 @@ class BlockPieceManager : public Engine::Component, public PieceDataPool::FitTes
 
  private:
   void SendFirstInteraction();
+  // The end of HoldTrayForBoardClear: the slots come back and grow in.
+  void ReleaseTray();
 
   bool _firstInteractionKnown = false;  // "cFirstGameInteraction" was asked for in this launch
   bool _useShields = false;
   std::vector<Engine::Vector2Int> _occupiedIndicesTemp;
   int _detCycleGm08 = 0;
   bool _inSelection = false;
+  bool _trayHeld = false;
   BlockPiece* _blockSelection = nullptr;
   Engine::Vector2Int _currentSelectedIndex;
   bool _validGridPlacement = false;

@@ -1,5 +1,6 @@
 // The per-frame input routine: picking a tray piece, dragging it with the drop preview,
 // dropping or cancelling it, and checking the tray after every release.
+#include "engine/scene/GameObject.h"
 #include "game/BlockPiece.h"
 #include "game/BlockPieceManager.h"
 #include "game/GameOverManager/GameOverManager.h"
@@ -14,6 +15,10 @@
 
 void BlockPieceManager::Update() {
   if (GameOverManager::Main && GameOverManager::Main->IsOver) return;
+  if (_trayHeld) {
+    if (grid && grid->ResetSweepRunning()) return;
+    ReleaseTray();
+  }
   // What covers the game takes the pointer, and its release with it: a held piece would
   // stay held through the ad and drop at the next tap.
   if (InputManager::Blocked()) {
@@ -28,6 +33,25 @@ void BlockPieceManager::Update() {
     if (_inSelection) UpdateSelectedPiece();
   }
   if (InputManager::GetUp()) Deselect();
+}
+
+void BlockPieceManager::HoldTrayForBoardClear() {
+  if (!grid || !grid->ResetSweepRunning()) return;
+  if (_inSelection) CancelSelection();
+  _trayHeld = true;
+  for (BlockPiece* piece : pieces) {
+    piece->SetUnusable(true);
+    piece->gameObject().SetActive(false);
+  }
+}
+
+void BlockPieceManager::ReleaseTray() {
+  _trayHeld = false;
+  for (BlockPiece* piece : pieces) {
+    piece->gameObject().SetActive(true);
+    piece->SetUnusable(false);
+    if (!piece->IsUsed()) piece->SetUsed(false);
+  }
 }
 
 void BlockPieceManager::OnApplicationFocus(bool hasFocus) {

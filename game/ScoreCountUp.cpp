@@ -11,6 +11,12 @@ void ScoreCountUp::Begin(int displayed, int target) {
   _running = true;
 }
 
+void ScoreCountUp::Jump(int value) {
+  _t = 1;
+  _start = _target = _last = value;
+  _running = false;
+}
+
 ScoreCountUp::Step ScoreCountUp::Current() {
   Step step;
   if (_t < 1) {

@@ -24,6 +24,8 @@ class ScoreCountUp {
 
   // Starts counting from `displayed` to `target`.
   void Begin(int displayed, int target);
+  // Stops counting: `value` is shown from the next step on, with no pulse.
+  void Jump(int value);
   // The value of this frame. After a finished step it keeps returning the target.
   Step Current();
   // Moves the clock on by one frame's time.

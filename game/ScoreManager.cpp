@@ -6,6 +6,7 @@
 
 #include "engine/platform/Log.h"
 #include "engine/scene/Time.h"
+#include "game/Levels/LevelManager.h"
 #include "game/OfferManager.h"
 #include "game/SaturatingCount.h"
 #include "game/ZUBUniques/ZUBUniques.h"
@@ -38,7 +39,7 @@ void ScoreManager::ApplyDesignerValues(const nlohmann::json& j) {
 }
 
 void ScoreManager::AddScore(int val) {
-  if (addExperience) addExperience(val);
+  LevelManager::AddExP(val);
   SetScore(SaturatingAdd(_currentScore, val));
   _totalScore = SaturatingAdd(_totalScore, val);
   if (OfferManager::IsOfferMode() && offerManager) offerManager->AddPointCount(val);
@@ -76,6 +77,12 @@ void ScoreManager::PlacePiece() {
 
 void ScoreManager::ResetCurrentScore() {
   SetScore(0);
+  // Shown at once: a count-down from the last game's score would show it in the new one
+  // (and the first drop's count-up would start from it).
+  StopCoroutine(_scoreDisplayRoutine);
+  _scoreDisplayRoutine = {};
+  _countUp.Jump(0);
+  ShowScore(_countUp.Current());
   _currentMatches = 0;
   _currentPiecesPlaced = 0;
   if (ZUBUniques* profile = ZUBUniques::Shared()) profile->Data.ResetCurrentCellValues();

@@ -52,14 +52,12 @@ class ScoreManager : public Engine::Component {
   std::function<void(const std::string&)> currentScoreDisplay;
   std::function<void()> scoreDisplayPuffer;
   std::function<void()> highScoreDisplay;
-  // Experience for the points (the level manager); may be empty.
-  std::function<void(int)> addExperience;
 
   // "changeScoreDuration" and "changeScoreCurve".
   void ApplyDesignerValues(const nlohmann::json& j);
 
   // --- the game in progress
-  // Experience, then the score, the total, and in offer mode the offer manager's count.
+  // Experience (LevelManager::AddExP), then the score, the total, and in offer mode the offer manager's count.
   void AddScore(int val);
   // The score becomes `val`: flags the bests it beats strictly (stored when one changes),
   // raises the four bests, refreshes the best-score display and restarts the count-up.
@@ -68,7 +66,8 @@ class ScoreManager : public Engine::Component {
   void AddMatches(int amount);
   // One piece placed: in this game and ever.
   void PlacePiece();
-  // A new game: score 0, no lines, no pieces, the app profile's board counters reset.
+  // A new game: score 0 (shown at once, no count-down), no lines, no pieces, the app
+  // profile's board counters reset.
   void ResetCurrentScore();
   // Just before the game over screen: one "cBeatHighScore..." event per beaten best (daily,
   // weekly, monthly, all time), then the record is cleared.

@@ -249,5 +249,9 @@ void GameOverManager::ClearBoardAndDeal() {
   if (grid) grid->ResetGrid();
   // The score first: the new tray's shield roll must not see the last game's score.
   if (score) score->ResetCurrentScore();
-  if (pieceManager) pieceManager->ResetPieceDraw();
+  if (pieceManager) {
+    pieceManager->ResetPieceDraw();
+    // Not one tray piece is usable, nor shown, over blocks still running off the board.
+    pieceManager->HoldTrayForBoardClear();
+  }
 }

@@ -141,6 +141,15 @@ void GridManager::ResetGrid() {
     profile->Data.cCurrentCellsFilled = 0;
     profile->Data.cCurrentCellsOpen = w * h;
   }
+  _resetSweep = true;
+}
+
+bool GridManager::ResetSweepRunning() const {
+  if (!_resetSweep) return false;
+  for (const GridBlock* block : _blocks)
+    if (block->Display && block->Display->IsClearing()) return true;
+  _resetSweep = false;
+  return false;
 }
 
 float GridManager::PercentFilled() const {
