@@ -3,16 +3,13 @@
 #include <nlohmann/json.hpp>
 
 #include "app/GameSceneDisplays.h"
-#include "engine/art/GeneratedAssets.h"
-#include "engine/input/BoxCollider2D.h"
+#include "app/GameSceneFlow.h"
 #include "engine/platform/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
-#include "engine/render/TextRenderer.h"
 #include "engine/scene/GameObject.h"
 #include "game/BlockPiece.h"
 #include "game/BlockPieceManager.h"
-#include "game/GameOverManager/GameOverManager.h"
 #include "game/Grid/GridBlockDisplay.h"
 #include "game/Grid/GridManager.h"
 #include "game/Grid/JsonAsset.h"
@@ -32,32 +29,6 @@ namespace {
 
 namespace A = BlockPuzzle::Grid::JsonAsset;
 using Engine::GameObject;
-
-const Engine::Sprite* Art(const std::string& name) { return Engine::GeneratedAssets::Shared().GetSprite(name); }
-
-void BuildGameOver(Engine::Scene& scene, GameScene& game) {
-  GameObject& root = scene.CreateGameObject("Game Over");
-  auto& manager = root.AddComponent<GameOverManager>();
-  manager.grid = game.grid;
-  manager.pieceManager = game.pieces;
-  manager.score = game.score;
-  GameObject& dim = scene.CreateGameObject("Game Over BG", &root.transform());
-  auto& dimRenderer = dim.AddComponent<Engine::SpriteRenderer>(Art("panel"), 90);
-  dimRenderer.drawMode = Engine::SpriteDrawMode::Sliced;
-  dimRenderer.size = {40, 60};
-  dimRenderer.color = Engine::Color(0.02f, 0.03f, 0.08f, 0);
-  manager.gameOverBGSR = &dimRenderer;
-  manager.bgColor = Engine::Color(0.02f, 0.03f, 0.08f, 1);
-  GameObject& panel = scene.CreateGameObject("Game Over Panel", &root.transform());
-  auto& panelSprite = panel.AddComponent<Engine::SpriteRenderer>(Art("panel"), 91);
-  panelSprite.drawMode = Engine::SpriteDrawMode::Sliced;
-  panelSprite.size = {7.5f, 5.0f};
-  manager.gameOverHolder = &panel.transform();
-  auto& hitbox = root.AddComponent<Engine::BoxCollider2D>();
-  hitbox.size = {40, 40};
-  manager.gameOverHitbox = &hitbox;
-  game.gameOver = &manager;
-}
 
 }  // namespace
 
@@ -115,7 +86,7 @@ GameScene BuildGameScene(Engine::Scene& scene, const std::optional<std::string>&
   }
 
   // Created after the tray so that the tap that starts a new game is not also a pick-up.
-  BuildGameOver(scene, game);
+  BuildFlow(scene, game, offer);
   BuildDisplays(scene, game);
 
   game.save->gridManager = game.grid;

@@ -1,7 +1,9 @@
 #pragma once
-// The game's scene: camera, board, a tray of slots, the score as text, the game-over screen,
-// and the start-up that restores the saved game or begins a new one.
-// Designer values: assets/grid/*.json (board), assets/pieces/*.json (tray), assets/pools/*.
+// The game's scene: camera, board, a tray of slots, the score, the level row, the game-over
+// screen with its continue prompt and bonus slider, the ad-break notice, and the start-up that
+// restores the saved game or begins a new one.
+// Designer values: assets/grid/*.json (board), assets/pieces/*.json (tray), assets/pools/*,
+// assets/gameover, assets/levels and assets/offer (the game loop's screens).
 #include <optional>
 #include <string>
 
@@ -10,6 +12,8 @@
 
 class BlockPieceManager;
 class GameOverManager;
+class LevelManager;
+class OfferManager;
 class ScoreManager;
 class StateSaveManager;
 namespace BlockPuzzle::Grid {
@@ -27,6 +31,8 @@ struct GameScene {
   BlockPieceManager* pieces = nullptr;
   ScoreManager* score = nullptr;
   GameOverManager* gameOver = nullptr;
+  LevelManager* levels = nullptr;
+  OfferManager* offer = nullptr;
   StateSaveManager* save = nullptr;
   SdkScene sdk;
 };
