@@ -33,12 +33,17 @@ bool AmongProfileRewardedIds(const std::string& adUnitId) {
 }
 }  // namespace
 
-BonusXPManager::~BonusXPManager() {
+BonusXPManager::~BonusXPManager() { Unsubscribe(); }
+
+void BonusXPManager::OnDestroy() { Unsubscribe(); }
+
+void BonusXPManager::Unsubscribe() {
   if (!ZUBAdHelper::HasShared()) return;
   auto& helper = ZUBAdHelper::Shared();
   helper.delFullRewardEarned.Unsubscribe(_rewardToken);
   helper.delFullDismissed.Unsubscribe(_dismissedToken);
   helper.delFullFailedToShow.Unsubscribe(_failedToken);
+  _rewardToken = _dismissedToken = _failedToken = 0;
 }
 
 void BonusXPManager::Start() {

@@ -61,6 +61,7 @@ class BonusXPManager : public Engine::Component {
  protected:
   void Start() override;
   void Update() override;
+  void OnDestroy() override;
 
  private:
   Engine::Routine RewardRoutine();
@@ -73,6 +74,7 @@ class BonusXPManager : public Engine::Component {
   // The show failed or was refused: the attempt ends, the slider goes inactive.
   void EndAttempt(const std::string& why);
   bool AwaitsReward() const;
+  void Unsubscribe();
   void ShowPart(Engine::GameObject* part, bool visible);
 
   Engine::RoutineHandle _rewardRoutine;
