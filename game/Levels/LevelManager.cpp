@@ -165,6 +165,8 @@ void LevelManager::OnFirstMove() {
   if (expLeftDisplay) expLeftDisplay->gameObject().SetActive(true);
 }
 
+LevelManager::LevelManager() = default;
+
 LevelManager::~LevelManager() {
   if (_main == this) _main = nullptr;
 }

@@ -71,6 +71,7 @@ class LevelManager : public Engine::Component {
   // save store between cases).
   static void ResetForTests();
 
+  LevelManager();  // out of line: the members' types are complete only in the source
   ~LevelManager() override;
 
  protected:
