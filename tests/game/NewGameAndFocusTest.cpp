@@ -23,7 +23,9 @@ TEST_F(NewGameTest, FirstTrayOfANewGameCarriesNoShieldsWhateverTheLastScore) {
     gameOver->StartGameOver(ScoreManager::CurrentScore(), 0, ScoreManager::BestScore(), 0);
     save->SaveState();
     if (!c.restart) Launch(",gs02,gf03,");
-    if (c.restart) pointer.Press({0, 0});  // the tap on the game-over screen
+    // The tap on the game-over screen, once its menu is up.
+    for (int i = 0; c.restart && i < 600 && !gameOver->MenuShowing(); ++i) Frames(1);
+    if (c.restart) pointer.Press({0, 0});
     pointer.Idle(40);
     EXPECT_FALSE(gameOver->IsOver) << c.what;
     EXPECT_EQ(ScoreManager::CurrentScore(), 0) << c.what;

@@ -57,9 +57,11 @@ TEST_F(ProfileInGameTest, EveryNewGameAndEveryGameOverReachTheProfileOnce) {
   pointer.Idle(30);
   EXPECT_EQ(Count("cGameWon"), 1) << "the end screen sends nothing more";
 
+  // The tap counts once the menu is up; the new tray once the old board has run off.
+  for (int i = 0; i < 600 && !gameOver->MenuShowing(); ++i) Frames(1);
   pointer.Press({0, 0});  // the tap on the game-over screen
   pointer.Release();
-  pointer.Idle(10);
+  for (int i = 0; i < 600 && manager->TrayHeld(); ++i) Frames(1);
   ASSERT_FALSE(gameOver->IsOver);
   EXPECT_EQ(Count("cGameStarted"), 2);
   EXPECT_EQ(profile->Data.cLTGamesStarted, 2);
