@@ -97,16 +97,18 @@ Engine::Routine OfferManager::WaitForMove() {
   FlagScope pending(_breakPending);
   _moveMade = false;
   if (!blockPieceManager) {
-    // Nothing to wait for: the break comes at once rather than never.
-    Engine::Log::Warning("[OfferManager] - no piece manager: the ad break does not wait for a move");
-    _moveMade = true;
-    co_return;
+    // No piece manager, no move to see: the break waits until one is wired.
+    Engine::Log::Warning("[OfferManager] - no piece manager: the ad break waits for one");
+    Engine::WaitUntil wired([this] { return blockPieceManager != nullptr || GameIsOver(); });
+    co_await std::move(wired);
   }
   BlockPieceManager* pieces = blockPieceManager;
-  Engine::WaitUntil pickedUp([pieces] { return pieces->InSelection() || GameIsOver(); });
-  co_await std::move(pickedUp);
-  Engine::WaitUntil released([pieces] { return !pieces->InSelection() || GameIsOver(); });
-  co_await std::move(released);
+  if (pieces) {
+    Engine::WaitUntil pickedUp([pieces] { return pieces->InSelection() || GameIsOver(); });
+    co_await std::move(pickedUp);
+    Engine::WaitUntil released([pieces] { return !pieces->InSelection() || GameIsOver(); });
+    co_await std::move(released);
+  }
   if (GameIsOver()) {
     ResetCounters();
     co_return;
