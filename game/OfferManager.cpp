@@ -4,8 +4,6 @@
 
 #include "engine/platform/Log.h"
 #include "engine/scene/Time.h"
-#include "zub-sdk/Helpers/ZUBUniquesBridge.h"  // AdUnitId, used by the game-over header
-
 #include "game/BlockPieceManager.h"
 #include "game/GameOverManager/GameOverManager.h"
 #include "game/ZUBUniques/ZUBUniques.h"
