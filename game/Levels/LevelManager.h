@@ -10,6 +10,8 @@
 // OfferManagerAlgorithm, CustomFontDisplay, Puffer, SoundGroup.
 #include <memory>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "engine/AnimationCurve.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/Component.h"
@@ -49,6 +51,11 @@ class LevelManager : public Engine::Component {
   float height8x8 = 5.1f;
   Puffer* levelUpPuffer = nullptr;
   std::shared_ptr<SoundGroup> levelUpSound;
+
+  // "exPBarHeight", "exPBarMaxWidth", "updateDuration", "updateCurve" (the curve form of
+  // AnimationCurve.h), "height9x9", "height8x8"; absent members keep their values. Apply
+  // before the component wakes: the bar takes its width then.
+  void ApplyDesignerValues(const nlohmann::json& j);
 
   static LevelManager* Main() { return _main; }
 

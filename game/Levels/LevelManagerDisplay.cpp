@@ -1,13 +1,18 @@
 // The level manager as a component: creation, the level-up pop-up and the experience bar.
+#include "game/Levels/LevelManager.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
+#include "engine/platform/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/MotionClock.h"
 #include "engine/scene/Transform.h"
-#include "game/Levels/LevelManager.h"
+#include "game/Grid/JsonAsset.h"
 #include "game/OfferManager.h"
 #include "game/Puffer.h"
 #include "zub-helpers/SoundGroup.h"
@@ -23,6 +28,20 @@ constexpr std::array<int, 22> kMilestoneLevels{2,  3,  4,  5,  6,  7,  8,  9,  1
                                                25, 30, 35, 40, 45, 50, 60, 70, 80, 90, 100};
 
 }  // namespace
+
+void LevelManager::ApplyDesignerValues(const nlohmann::json& j) {
+  namespace A = BlockPuzzle::Grid::JsonAsset;
+  if (!j.is_object()) {
+    Engine::Log::Warning("[LevelManager] - designer values are not a JSON object; keeping the defaults");
+    return;
+  }
+  A::Read(j, "exPBarHeight", exPBarHeight, "LevelManager");
+  A::Read(j, "exPBarMaxWidth", exPBarMaxWidth, "LevelManager");
+  A::Read(j, "updateDuration", updateDuration, "LevelManager");
+  A::Read(j, "updateCurve", updateCurve, "LevelManager");
+  A::Read(j, "height9x9", height9x9, "LevelManager");
+  A::Read(j, "height8x8", height8x8, "LevelManager");
+}
 
 void LevelManager::Awake() {
   _main = this;

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "ProfileFixture.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/Time.h"
@@ -217,6 +219,18 @@ TEST_F(LevelManagerTest, TheBarEndsOnTheShareOfTheTargetAndTheTextOnWhatIsLeft) 
   Frames(20);
   EXPECT_FLOAT_EQ(bar->size.x, 4.0f * 2000 / 20000);
   EXPECT_EQ(left->text, "18000");
+}
+
+TEST_F(LevelManagerTest, DesignerValuesSetTheBarAndKeepDefaultsForBadMembers) {
+  auto& object = scene->CreateGameObject("Level", nullptr, false);
+  auto& manager = object.AddComponent<LevelManager>();
+  manager.ApplyDesignerValues(nlohmann::json::parse(R"({"exPBarMaxWidth": 6, "exPBarHeight": 0.5,
+      "updateDuration": "slow", "height8x8": 4.5})"));
+  EXPECT_FLOAT_EQ(manager.exPBarMaxWidth, 6);
+  EXPECT_FLOAT_EQ(manager.exPBarHeight, 0.5f);
+  EXPECT_FLOAT_EQ(manager.updateDuration, 0.4f) << "a member of the wrong kind keeps the default";
+  EXPECT_FLOAT_EQ(manager.height8x8, 4.5f);
+  EXPECT_FLOAT_EQ(manager.height9x9, 5.6f);
 }
 
 TEST_F(LevelManagerTest, AHiddenBarTakesItsEndStateAtOnce) {
