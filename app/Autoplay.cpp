@@ -27,6 +27,9 @@ constexpr int kMaxFailures = 5;
 constexpr int kGameOverFrames = 180 * 60;
 constexpr int kAdFrames = 90 * 60;
 constexpr float kTraySeconds = 10.0f;
+// Under the tags that allow a continue at every game over, a bot that always takes one would
+// never finish its game.
+constexpr int kMaxContinuesPerGame = 3;
 
 // Lines full in `filled` (rows, columns, houses when they count).
 int FullLines(BoardBits filled, const BlockPuzzle::Grid::LineMasks& lines, bool houses) {
@@ -90,10 +93,11 @@ void Autoplay::Stop(AutoplayReport& report, const std::string& why) {
 }
 
 bool Autoplay::CloseAd(AutoplayReport& report) {
-  // A rewarded ad's close button works once its countdown ended, which also grants the reward.
+  // A rewarded ad closes at any time but pays only once its countdown ended: the bot waits for it.
   for (int frame = 0; frame < kAdFrames && Services::AdScreen::Visible(); ++frame) {
     std::string note;
-    if (_runner.TapAd(true, note)) {
+    const bool rewardPending = Services::AdScreen::Visible()->CountdownText().rfind("Reward in", 0) == 0;
+    if (!rewardPending && _runner.TapAd(true, note)) {
       ++report.adsClosed;
       _runner.Frame();
       continue;
@@ -131,7 +135,8 @@ Autoplay::Outcome Autoplay::FinishGameOver(AutoplayReport& report, bool last) {
     if (prompt && !answered) {
       answered = true;
       ++report.prompts;
-      const ContinueAnswer answer = _settings.continueAnswer;
+      ContinueAnswer answer = _settings.continueAnswer;
+      if (answer == ContinueAnswer::Take && _continuesThisGame >= kMaxContinuesPerGame) answer = ContinueAnswer::Decline;
       std::string note;
       if (answer != ContinueAnswer::TimeOut && !_runner.Tap(answer == ContinueAnswer::Take ? "continue" : "no-thanks", note))
         Engine::Log::Warning("autoplay: the continue prompt is left to run out: " + note);

@@ -20,7 +20,7 @@ struct AutoplayGame {
   int continues = 0;  // continues granted in this game
 };
 
-// How the bot answers a continue prompt.
+// How the bot answers a continue prompt (it takes at most three continues a game).
 enum class ContinueAnswer { Decline, Take, TimeOut };
 
 struct AutoplaySettings {

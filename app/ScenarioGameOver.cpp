@@ -67,7 +67,7 @@ bool ScenarioRunner::Tap(const std::string& what, std::string& note) {
 
 bool ScenarioRunner::TrayUsable() const {
   const GameOverManager& over = *_game.gameOver;
-  if (over.IsOver || over.MenuShowing() || Services::AdScreen::Showing()) return false;
+  if (over.IsOver || over.MenuShowing() || Services::AdScreen::Showing() || _game.pieces->TrayHeld()) return false;
   for (const BlockPiece* piece : _game.pieces->pieces)
     if (!piece->IsUsed() && !piece->IsUnusable() && !piece->InMove()) return true;
   return false;

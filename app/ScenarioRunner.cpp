@@ -162,6 +162,7 @@ int ScenarioRunner::Run(const ScenarioScript& script, std::string& error) {
         if (!Tap(c.key, note)) std::fprintf(stderr, "blockpuzzle: line %d: %s\n", c.line, note.c_str());
         break;
       }
+      case K::Dump: std::printf("%s\n", DumpState().dump().c_str()); break;
       case K::Quit: Quit(); break;
     }
   }
@@ -206,7 +207,8 @@ nlohmann::ordered_json ScenarioRunner::DumpState() const {
   state["ads"] = AdsState();
   state["sound"] = SoundPlayedState();
   state["haptics"] = HapticsPlayedState();
-  for (auto& [key, value] : GameOverState().items()) state[key] = value;
+  const nlohmann::ordered_json flow = GameOverState();  // named: items() does not keep a temporary alive
+  for (const auto& [key, value] : flow.items()) state[key] = value;
   return state;
 }
 

@@ -100,6 +100,10 @@ std::string ParseLine(const std::vector<std::string>& w, ScenarioCommand& c) {
       return c.key = w[1], "";
     return "'tap' takes continue, no-thanks, menu or bonus";
   }
+  if (verb == "dump") {
+    c.kind = K::Dump;
+    return count(0, "no arguments");
+  }
   if (verb == "quit") {
     c.kind = K::Quit;
     return count(0, "no arguments");

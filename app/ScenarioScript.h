@@ -22,6 +22,7 @@
 //   tap WHAT           press and release at the centre of a tap area of the game-over screen:
 //                      `continue` or `no-thanks` (the continue prompt), `menu` (a new game),
 //                      `bonus` (the bonus experience slider)
+//   dump               prints the state as --dump-state does, as one line, at this point
 //   quit               the app quits at once, keeping its focus (a script that runs out of
 //                      commands closes as the frame loop does: focus lost, then quit)
 // Blank lines and lines starting with '#' are ignored. Parsing stops at the first bad line.
@@ -31,7 +32,7 @@
 namespace App {
 
 struct ScenarioCommand {
-  enum class Kind { Drag, Press, Move, Release, Frames, Advance, FocusLost, FocusGained, AdShow, AdClose, AdClick, Sound, Haptics, Wait, Tap, Quit };
+  enum class Kind { Drag, Press, Move, Release, Frames, Advance, FocusLost, FocusGained, AdShow, AdClose, AdClick, Sound, Haptics, Wait, Tap, Dump, Quit };
   Kind kind = Kind::Frames;
   int line = 0;            // 1-based line number in the script
   std::string text;        // the line as written
