@@ -152,8 +152,8 @@ void GameOverManager::GrantContinue() {
   StateSaveManager::SaveScope scope;
   ZUBSave::SaveInt(ContinuesUsedKey, SaturatingAdd(ContinuesUsed(), 1));
   if (pieceManager) pieceManager->ContinueGame(ContinueIsOptimal());
-  HideGameOver();
-  IsOver = false;
+  // The display routine calls this and runs the menu's hide itself: it must not stop itself.
+  LeaveGameOver();
   if (StateSaveManager::Main) StateSaveManager::Main->SaveState();
   scope.Commit();
 }
@@ -206,12 +206,16 @@ void GameOverManager::StartNewGame() {
   }
 }
 
-void GameOverManager::HideGameOver() {
+void GameOverManager::LeaveGameOver() {
   IsOver = false;
   WriteIsGameOver(0);
   _menuShowing = false;
   _awaitingContinue = false;
   _rewardWindowOpen = false;
+}
+
+void GameOverManager::HideGameOver() {
+  LeaveGameOver();
   StopCoroutine(_activeRoutine);
   _activeRoutine = {};
   if (isActiveAndEnabled())

@@ -123,6 +123,8 @@ class GameOverManager : public Engine::Component {
   static bool ContinueIsOptimal();
   // The reward's continue: counted, the continue tray dealt, play resumed, state saved.
   void GrantContinue();
+  // IsOver = false, "IsGameOver" = 0, the menu no longer takes taps; no motion.
+  void LeaveGameOver();
   // The board cleared, the score reset, then the new tray dealt.
   void ClearBoardAndDeal();
 

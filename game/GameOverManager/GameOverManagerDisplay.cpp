@@ -87,9 +87,9 @@ Engine::Routine GameOverManager::GameOverRoutine() {
   if (continuePuffer) continuePuffer->PuffOut(0);
   if (accepted) {
     co_await AwaitRewarded();
-    // Play resumes; this routine was stopped by the hide and ends at its next suspension.
     if (_continueWasSuccessful) {
       GrantContinue();
+      co_await MenuMotion(false);
       co_return;
     }
   }
