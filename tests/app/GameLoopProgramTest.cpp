@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/ScenarioScript.h"
 #include "GameLoopFixture.h"
 
 namespace {
@@ -100,6 +101,26 @@ TEST_F(GameLoopProgram, TheBotTakesOneContinueAGameOrSeveralUnderTheTagsThatAllo
     EXPECT_EQ(Count(names, "cGameContinueAccepted"), c.continues) << c.tags;
     EXPECT_EQ(Count(names, "cGameEnded"), 1) << c.tags;
     EXPECT_EQ(Count(names, "cGameEndedDidContinue"), 1) << c.tags;
+  }
+}
+
+TEST(GameLoopScriptTest, WaitTapAndDumpParseAndBadFormsAreNamed) {
+  const auto s = App::ScenarioScript::Parse("wait menu\nwait tray 2.5\ntap no-thanks\ndump\n");
+  ASSERT_TRUE(s.error.empty()) << s.error;
+  ASSERT_EQ(s.commands.size(), 4u);
+  using K = App::ScenarioCommand::Kind;
+  EXPECT_EQ(s.commands[0].kind, K::Wait);
+  EXPECT_EQ(s.commands[0].key, "menu");
+  EXPECT_FLOAT_EQ(s.commands[0].seconds, App::kDefaultWaitSeconds);
+  EXPECT_FLOAT_EQ(s.commands[1].seconds, 2.5f);
+  EXPECT_EQ(s.commands[2].kind, K::Tap);
+  EXPECT_EQ(s.commands[2].key, "no-thanks");
+  EXPECT_EQ(s.commands[3].kind, K::Dump);
+  for (const char* bad : {"frames 1\nwait", "frames 1\nwait forever", "frames 1\nwait menu -1", "frames 1\nwait menu 1e9",
+                          "frames 1\ntap", "frames 1\ntap board", "frames 1\ndump now"}) {
+    const auto parsed = App::ScenarioScript::Parse(bad);
+    EXPECT_EQ(parsed.error.rfind("line 2: ", 0), 0u) << bad << " -> " << parsed.error;
+    EXPECT_TRUE(parsed.commands.empty());
   }
 }
 
