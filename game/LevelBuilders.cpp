@@ -50,14 +50,8 @@ std::vector<BonusXPManager::BonusXPData> Zones(const nlohmann::json& list, const
 }
 
 void ReadLevelValues(const nlohmann::json& j, LevelManager& m) {
-  const std::string what = "LevelDisplay";
-  A::Read(j, "exPBarHeight", m.exPBarHeight, what);
-  A::Read(j, "exPBarMaxWidth", m.exPBarMaxWidth, what);
-  A::Read(j, "updateDuration", m.updateDuration, what);
-  A::Read(j, "updateCurve", m.updateCurve, what);
-  A::Read(j, "height9x9", m.height9x9, what);
-  A::Read(j, "height8x8", m.height8x8, what);
-  m.levelUpSound = Sound(j, "levelUpSound", what);
+  m.ApplyDesignerValues(j);
+  m.levelUpSound = Sound(j, "levelUpSound", "LevelDisplay");
 }
 
 void BuildLevelUp(Engine::Scene& scene, const nlohmann::json& j, LevelManager& m) {
