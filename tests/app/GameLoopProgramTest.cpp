@@ -35,7 +35,7 @@ TEST_F(GameLoopProgram, ATapBeforeTheMenuShowsDoesNothingAndOneAfterItStartsANew
   EXPECT_FALSE(later["gameOver"]);
   EXPECT_FALSE(later["gameOverFlow"]["menuShowing"]);
   EXPECT_EQ(later["score"], 0);
-  for (const std::string& row : later["board"]["cells"]) EXPECT_EQ(row, "00000000");
+  for (const auto& row : later["board"]["cells"]) EXPECT_EQ(row.get<std::string>(), "00000000");
   const auto names = Names();
   EXPECT_EQ(Count(names, "cGameEnded"), 1);
   EXPECT_EQ(Count(names, "cGameStarted"), 1) << "the new game (the resumed one began in an earlier launch)";

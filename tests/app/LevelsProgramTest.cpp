@@ -66,7 +66,9 @@ TEST_P(ExperienceGain, TheDropAddsItsPointsAndPassingTheTargetRaisesTheLevel) {
   const bool up = c.endLevel > c.level;
   const std::vector<json> levelUps = Named("tLevelUp");
   ASSERT_EQ(levelUps.size(), up ? 1u : 0u);
-  if (up) EXPECT_EQ(Param(levelUps[0], "cLevel"), c.endLevel);
+  if (up) {
+    EXPECT_EQ(Param(levelUps[0], "cLevel"), c.endLevel);
+  }
   EXPECT_EQ(Named("cLevelUp").size(), up ? 1u : 0u);
   for (int n : {2, 11, 15}) {
     const std::string name = "cLevel" + std::to_string(n);

@@ -140,7 +140,9 @@ TEST_F(GameOverTest, AShowThatCannotHappenEndsTheGameAsAContinueNotGranted) {
     EXPECT_TRUE(gameOver->IsOver) << c.what;
     EXPECT_EQ(ContinuesUsed(), 0) << c.what;
     EXPECT_TRUE(RunUntil([this] { return MenuUp(); }, 2)) << c.what << ": the menu follows";
-    if (i == 3) EXPECT_GE(log.ProblemsMentioning("gave no answer"), 1) << c.what;
+    if (i == 3) {
+      EXPECT_GE(log.ProblemsMentioning("gave no answer"), 1) << c.what;
+    }
   }
 }
 
