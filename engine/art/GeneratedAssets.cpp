@@ -19,7 +19,7 @@ GeneratedAssets& GeneratedAssets::Shared() {
 namespace {
 // Bump on any change to what a generator draws or synthesizes: caches keyed by the old
 // number are then passed over.
-constexpr uint64_t kGeneratorVersion = 3;
+constexpr uint64_t kGeneratorVersion = 4;
 }  // namespace
 
 double GeneratedAssets::Generate(const std::string& assetsDir) {
