@@ -113,8 +113,8 @@ class BlockPieceManager : public Engine::Component, public PieceDataPool::FitTes
   // Ends a drag without a drop: the held piece flies back as after a release off the board.
   void CancelSelection();
   // A new game's tray while the board's reset sweep still shows the old blocks: the slots are
-  // hidden and unusable, so nothing is picked up over a board that looks full; once the sweep
-  // is done they grow in. Nothing happens when no sweep runs.
+  // hidden and take no touch, so nothing is picked up over a board that looks full; once the
+  // sweep is done they grow in and the tray is checked. Nothing happens when no sweep runs.
   void HoldTrayForBoardClear();
   bool TrayHeld() const { return _trayHeld; }
 
@@ -133,7 +133,7 @@ class BlockPieceManager : public Engine::Component, public PieceDataPool::FitTes
 
  private:
   void SendFirstInteraction();
-  // The end of HoldTrayForBoardClear: the slots come back and grow in.
+  // The end of HoldTrayForBoardClear: the slots come back and grow in, then the tray check.
   void ReleaseTray();
 
   bool _firstInteractionKnown = false;  // "cFirstGameInteraction" was asked for in this launch

@@ -16,7 +16,7 @@
 void BlockPieceManager::Update() {
   if (GameOverManager::Main && GameOverManager::Main->IsOver) return;
   if (_trayHeld) {
-    if (grid && grid->ResetSweepRunning()) return;
+    if (grid && grid->BlocksClearing()) return;
     ReleaseTray();
   }
   // What covers the game takes the pointer, and its release with it: a held piece would
@@ -36,22 +36,21 @@ void BlockPieceManager::Update() {
 }
 
 void BlockPieceManager::HoldTrayForBoardClear() {
-  if (!grid || !grid->ResetSweepRunning()) return;
+  if (!grid || !grid->BlocksClearing()) return;
   if (_inSelection) CancelSelection();
   _trayHeld = true;
-  for (BlockPiece* piece : pieces) {
-    piece->SetUnusable(true);
-    piece->gameObject().SetActive(false);
-  }
+  // Update reads no touch while the tray is held, so hiding the slots is all it takes.
+  for (BlockPiece* piece : pieces) piece->gameObject().SetActive(false);
 }
 
 void BlockPieceManager::ReleaseTray() {
   _trayHeld = false;
   for (BlockPiece* piece : pieces) {
     piece->gameObject().SetActive(true);
-    piece->SetUnusable(false);
     if (!piece->IsUsed()) piece->SetUsed(false);
   }
+  // The tray is checked as after any deal: one that fits nowhere ends the game.
+  CheckForPiecePlacements();
 }
 
 void BlockPieceManager::OnApplicationFocus(bool hasFocus) {

@@ -76,13 +76,11 @@ void ScoreManager::PlacePiece() {
 }
 
 void ScoreManager::ResetCurrentScore() {
-  SetScore(0);
-  // Shown at once: a count-down from the last game's score would show it in the new one
-  // (and the first drop's count-up would start from it).
-  StopCoroutine(_scoreDisplayRoutine);
-  _scoreDisplayRoutine = {};
+  // Shown at once, before the score changes: a count-down from the last game's score would
+  // show it in the new one (and the first drop's count-up would start from it).
   _countUp.Jump(0);
   ShowScore(_countUp.Current());
+  SetScore(0);
   _currentMatches = 0;
   _currentPiecesPlaced = 0;
   if (ZUBUniques* profile = ZUBUniques::Shared()) profile->Data.ResetCurrentCellValues();
@@ -110,6 +108,11 @@ void ScoreManager::ResetStatistics() {
 void ScoreManager::StartCountUp() {
   if (_scoreDisplayRoutine.IsRunning()) StopCoroutine(_scoreDisplayRoutine);
   _scoreDisplayRoutine = {};
+  if (_displayedCurrentScore == _currentScore) {
+    // Nothing to count; a count set up before the component was live is done too.
+    _countUp.Jump(_currentScore);
+    return;
+  }
   _countUp.changeScoreDuration = changeScoreDuration;
   _countUp.changeScoreCurve = changeScoreCurve;
   _countUp.Begin(_displayedCurrentScore, _currentScore);

@@ -60,7 +60,8 @@ class ScoreManager : public Engine::Component {
   // Experience (LevelManager::AddExP), then the score, the total, and in offer mode the offer manager's count.
   void AddScore(int val);
   // The score becomes `val`: flags the bests it beats strictly (stored when one changes),
-  // raises the four bests, refreshes the best-score display and restarts the count-up.
+  // raises the four bests, refreshes the best-score display and restarts the count-up (none
+  // when the display already shows `val`).
   void SetScore(int val);
   // Lines cleared by one move: current and total grow, the best is raised.
   void AddMatches(int amount);

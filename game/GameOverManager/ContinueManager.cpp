@@ -10,16 +10,13 @@
 #include "zub-helpers/SoundManager.h"
 #include "zub-sdk/Helpers/ZUBAnalytics.h"
 
+using ZUB::Helpers::ZUBAnalytics;
+
 namespace {
 constexpr float kShortCountdown = 3.5f;
 constexpr float kLongCountdown = 10.0f;
 
-void Send(const char* event) { ZUB::Helpers::ZUBAnalytics::Shared().SendEvent(event); }
-
-bool ShortCountdown() {
-  const auto& tag = ZUB::Helpers::ZUBAnalytics::Shared().Data.zubTestTag;
-  return tag && tag->find(",cc2") != std::string::npos;
-}
+bool ShortCountdown() { return ZUBAnalytics::TestTagContains(",cc2"); }
 
 // Clears a flag when the routine's frame goes, however it ends (finished or stopped).
 struct ClearOnExit {
@@ -29,24 +26,28 @@ struct ClearOnExit {
 }  // namespace
 
 Engine::RoutineHandle ContinueManager::RequestContinue() {
+  Cancel();
+  _activeRoutine = StartCoroutine(Prompt());
+  return _activeRoutine;
+}
+
+void ContinueManager::Cancel() {
   StopCoroutine(_activeRoutine);
   _activeRoutine = {};
   _pressContinue = _pressNoThanks = _requestedContinue = false;
-  _activeRoutine = StartCoroutine(Prompt());
-  return _activeRoutine;
 }
 
 void ContinueManager::PressContinue() {
   if (!_inRoutine || _pressContinue || _pressNoThanks) return;
   _pressContinue = true;
-  Send("cGameContinueAccepted");
+  ZUBAnalytics::Shared().SendEvent("cGameContinueAccepted");
 }
 
 void ContinueManager::PressNoThanks() {
   // Outside a prompt (or after its answer) a press declines nothing.
   if (!_inRoutine || _pressContinue || _pressNoThanks) return;
   _pressNoThanks = true;
-  Send("cGameContinueDeclined");
+  ZUBAnalytics::Shared().SendEvent("cGameContinueDeclined");
 }
 
 void ContinueManager::Update() {
@@ -82,7 +83,7 @@ Engine::Routine ContinueManager::Prompt() {
       co_return;
     }
     if (_pressNoThanks) {
-      Send("cGameContinueTimeOut");
+      ZUBAnalytics::Shared().SendEvent("cGameContinueTimeOut");
       co_return;
     }
     if (remaining <= 0) break;
@@ -90,5 +91,5 @@ Engine::Routine ContinueManager::Prompt() {
     remaining -= Engine::Time::deltaTime();
     co_await Engine::NextFrame{};
   }
-  Send("cGameContinueTimeOut");
+  ZUBAnalytics::Shared().SendEvent("cGameContinueTimeOut");
 }

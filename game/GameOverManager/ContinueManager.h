@@ -26,6 +26,8 @@ class ContinueManager : public Engine::Component {
 
   // Stops a running prompt, clears the answer and starts the prompt routine.
   Engine::RoutineHandle RequestContinue();
+  // Stops a running prompt and clears the answer; sends nothing (the game it asked about is gone).
+  void Cancel();
   // Only while the prompt runs.
   void PressContinue();
   void PressNoThanks();

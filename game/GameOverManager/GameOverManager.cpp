@@ -9,10 +9,12 @@
 #include "engine/scene/Transform.h"
 #include "engine/scene/Time.h"
 #include "game/BlockPieceManager.h"
+#include "game/GameOverManager/ContinueManager.h"
 #include "game/Grid/GridManager.h"
 #include "game/InputManager.h"
 #include "game/Levels/BonusXPManager.h"
 #include "game/OfferManager.h"
+#include "game/Puffer.h"
 #include "game/SaturatingCount.h"
 #include "game/ScoreManager.h"
 #include "game/StateSaveManager.h"
@@ -27,14 +29,13 @@
 
 using ZUB::Helpers::ParamDict;
 using ZUB::Helpers::ZUBAdHelper;
+using ZUB::Helpers::ZUBAnalytics;
 using ZUB::Saving::ZUBSave;
 
 namespace {
 void WriteIsGameOver(int value) {
   if (Engine::Preferences::IsOpen()) Engine::Preferences::SetInt("IsGameOver", value);
 }
-bool Contains(const std::string& text, const char* item) { return text.find(item) != std::string::npos; }
-void Send(const char* event) { ZUB::Helpers::ZUBAnalytics::Shared().SendEvent(event); }
 }  // namespace
 
 int GameOverManager::ContinuesUsed() { return ZUBSave::LoadInt(ContinuesUsedKey, 0); }
@@ -101,9 +102,10 @@ void GameOverManager::Update() {
 
 void GameOverManager::OnApplicationQuit() {
   if (!IsOver || !_awaitingContinue) return;
-  Send("cGameEnded");
-  Send("cGameEndedByQuit");
-  if (ContinuesUsed() > 0) Send("cGameEndedDidContinue");
+  ZUBAnalytics& analytics = ZUBAnalytics::Shared();
+  analytics.SendEvent("cGameEnded");
+  analytics.SendEvent("cGameEndedByQuit");
+  if (ContinuesUsed() > 0) analytics.SendEvent("cGameEndedDidContinue");
 }
 
 void GameOverManager::StartGameOver(int scoreValue, int matches, int bestScore, int bestMatches) {
@@ -118,8 +120,9 @@ void GameOverManager::StartGameOver(int scoreValue, int matches, int bestScore, 
   Engine::Log::Info("[GameOverManager] - game over at " + std::to_string(scoreValue) + " points");
   if (scoreDisplay) scoreDisplay->UpdateText(std::to_string(scoreValue));
   if (matchDisplay) matchDisplay->UpdateText(std::to_string(matches));
-  if (newBestScoreSR) newBestScoreSR->SetEnabled(scoreValue >= bestScore);
-  if (newBestMatchesSR) newBestMatchesSR->SetEnabled(matches >= bestMatches);
+  // A best of nothing is no reward: a game without points (or lines) shows no badge for it.
+  if (newBestScoreSR) newBestScoreSR->SetEnabled(scoreValue > 0 && scoreValue >= bestScore);
+  if (newBestMatchesSR) newBestMatchesSR->SetEnabled(matches > 0 && matches >= bestMatches);
   _menuShowing = false;
   StopCoroutine(_activeRoutine);
   _activeRoutine = {};
@@ -134,16 +137,15 @@ void GameOverManager::StartGameOver(int scoreValue, int matches, int bestScore, 
 }
 
 bool GameOverManager::CanContinue() const {
-  const std::string tag = BlockPieceManager::TestTag();
-  if (Contains(tag, ",cc00,") || Contains(tag, ",cc30,") || !Contains(tag, ",cc")) return false;
+  const auto tagged = ZUBAnalytics::TestTagContains;
+  if (tagged(",cc00,") || tagged(",cc30,") || !tagged(",cc")) return false;
   if (!ZUBAdHelper::Shared().IsRewardedReady(RewardedAdID())) return false;
-  if (Contains(tag, ",cc09,") || Contains(tag, ",cc19,")) return true;
+  if (tagged(",cc09,") || tagged(",cc19,")) return true;
   return ContinuesUsed() == 0;
 }
 
 bool GameOverManager::ContinueIsOptimal() {
-  const std::string tag = BlockPieceManager::TestTag();
-  return Contains(tag, ",cc11,") || Contains(tag, ",cc19,");
+  return ZUBAnalytics::TestTagContains(",cc11,") || ZUBAnalytics::TestTagContains(",cc19,");
 }
 
 void GameOverManager::GrantContinue() {
@@ -198,7 +200,7 @@ void GameOverManager::StartNewGame() {
     s->gamesPlayed = SaturatingAdd(s->gamesPlayed, 1);
     s->SaveAll();
   }
-  // Here too, so a game started at launch after quitting on the end screen starts unspent.
+  // Here, so a game started at launch after quitting on the end screen starts unspent too.
   ZUBSave::SaveInt(ContinuesUsedKey, 0);
   if (ZUBUniques* profile = ZUBUniques::Shared()) {
     bool calledShow = false;
@@ -212,6 +214,12 @@ void GameOverManager::LeaveGameOver() {
   _menuShowing = false;
   _awaitingContinue = false;
   _rewardWindowOpen = false;
+  // A prompt left running would time out, or take a tap, in the middle of the new game.
+  if (continueManager) continueManager->Cancel();
+  if (continuePuffer) {
+    continuePuffer->transform().SetLocalScale({0, 0, 1});
+    continuePuffer->StopPuffing();
+  }
 }
 
 void GameOverManager::HideGameOver() {
@@ -228,7 +236,6 @@ void GameOverManager::ResetGame() {
   // The new game's writes land together, so a kill mid-way resumes the old end screen.
   StateSaveManager::SaveScope scope;
   StartNewGame();
-  ZUBSave::SaveInt(ContinuesUsedKey, 0);
   if (ZUBUniques* profile = ZUBUniques::Shared()) profile->Data.SetCurrentGameTime(0);
   HideGameOver();
   ClearBoardAndDeal();
@@ -239,7 +246,6 @@ void GameOverManager::ResetGame() {
 void GameOverManager::ManualRestart() {
   StateSaveManager::SaveScope scope;
   StartNewGame();
-  ZUBSave::SaveInt(ContinuesUsedKey, 0);
   if (ZUBUniques* profile = ZUBUniques::Shared()) profile->Data.cWinStreak = 0;
   // A restart from the end screen (or while a continue is offered) must not leave the new
   // game frozen behind it.

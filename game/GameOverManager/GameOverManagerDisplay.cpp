@@ -15,6 +15,7 @@
 
 using Engine::Mathf::LerpUnclamped;
 using ZUB::Helpers::ZUBAdHelper;
+using ZUB::Helpers::ZUBAnalytics;
 
 namespace {
 constexpr float kBackgroundAlpha = 0.6f;
@@ -23,7 +24,6 @@ constexpr float kContinueLift = 4.2f;
 // A reward reported this soon after the dismissal still pays the continue.
 constexpr float kLateRewardSeconds = 0.1f;
 
-void Send(const char* event) { ZUB::Helpers::ZUBAnalytics::Shared().SendEvent(event); }
 double Now() { return Engine::Time::unscaledTime(); }
 
 void SetAlpha(Engine::SpriteRenderer* sr, Engine::Color color, float alpha) {
@@ -77,7 +77,7 @@ Engine::Routine GameOverManager::GameOverRoutine() {
     co_await EndOfGame();
     co_return;
   }
-  Send("cGameContinueOption");
+  ZUBAnalytics::Shared().SendEvent("cGameContinueOption");
   bool accepted = false;
   if (continueManager) {
     const Engine::RoutineHandle prompt = continueManager->RequestContinue();
@@ -128,8 +128,8 @@ Engine::Routine GameOverManager::AwaitRewarded() {
 }
 
 Engine::Routine GameOverManager::EndOfGame() {
-  Send("cGameEnded");
-  if (ContinuesUsed() > 0) Send("cGameEndedDidContinue");
+  ZUBAnalytics::Shared().SendEvent("cGameEnded");
+  if (ContinuesUsed() > 0) ZUBAnalytics::Shared().SendEvent("cGameEndedDidContinue");
   co_await RewardedAdFailureRoutine();
 }
 

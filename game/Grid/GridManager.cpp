@@ -141,15 +141,11 @@ void GridManager::ResetGrid() {
     profile->Data.cCurrentCellsFilled = 0;
     profile->Data.cCurrentCellsOpen = w * h;
   }
-  _resetSweep = true;
 }
 
-bool GridManager::ResetSweepRunning() const {
-  if (!_resetSweep) return false;
-  for (const GridBlock* block : _blocks)
-    if (block->Display && block->Display->IsClearing()) return true;
-  _resetSweep = false;
-  return false;
+bool GridManager::BlocksClearing() const {
+  return std::any_of(_blocks.begin(), _blocks.end(),
+                     [](const GridBlock* block) { return block->Display && block->Display->IsClearing(); });
 }
 
 float GridManager::PercentFilled() const {

@@ -89,9 +89,9 @@ class GridManager : public Engine::Component {
   void UpdateCellFillCount();
   // Ends the streak and empties the board top row first, staggered over about a second.
   void ResetGrid();
-  // A reset's sweep still has blocks on screen (waiting for their turn or shrinking away);
-  // false once the last of them is gone, and for a board without cell displays.
-  bool ResetSweepRunning() const;
+  // Some block is still running off the board (waiting for its turn or shrinking away), as
+  // after ResetGrid until the last of its sweep is gone; false for a board without cell displays.
+  bool BlocksClearing() const;
   float PercentFilled() const;
   // Which cells are active, as a bool[Width, Height] (Get(x, y)).
   BoardMask Copy() const { return _active; }
@@ -172,7 +172,6 @@ class GridManager : public Engine::Component {
   void LoadGridColours();
 
   bool _longStreakContinue = false;
-  mutable bool _resetSweep = false;  // since the last ResetGrid, until its blocks are gone
   std::vector<GridBlock*> _blocks;  // [x * height + y]
   std::vector<GridMatch> _matches;
   int _matchCount = 0;

@@ -251,7 +251,7 @@ TEST_F(GameOverTest, TheTapThatStartsANewGameCountsOnlyOnceTheMenuShows) {
   EXPECT_EQ(Preferences::GetInt("IsGameOver"), 0);
 }
 
-TEST_F(GameOverTest, TheFirstPanelShowsTheResultAndTheBadgesForAnEqualledBest) {
+TEST_F(GameOverTest, TheFirstPanelShowsTheResultAndTheBadgesForAnEqualledBestAboveZero) {
   Start(",gs02,");
   auto& scoreBadge = scene->CreateGameObject("Best Score").AddComponent<Engine::SpriteRenderer>();
   auto& matchBadge = scene->CreateGameObject("Best Matches").AddComponent<Engine::SpriteRenderer>();
@@ -261,7 +261,9 @@ TEST_F(GameOverTest, TheFirstPanelShowsTheResultAndTheBadgesForAnEqualledBest) {
     int score, matches, best, bestMatches;
     bool scoreBadge, matchBadge;
   };
-  for (const Case c : {Case{120, 3, 120, 4, true, false}, Case{119, 4, 120, 4, false, true}}) {
+  // A best of nothing (a game without points or lines, as a first game can be) earns no badge.
+  for (const Case c : {Case{120, 3, 120, 4, true, false}, Case{119, 4, 120, 4, false, true},
+                       Case{0, 0, 0, 0, false, false}, Case{7, 0, 7, 0, true, false}}) {
     gameOver->HideGameOver();
     gameOver->StartGameOver(c.score, c.matches, c.best, c.bestMatches);
     EXPECT_EQ(scoreBadge.enabled(), c.scoreBadge) << c.score << " vs " << c.best;

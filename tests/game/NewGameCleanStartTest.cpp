@@ -29,28 +29,35 @@ class NewGameCleanStartTest : public GameOverTest {
 };
 
 TEST_F(NewGameCleanStartTest, PlayAgainAndRestartResetTheGameBeforeDealingAndSaveIt) {
+  enum class From { Menu, Playing, Prompt };  // the menu's tap, else the settings menu's restart
   struct Case {
     const char* what;
-    bool fromGameOver;  // the tap on the menu; else the settings menu's restart while playing
+    From from;
   };
-  for (const Case c : {Case{"play again", true}, Case{"restart", false}}) {
+  for (const Case c : {Case{"play again", From::Menu}, Case{"restart", From::Playing},
+                       Case{"restart during the prompt", From::Prompt}}) {
+    const bool fromGameOver = c.from == From::Menu;
     Start(",gs02,gf03,cc09,");
     score->AddScore(800);
     ASSERT_TRUE(manager->UseShields()) << c.what;
     ZUB::Saving::ZUBSave::SaveInt("ContinuesUsed", 2);
     profile->Data.cWinStreak = 3;
     const int played = ScoreManager::GamesPlayed();
-    if (c.fromGameOver) {
+    if (c.from == From::Playing) {
+      Seconds(2);
+    } else {
       EndGame();
       ASSERT_TRUE(RunUntil([this] { return PromptRuns(); }, 2)) << c.what;
+      Seconds(0.5);  // the pop-up is up
+      ASSERT_GT(gameOver->continuePuffer->transform().localScale().x, 0) << c.what;
+    }
+    if (fromGameOver) {
       Tap(prompt->pressNoThanksHitbox);
       ASSERT_TRUE(RunUntil([this] { return MenuUp(); }, 3)) << c.what;
-    } else {
-      Seconds(2);
     }
     const int streak = profile->Data.cWinStreak;
     ClearEvents();
-    if (c.fromGameOver)
+    if (fromGameOver)
       Tap(gameOver->gameOverHitbox);
     else
       gameOver->ManualRestart();
@@ -63,12 +70,29 @@ TEST_F(NewGameCleanStartTest, PlayAgainAndRestartResetTheGameBeforeDealingAndSav
     EXPECT_EQ(ScoreManager::GamesPlayed(), played + 1) << c.what;
     EXPECT_EQ(Count("cGameStarted"), 1) << c.what;
     EXPECT_EQ(grid->ActiveMask().Count(), 0) << c.what;
-    if (c.fromGameOver) {
+    if (fromGameOver) {
       EXPECT_EQ(profile->Data.cGameTime(), 0) << c.what;
       EXPECT_EQ(profile->Data.cWinStreak, streak) << c.what << ": a finished game keeps its streak";
     } else {
       EXPECT_EQ(profile->Data.cWinStreak, 0) << c.what << ": a restart breaks the streak";
     }
+    // Nothing of the old game's end screen lives on in the new game: no prompt, no pop-up,
+    // no countdown running out, no answer taken.
+    const Engine::Transform& popUp = gameOver->continuePuffer->transform();
+    EXPECT_FALSE(PromptRuns()) << c.what;
+    if (c.from != From::Playing) {
+      EXPECT_EQ(popUp.localScale().x, 0) << c.what;
+    }
+    Seconds(11);
+    prompt->PressContinue();
+    prompt->PressNoThanks();
+    Frames(1);
+    if (c.from != From::Playing) {
+      EXPECT_EQ(popUp.localScale().x, 0) << c.what;
+    }
+    EXPECT_TRUE(EventsOf("cGameContinue").empty()) << c.what << ": " << EventsOf("cGameContinue").front();
+    EXPECT_EQ(Count("cGameEnded"), 0) << c.what;
+    EXPECT_FALSE(gameOver->IsOver) << c.what;
     // Saved as it stands: a kill now resumes the new game.
     const std::string stored = StoredGame();
     Kill();
@@ -110,10 +134,10 @@ TEST_F(NewGameCleanStartTest, TheNewTrayWaitsForTheOldBoardToRunOff) {
     } else {
       gameOver->ManualRestart();
     }
-    ASSERT_TRUE(grid->ResetSweepRunning()) << c.what;
+    ASSERT_TRUE(grid->BlocksClearing()) << c.what;
     double t = 0;
     int pickUps = 0;
-    for (; grid->ResetSweepRunning() && t < 5; t += 2.0 / 60) {
+    for (; grid->BlocksClearing() && t < 5; t += 2.0 / 60) {
       EXPECT_FALSE(AnySlotShown()) << c.what << " at " << t << " s";
       pointer.Press(SlotPosition(t < 0.5 ? 0 : 1));
       pickUps += manager->Selection() != nullptr;
@@ -135,6 +159,23 @@ TEST_F(NewGameCleanStartTest, TheNewTrayWaitsForTheOldBoardToRunOff) {
   }
 }
 
+TEST_F(NewGameCleanStartTest, TheTrayIsCheckedWhenItsHoldEnds) {
+  Start(",gs02,");
+  FillBoard();
+  Seconds(0.5);
+  gameOver->ManualRestart();
+  ASSERT_TRUE(manager->TrayHeld());
+  // A board full again behind the hold stands for a tray that fits nowhere once it is shown
+  // (filled at once, the cells end the sweep too).
+  for (int x = 0; x < grid->Width(); ++x)
+    for (int y = 0; y < grid->Height(); ++y) grid->SetIndexActive({x, y}, true);
+  ASSERT_FALSE(gameOver->IsOver);
+  Frames(2);
+  EXPECT_FALSE(manager->TrayHeld());
+  for (size_t i = 0; i < manager->pieces.size(); ++i) EXPECT_TRUE(manager->pieces[i]->IsUnusable()) << "slot " << i;
+  EXPECT_TRUE(gameOver->IsOver) << "the tray check ends the game";
+}
+
 TEST_F(NewGameCleanStartTest, TheScoreShowsZeroAtOnceAndNeverTheLastGamesScore) {
   struct Case {
     const char* what;
@@ -150,13 +191,15 @@ TEST_F(NewGameCleanStartTest, TheScoreShowsZeroAtOnceAndNeverTheLastGamesScore) 
     if (c.fromGameOver) {
       EndGame();
       ASSERT_TRUE(RunUntil([this] { return MenuUp(); }, 4)) << c.what;
-      Tap(gameOver->gameOverHitbox);
-    } else {
-      gameOver->ManualRestart();
     }
+    // From the new game's start on, not even for one frame.
+    shown.clear();
+    if (c.fromGameOver)
+      Tap(gameOver->gameOverHitbox);
+    else
+      gameOver->ManualRestart();
     EXPECT_EQ(score->DisplayedCurrentScore(), 0) << c.what;
     EXPECT_EQ(score->ScoreText(), ".0.") << c.what;
-    shown.clear();
     Seconds(0.1);
     score->AddScore(4);
     Seconds(1);
