@@ -9,6 +9,7 @@
 #include "game/BlockPieceManager.h"
 #include "game/GameOverManager/GameOverManager.h"
 #include "game/Grid/GridManager.h"
+#include "game/OfferManager.h"
 #include "game/ScoreManager.h"
 #include "services/Ads/AdScreen.h"
 
@@ -96,8 +97,7 @@ bool Autoplay::CloseAd(AutoplayReport& report) {
   // A rewarded ad closes at any time but pays only once its countdown ended: the bot waits for it.
   for (int frame = 0; frame < kAdFrames && Services::AdScreen::Visible(); ++frame) {
     std::string note;
-    const bool rewardPending = Services::AdScreen::Visible()->CountdownText().rfind("Reward in", 0) == 0;
-    if (!rewardPending && _runner.TapAd(true, note)) {
+    if (!Services::AdScreen::Visible()->RewardPending() && _runner.TapAd(true, note)) {
       ++report.adsClosed;
       _runner.Frame();
       continue;
@@ -107,8 +107,29 @@ bool Autoplay::CloseAd(AutoplayReport& report) {
   return !Services::AdScreen::Visible();
 }
 
+bool Autoplay::WaitOutAdBreak(AutoplayReport& report) {
+  const OfferManager* offer = _runner.game().offer;
+  for (int frame = 0; frame < kAdFrames && offer && offer->InBreak() && !_runner.quit(); ++frame) {
+    if (Services::AdScreen::Visible()) {
+      if (!CloseAd(report)) return false;
+      continue;
+    }
+    _runner.Frame();
+  }
+  return !offer || !offer->InBreak() || _runner.quit();
+}
+
+void Autoplay::RecordGameOver(AutoplayReport& report) {
+  const AutoplayGame game{ScoreManager::CurrentScore(), ScoreManager::CurrentPiecesPlaced(), ScoreManager::CurrentMatches(),
+                          _continuesThisGame};
+  if (_gameRecorded) report.games.back() = game;
+  else report.games.push_back(game);
+  _gameRecorded = true;
+}
+
 Autoplay::Outcome Autoplay::FinishGameOver(AutoplayReport& report, bool last) {
   const GameScene& game = _runner.game();
+  RecordGameOver(report);
   bool answered = false;
   for (int frame = 0; frame < kGameOverFrames && !_runner.quit(); ++frame) {
     if (Services::AdScreen::Visible()) {
@@ -117,12 +138,15 @@ Autoplay::Outcome Autoplay::FinishGameOver(AutoplayReport& report, bool last) {
     }
     if (!game.gameOver->IsOver) {
       ++_continuesThisGame;
+      report.games.back().continues = _continuesThisGame;
       return Outcome::Continued;
     }
     if (game.gameOver->MenuShowing()) {
-      report.games.push_back({ScoreManager::CurrentScore(), ScoreManager::CurrentPiecesPlaced(),
-                              ScoreManager::CurrentMatches(), _continuesThisGame});
+      // The entry as the menu shows it (a late point, an interstitial's end).
+      RecordGameOver(report);
       _continuesThisGame = 0;
+      _gameRecorded = false;
+      ++report.finished;
       if (last) return Outcome::Ended;
       std::string note;
       if (!_runner.Tap("menu", note)) return Stop(report, note), Outcome::Stuck;
@@ -153,9 +177,10 @@ AutoplayReport Autoplay::Play(int games) {
   AutoplayReport report;
   const auto start = std::chrono::steady_clock::now();
   const GameScene& game = _runner.game();
-  int failures = 0;
+  int failures = 0, interruptions = 0;
   _continuesThisGame = 0;
-  while (static_cast<int>(report.games.size()) < games && !_runner.quit()) {
+  _gameRecorded = false;
+  while (report.finished < games && !_runner.quit()) {
     if (Services::AdScreen::Visible()) {  // an ad break after a move
       if (!CloseAd(report)) {
         Stop(report, "an ad screen would not close");
@@ -164,8 +189,7 @@ AutoplayReport Autoplay::Play(int games) {
       continue;
     }
     if (game.gameOver->IsOver) {
-      const bool last = static_cast<int>(report.games.size()) + 1 == games;
-      if (FinishGameOver(report, last) == Outcome::Stuck) break;
+      if (FinishGameOver(report, report.finished + 1 == games) == Outcome::Stuck) break;
       failures = 0;
       continue;
     }
@@ -173,11 +197,16 @@ AutoplayReport Autoplay::Play(int games) {
       Stop(report, "a game passed " + std::to_string(kMaxMovesPerGame) + " moves");
       break;
     }
+    // A break's ad would come up in the middle of the next drag.
+    if (!WaitOutAdBreak(report)) {
+      Stop(report, "the ad break did not end within " + std::to_string(kAdFrames / 60) + " s");
+      break;
+    }
     if (!_runner.TrayUsable() && !_runner.WaitFor("tray", kTraySeconds) && !game.gameOver->IsOver) {
       Stop(report, "the tray stayed unusable for " + std::to_string(int(kTraySeconds)) + " s");
       break;
     }
-    if (game.gameOver->IsOver) continue;
+    if (game.gameOver->IsOver || Services::AdScreen::Visible()) continue;
     const Move move = Choose();
     if (move.slot < 0) {
       _runner.Frame();  // the tray check ends the game on the next release
@@ -190,8 +219,19 @@ AutoplayReport Autoplay::Play(int games) {
     }
     std::string note;
     const int placedBefore = ScoreManager::CurrentPiecesPlaced();
+    const long long adFramesBefore = _runner.adScreenFrames();
     const bool ok = _runner.Drag(move.slot, move.cell, note);
-    if (!ok || ScoreManager::CurrentPiecesPlaced() == placedBefore) {
+    const bool landed = ok && ScoreManager::CurrentPiecesPlaced() != placedBefore;
+    if (!landed && _runner.adScreenFrames() != adFramesBefore) {
+      // The ad took the pointer; the move is tried again once it is closed.
+      ++report.interruptedDrags;
+      if (++interruptions > kMaxFailures) {
+        Stop(report, "ad screens kept interrupting the drags");
+        break;
+      }
+      continue;
+    }
+    if (!landed) {
       ++report.failedDrags;
       Engine::Log::Warning("autoplay: " + (note.empty() ? std::string("the drop did not land") : note));
       if (++failures > kMaxFailures) {
@@ -201,6 +241,7 @@ AutoplayReport Autoplay::Play(int games) {
       continue;
     }
     failures = 0;
+    interruptions = 0;
     ++report.drops;
   }
   report.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -227,7 +268,8 @@ std::string FormatReport(const AutoplayReport& r) {
                 r.drops > 0 ? r.releaseSeconds * 1e6 / static_cast<double>(r.drops) : 0.0,
                 r.games.empty() ? 0.0 : static_cast<double>(score) / static_cast<double>(r.games.size()), r.failedDrags);
   out += line;
-  std::snprintf(line, sizeof line, "autoplay: %d continue prompts, %d ad screens closed\n", r.prompts, r.adsClosed);
+  std::snprintf(line, sizeof line, "autoplay: %d continue prompts, %d ad screens closed, %d drags interrupted by an ad\n",
+                r.prompts, r.adsClosed, r.interruptedDrags);
   out += line;
   if (!r.stopped.empty()) out += "autoplay: stopped early: " + r.stopped + "\n";
   return out;

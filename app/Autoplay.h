@@ -4,6 +4,7 @@
 // and edges), drags the piece there and drops it. After a game over it answers the continue
 // prompt (declines by default; see ContinueAnswer), closes every ad screen once it can be
 // closed, waits for the game-over menu, taps it and waits until the new tray can be picked up.
+// During an ad break it waits for the break to end (closing its ad) before the next move.
 // Every wait is bounded in frame time; what it gives up on is logged and the run stops.
 // Depends on: ScenarioRunner, the board's bit masks, the game-over flow, the ad screen.
 #include <string>
@@ -31,11 +32,15 @@ struct AutoplaySettings {
 };
 
 struct AutoplayReport {
+  // Every game that reached a game over, the one the run stopped in included; a game goes on
+  // in its entry after a continue.
   std::vector<AutoplayGame> games;
+  int finished = 0;  // games played to the tap on their menu (the last: to its menu)
   long long drops = 0;
   double seconds = 0;          // wall time of the whole run
   double releaseSeconds = 0;   // CPU time of the frames that carried a drop's release
   int failedDrags = 0;
+  int interruptedDrags = 0;  // drags that did not land because an ad screen came up meanwhile
   int prompts = 0;      // continue prompts seen
   int adsClosed = 0;    // ad screens the bot closed (interstitials, rewarded continues, breaks)
   std::string stopped;  // why the run ended before its games, or ""
@@ -46,7 +51,8 @@ class Autoplay {
   explicit Autoplay(ScenarioRunner& runner, AutoplaySettings settings = AutoplaySettings::FromEnvironment())
       : _runner(runner), _settings(settings) {}
 
-  // Plays `games` games; stops early only when the bot cannot make progress (logged).
+  // Plays `games` games; stops early only when the bot cannot make progress (logged, and
+  // said in the report's `stopped`).
   AutoplayReport Play(int games);
 
   struct Move {
@@ -65,11 +71,17 @@ class Autoplay {
   // Closes the ad screen on view once its close button works; false when it would not close
   // within the bound.
   bool CloseAd(AutoplayReport& report);
+  // Frames pass while an ad break runs, its ad closed when it shows; false when the break
+  // did not end within the bound.
+  bool WaitOutAdBreak(AutoplayReport& report);
+  // The current game's entry, made at its first game over and brought up to date at each.
+  void RecordGameOver(AutoplayReport& report);
   void Stop(AutoplayReport& report, const std::string& why);
 
   ScenarioRunner& _runner;
   AutoplaySettings _settings;
   int _continuesThisGame = 0;
+  bool _gameRecorded = false;  // the current game has its entry in the report
 };
 
 // One line per game and a summary, as printed by --autoplay.

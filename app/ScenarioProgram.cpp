@@ -13,6 +13,11 @@
 
 namespace App {
 
+namespace {
+// The bot stopped before its games (a bounded wait ran out, drops kept failing, ...).
+constexpr int kAutoplayStoppedStatus = 3;
+}  // namespace
+
 bool WantsScenario(const Options& o) { return !o.script.empty() || o.dumpState || o.autoplay; }
 bool WantsPrefsTool(const Options& o) { return !o.rest.empty() && o.rest[0] == "prefs"; }
 
@@ -38,6 +43,7 @@ int RunScenario(const Options& options, const ScenarioScript& script) {
   AudioOut audio;
   if (!audio.Open(options.audioOut)) return 1;
   Engine::HeadlessBackend backend(width, height);
+  int autoplayStatus = 0;
   // Drawing every frame is the slowest part of a headless run; only a screenshot needs it.
   backend.SetDrawing(false);
   {
@@ -51,7 +57,15 @@ int RunScenario(const Options& options, const ScenarioScript& script) {
                    error.c_str());
       return status;
     }
-    if (options.autoplay && !runner.quit()) std::fputs(FormatReport(Autoplay(runner).Play(options.games)).c_str(), stdout);
+    if (options.autoplay && !runner.quit()) {
+      const AutoplayReport report = Autoplay(runner).Play(options.games);
+      std::fputs(FormatReport(report).c_str(), stdout);
+      // A run that did not play its games must not pass for one that did.
+      if (!report.stopped.empty()) {
+        std::fprintf(stderr, "blockpuzzle: autoplay stopped early: %s\n", report.stopped.c_str());
+        autoplayStatus = kAutoplayStoppedStatus;
+      }
+    }
     if (!options.screenshot.empty()) {
       backend.SetDrawing(true);
       backend.Present(scene);
@@ -62,7 +76,8 @@ int RunScenario(const Options& options, const ScenarioScript& script) {
   }
   const bool soundSaved = audio.Finish();
   if (!options.screenshot.empty() && !backend.SaveScreenshot(options.screenshot)) return 1;
-  return soundSaved ? 0 : 1;
+  if (!soundSaved) return 1;
+  return autoplayStatus;
 }
 
 int RunPrefs(const Options& options) {

@@ -13,6 +13,7 @@
 #include "game/Grid/GridCalculations.h"
 #include "game/Grid/GridManager.h"
 #include "game/ScoreManager.h"
+#include "services/Ads/AdScreen.h"
 #include "zub-helpers/Haptics.h"
 #include "zub-helpers/SoundManager.h"
 
@@ -48,6 +49,7 @@ void ScenarioRunner::RunFrame(float delta) {
     _scene.SendApplicationFocus(true);
   }
   _backend.Present(_scene);
+  if (Services::AdScreen::Showing()) ++_adScreenFrames;
   Observe();
 }
 
@@ -207,8 +209,7 @@ nlohmann::ordered_json ScenarioRunner::DumpState() const {
   state["ads"] = AdsState();
   state["sound"] = SoundPlayedState();
   state["haptics"] = HapticsPlayedState();
-  const nlohmann::ordered_json flow = GameOverState();  // named: items() does not keep a temporary alive
-  for (const auto& [key, value] : flow.items()) state[key] = value;
+  state.update(GameOverState());  // its keys go last, in their order
   return state;
 }
 

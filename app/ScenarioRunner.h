@@ -95,6 +95,8 @@ class ScenarioRunner {
   bool quit() const { return _quit; }
   // Wall time spent in the frames that carried a release (drop, refill, tray check, save).
   double releaseSeconds() const { return _releaseSeconds; }
+  // Frames of this run that ended with an ad screen on view.
+  long long adScreenFrames() const { return _adScreenFrames; }
 
  private:
   Engine::HeadlessBackend& _backend;
@@ -137,6 +139,7 @@ class ScenarioRunner {
   bool _hasFocus = true;
   bool _launchFocusSent = false;
   double _releaseSeconds = 0;
+  long long _adScreenFrames = 0;
 };
 
 }  // namespace App

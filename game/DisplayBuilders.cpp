@@ -22,14 +22,8 @@
 namespace {
 
 namespace A = BlockPuzzle::Grid::JsonAsset;
+using A::Member;
 using Engine::GameObject;
-
-const nlohmann::json& Member(const nlohmann::json& j, const char* key) {
-  static const nlohmann::json kNone;
-  if (!j.is_object()) return kNone;
-  auto it = j.find(key);
-  return it == j.end() ? kNone : *it;
-}
 
 // Pictures by name, in order; a missing one keeps its place (as nullptr) so that later indices
 // still name the right picture.
@@ -44,12 +38,6 @@ std::vector<const Engine::Sprite*> Sprites(const nlohmann::json& j, const char* 
   for (const auto& name : names)
     out.push_back(name.is_string() ? Engine::GeneratedAssets::Shared().GetSprite(name.get<std::string>()) : nullptr);
   return out;
-}
-
-std::shared_ptr<SoundGroup> Sounds(const nlohmann::json& j, const char* key, const std::string& what) {
-  std::string name;
-  if (!A::Read(j, key, name, what)) return nullptr;
-  return SoundGroup::Load(name);
 }
 
 // The pop-up object under `root`: drawn only while it pops.
@@ -132,7 +120,7 @@ ComboDisplay& BuildComboDisplay(Engine::Scene& scene, const nlohmann::json& j) {
   combo.comboDisplayer = &combo.comboSR->transform();
   A::Read(j, "maxXPosition", combo.maxXPosition, what);
   combo.comboSprites = Sprites(j, "comboSprites", what);
-  combo.comboSounds = Sounds(j, "comboSounds", what);
+  combo.comboSounds = ReadSoundGroup(j, "comboSounds", what);
   combo.motion.ApplyDesignerValues(j, what);
   return combo;
 }
@@ -145,8 +133,8 @@ StreakDisplay& BuildStreakDisplay(Engine::Scene& scene, const nlohmann::json& j)
   streak.streakDisplayer = &streak.streakSR->transform();
   A::Read(j, "maxXPosition", streak.maxXPosition, what);
   streak.streakSprites = Sprites(j, "streakSprites", what);
-  streak.streakSounds = Sounds(j, "streakSounds", what);
-  streak.streakSoundsOld = Sounds(j, "streakSoundsOld", what);
+  streak.streakSounds = ReadSoundGroup(j, "streakSounds", what);
+  streak.streakSoundsOld = ReadSoundGroup(j, "streakSoundsOld", what);
   streak.motion.ApplyDesignerValues(j, what);
   return streak;
 }
@@ -198,4 +186,13 @@ Puffer& AddPuffer(Engine::GameObject& object, const nlohmann::json& values) {
   auto& puffer = object.AddComponent<Puffer>();
   puffer.ApplyDesignerValues(values);
   return puffer;
+}
+
+std::shared_ptr<SoundGroup> ReadSoundGroup(const nlohmann::json& j, const char* key, const std::string& what) {
+  std::string name;
+  if (!A::Read(j, key, name, what)) {
+    Engine::Log::Warning("[" + what + "] - no sound group '" + key + "'");
+    return nullptr;
+  }
+  return SoundGroup::Load(name);
 }

@@ -7,6 +7,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 
+#include <memory>
 #include <string>
 
 #include "engine/scene/Transform.h"
@@ -17,6 +18,7 @@ class StreakDisplay;
 class HighScoreDisplay;
 class Puffer;
 class ScoreManager;
+class SoundGroup;
 
 // A "Combo Display" object with the pop-up as its child, hidden until the first combo.
 // Members: maxXPosition, sortingOrder, comboSprites (names), comboSounds (group name), and the
@@ -38,3 +40,5 @@ CustomFontDisplay& BuildFontText(Engine::Scene& scene, Engine::Transform* parent
                                  const nlohmann::json& values, const std::string& what);
 // A puffer on `object` with the designer values of Puffer::ApplyDesignerValues.
 Puffer& AddPuffer(Engine::GameObject& object, const nlohmann::json& values);
+// The sound group named by the member `key`; nullptr (logged) when absent or not a name.
+std::shared_ptr<SoundGroup> ReadSoundGroup(const nlohmann::json& j, const char* key, const std::string& what);

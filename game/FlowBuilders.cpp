@@ -10,7 +10,6 @@
 #include "game/DisplayBuilders.h"
 #include "game/Grid/JsonAsset.h"
 #include "game/Puffer.h"
-#include "zub-helpers/SoundGroup.h"
 #include "zub-helpers/SpriteFonts/CustomFontDisplay.h"
 #include "zub-uikit/Animation/UIKitPuffer.h"
 
@@ -18,6 +17,7 @@ namespace FlowBuilders {
 namespace {
 
 namespace A = BlockPuzzle::Grid::JsonAsset;
+using A::Member;
 using Engine::GameObject;
 
 void Place(GameObject& o, const nlohmann::json& node, const std::string& what) {
@@ -31,39 +31,12 @@ void Place(GameObject& o, const nlohmann::json& node, const std::string& what) {
   o.transform().SetLocalScale({scale, scale, 1});
 }
 
-void ReadUIKitPuffer(const nlohmann::json& j, QV::UIKit::UIKitPuffer& p, const std::string& what) {
-  A::Read(j, "defaultScale", p.defaultScale, what);
-  A::Read(j, "puffScale", p.puffScale, what);
-  A::Read(j, "puffInCurve", p.puffInCurve, what);
-  A::Read(j, "puffInDuration", p.puffInDuration, what);
-  A::Read(j, "midDelay", p.midDelay, what);
-  A::Read(j, "puffOutCurve", p.puffOutCurve, what);
-  A::Read(j, "puffOutDuration", p.puffOutDuration, what);
-  A::Read(j, "overridePrevious", p.overridePrevious, what);
-}
-
 }  // namespace
-
-const nlohmann::json& Member(const nlohmann::json& j, const char* key) {
-  static const nlohmann::json kNone;
-  if (!j.is_object()) return kNone;
-  auto it = j.find(key);
-  return it == j.end() ? kNone : *it;
-}
 
 Puffer& RestingPuffer(GameObject& object, const nlohmann::json& values) {
   Puffer& puffer = AddPuffer(object, values);
   object.transform().SetLocalScale({puffer.defaultScale, puffer.defaultScale, 1});
   return puffer;
-}
-
-std::shared_ptr<SoundGroup> Sound(const nlohmann::json& j, const char* key, const std::string& what) {
-  std::string name;
-  if (!A::Read(j, key, name, what)) {
-    Engine::Log::Warning("[" + what + "] - no sound group '" + key + "'");
-    return nullptr;
-  }
-  return SoundGroup::Load(name);
 }
 
 GameObject& BuildGroup(Engine::Scene& scene, Engine::Transform* parent, const std::string& name, const nlohmann::json& node,
@@ -128,7 +101,7 @@ QV::UIKit::UIKitPuffer& BuildAdBreakNotice(Engine::Scene& scene, const nlohmann:
   BuildSprite(scene, &root.transform(), "Ad Break Pill", Member(j, "pill"), what);
   BuildDecor(scene, &root.transform(), Member(j, "decor"), what);
   auto& puffer = root.AddComponent<QV::UIKit::UIKitPuffer>();
-  ReadUIKitPuffer(Member(j, "puffer"), puffer, what + ".puffer");
+  ReadPufferValues(Member(j, "puffer"), puffer, what + ".puffer");
   const float rest = puffer.defaultScale;
   root.transform().SetLocalScale({rest, rest, 1});
   return puffer;

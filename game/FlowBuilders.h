@@ -11,8 +11,8 @@
 // - text: BuildFontText's members plus alignment ("left", "center", "right")
 // - hitbox: {size, offset}
 // - decor: a list of sprite nodes with an optional name, pictures nothing drives
-// Depends on: DisplayBuilders (texts, puffers), the generated art, sound groups.
-#include <memory>
+// Members are read with JsonAsset (Member, Read), sounds with ReadSoundGroup.
+// Depends on: DisplayBuilders (texts, puffers, sounds), JsonAsset, the generated art.
 #include <string>
 
 #include <nlohmann/json_fwd.hpp>
@@ -28,7 +28,6 @@ class GameOverManager;
 class LevelManager;
 class Puffer;
 class ScoreManager;
-class SoundGroup;
 namespace BlockPuzzle::Grid {
 class GridManager;
 }
@@ -57,8 +56,8 @@ struct GameOverLinks {
 GameOverManager& BuildGameOverScreen(Engine::Scene& scene, const nlohmann::json& screen, const nlohmann::json& prompt,
                                      const nlohmann::json& bonus, const GameOverLinks& links);
 // The bonus slider under `parent`; members: position, bar (a sprite node plus available and
-// unavailable picture names), marker, amount, xpLabel, hitbox, maxX, yPosition, speed,
-// xpData [{amount, maxX}], resultPuffer, decor.
+// unavailable picture names), marker, amount (a text node whose decor holds the "XP" label),
+// hitbox, maxX, yPosition, speed, xpData [{amount, maxX}], resultPuffer, decor.
 BonusXPManager& BuildBonusSlider(Engine::Scene& scene, Engine::Transform* parent, const nlohmann::json& values);
 // The level row (its LevelManager; the manager places the row by board size) and the level-up
 // pop-up. Members: the manager's values, badge, level, barTrack, bar, expLeft, decor, levelUp
@@ -75,13 +74,9 @@ CustomFontDisplay& BuildText(Engine::Scene& scene, Engine::Transform* parent, co
                              const nlohmann::json& node, const std::string& what);
 Engine::BoxCollider2D& AddHitbox(Engine::GameObject& object, const nlohmann::json& node, const std::string& what);
 void BuildDecor(Engine::Scene& scene, Engine::Transform* parent, const nlohmann::json& list, const std::string& what);
-// A member of a JSON object; null when absent or `j` is no object.
-const nlohmann::json& Member(const nlohmann::json& j, const char* key);
 // A puffer on `object` (Puffer::ApplyDesignerValues), resting at its default scale, so a
 // pop-up whose default scale is 0 starts hidden.
 Puffer& RestingPuffer(Engine::GameObject& object, const nlohmann::json& values);
-// The sound group named by `key`; nullptr (logged) when absent.
-std::shared_ptr<SoundGroup> Sound(const nlohmann::json& j, const char* key, const std::string& what);
 // A child object at the node's position (and rotation), for groups.
 Engine::GameObject& BuildGroup(Engine::Scene& scene, Engine::Transform* parent, const std::string& name,
                                const nlohmann::json& node, const std::string& what);

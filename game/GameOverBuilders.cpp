@@ -20,6 +20,7 @@ namespace FlowBuilders {
 namespace {
 
 namespace A = BlockPuzzle::Grid::JsonAsset;
+using A::Member;
 using Engine::GameObject;
 
 void ReadManager(const nlohmann::json& j, GameOverManager& m) {
@@ -34,8 +35,8 @@ void ReadManager(const nlohmann::json& j, GameOverManager& m) {
   A::Read(j, "hangTime", m.hangTime, what);
   A::Read(j, "displayDuration", m.displayDuration, what);
   A::Read(j, "displayCurve", m.displayCurve, what);
-  m.gameOverSound = Sound(j, "gameOverSound", what);
-  m.resetSound = Sound(j, "resetSound", what);
+  m.gameOverSound = ReadSoundGroup(j, "gameOverSound", what);
+  m.resetSound = ReadSoundGroup(j, "resetSound", what);
 }
 
 // Hidden until a game over: no alpha, renderer off.

@@ -8,6 +8,7 @@
 #include "engine/input/BoxCollider2D.h"
 #include "engine/platform/Log.h"
 #include "engine/render/SpriteRenderer.h"
+#include "game/DisplayBuilders.h"
 #include "game/FlowBuilders.h"
 #include "game/Grid/JsonAsset.h"
 #include "game/Levels/BonusXPManager.h"
@@ -20,6 +21,7 @@ namespace FlowBuilders {
 namespace {
 
 namespace A = BlockPuzzle::Grid::JsonAsset;
+using A::Member;
 using Engine::GameObject;
 
 const Engine::Sprite* Picture(const nlohmann::json& j, const char* key, const std::string& what) {
@@ -51,7 +53,7 @@ std::vector<BonusXPManager::BonusXPData> Zones(const nlohmann::json& list, const
 
 void ReadLevelValues(const nlohmann::json& j, LevelManager& m) {
   m.ApplyDesignerValues(j);
-  m.levelUpSound = Sound(j, "levelUpSound", "LevelDisplay");
+  m.levelUpSound = ReadSoundGroup(j, "levelUpSound", "LevelDisplay");
 }
 
 void BuildLevelUp(Engine::Scene& scene, const nlohmann::json& j, LevelManager& m) {

@@ -7,21 +7,29 @@
 #include "engine/scene/Transform.h"
 #include "game/Grid/JsonAsset.h"
 #include "zub-uikit/Animation/PuffScale.h"
+#include "zub-uikit/Animation/UIKitPuffer.h"
+
+template <class AnyPuffer>
+void ReadPufferValues(const nlohmann::json& j, AnyPuffer& p, const std::string& what) {
+  namespace A = BlockPuzzle::Grid::JsonAsset;
+  A::Read(j, "defaultScale", p.defaultScale, what);
+  A::Read(j, "puffScale", p.puffScale, what);
+  A::Read(j, "puffInDuration", p.puffInDuration, what);
+  A::Read(j, "midDelay", p.midDelay, what);
+  A::Read(j, "puffOutDuration", p.puffOutDuration, what);
+  A::Read(j, "overridePrevious", p.overridePrevious, what);
+  A::Read(j, "puffInCurve", p.puffInCurve, what);
+  A::Read(j, "puffOutCurve", p.puffOutCurve, what);
+}
+template void ReadPufferValues(const nlohmann::json&, Puffer&, const std::string&);
+template void ReadPufferValues(const nlohmann::json&, QV::UIKit::UIKitPuffer&, const std::string&);
 
 void Puffer::ApplyDesignerValues(const nlohmann::json& j) {
-  namespace A = BlockPuzzle::Grid::JsonAsset;
   if (!j.is_object()) {
     Engine::Log::Warning("[Puffer] - designer values are not a JSON object; keeping the defaults");
     return;
   }
-  A::Read(j, "defaultScale", defaultScale, "Puffer");
-  A::Read(j, "puffScale", puffScale, "Puffer");
-  A::Read(j, "puffInDuration", puffInDuration, "Puffer");
-  A::Read(j, "midDelay", midDelay, "Puffer");
-  A::Read(j, "puffOutDuration", puffOutDuration, "Puffer");
-  A::Read(j, "overridePrevious", overridePrevious, "Puffer");
-  A::Read(j, "puffInCurve", puffInCurve, "Puffer");
-  A::Read(j, "puffOutCurve", puffOutCurve, "Puffer");
+  ReadPufferValues(j, *this, "Puffer");
 }
 
 void Puffer::PuffFull(float delay, int loop) {

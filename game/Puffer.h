@@ -5,6 +5,7 @@
 //
 // Designer values: a JSON object with the fields below ("puffInCurve" in the curve form of
 // AnimationCurve.h); absent members keep their defaults.
+#include <string>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
@@ -12,6 +13,10 @@
 #include "engine/AnimationCurve.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Routine.h"
+
+namespace QV::UIKit {
+class UIKitPuffer;
+}
 
 class Puffer : public Engine::Component {
  public:
@@ -49,3 +54,9 @@ class Puffer : public Engine::Component {
   bool _executePuffOut = false;
   Engine::RoutineHandle _puffRoutine;
 };
+
+// The eight designer values above, read into a puffer of either kind (this one or the UI kit's,
+// which share the fields); absent members keep theirs, unusable ones are logged under `what`.
+// Defined for Puffer and QV::UIKit::UIKitPuffer.
+template <class AnyPuffer>
+void ReadPufferValues(const nlohmann::json& j, AnyPuffer& puffer, const std::string& what);

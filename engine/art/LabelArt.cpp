@@ -115,18 +115,47 @@ std::vector<std::string> TextsOf(const nlohmann::json& q) {
   return texts;
 }
 
+// Colour bands by distance from the centre line, as fractions of the half width (sorted
+// outwards), so a bar can show zones that pay differently; past the last band the fill stays.
+Color ZoneAt(const nlohmann::json& zones, float fraction, Color fill) {
+  if (!zones.is_array()) return fill;
+  for (const auto& z : zones)
+    if (z.is_object() && fraction < FloatParam(z, "until", 0)) return ColorParam(z, "color", "#FFFFFF");
+  return fill;
+}
+
+struct PillLook {
+  Color top, bottom, rim;
+  float radius = 0, rimWidth = 0;
+  float inset = 0;           // pixels between the canvas edge and the shape
+  nlohmann::json zones;      // ZoneAt's bands; null for none
+};
+
+// A rounded rectangle over the whole canvas: a vertical gradient inside a rim.
+void PaintPill(Canvas& c, const PillLook& look) {
+  const float w = float(c.width()), h = float(c.height()), hw = w / 2, hh = h / 2;
+  const bool zoned = look.zones.is_array();
+  c.Paint([&](float x, float y) { return RoundedRectDistance(x, y, hw, hh, hw - look.inset, hh - look.inset, look.radius); },
+          [&](float x, float y, float d) {
+            if (-d < look.rimWidth) return look.rim;
+            const Color fill = Mix(look.top, look.bottom, y / h);
+            const Color zone = ZoneAt(look.zones, std::fabs(x - hw) / hw, fill);
+            // The zones keep the fill's shading, so the bar still reads as one rounded piece.
+            return zoned ? Mix(zone, Lighten(zone, -0.25f), y / h) : zone;
+          });
+}
+
 // A label on a rounded plate ("badge": top, bottom, rim, rimWidth, padX, padY in pixels), one
 // picture, so that whatever shows or hides the label shows or hides its plate with it.
 Canvas OnBadge(const Canvas& label, const nlohmann::json& q) {
   const int padX = std::clamp(IntParam(q, "padX", 8), 0, 256), padY = std::clamp(IntParam(q, "padY", 0), 0, 256);
   const int w = label.width() + 2 * padX, h = label.height() + 2 * padY;
-  const float hw = float(w) / 2, hh = float(h) / 2, inset = 3;
-  const float r = FloatParam(q, "radius", hh - inset), rimWidth = FloatParam(q, "rimWidth", 4);
-  const Color top = ColorParam(q, "top", "#E0187C"), bottom = ColorParam(q, "bottom", "#9B1060");
-  const Color rim = ColorParam(q, "rim", "#FFD34A");
+  PillLook look{ColorParam(q, "top", "#E0187C"), ColorParam(q, "bottom", "#9B1060"), ColorParam(q, "rim", "#FFD34A")};
+  look.inset = 3;
+  look.radius = FloatParam(q, "radius", float(h) / 2 - look.inset);
+  look.rimWidth = FloatParam(q, "rimWidth", 4);
   Canvas c(w, h);
-  c.Paint([&](float x, float y) { return RoundedRectDistance(x, y, hw, hh, hw - inset, hh - inset, r); },
-          [&](float, float y, float d) { return -d < rimWidth ? rim : Mix(top, bottom, y / float(h)); });
+  PaintPill(c, look);
   for (int y = 0; y < label.height(); ++y)
     for (int x = 0; x < label.width(); ++x) c.Over(x + padX, y + padY, label.At(x, y));
   return c;
@@ -158,35 +187,18 @@ void GenerateFamily(const nlohmann::json& q, const std::string& fontPath, Genera
   TTF_CloseFont(font);
 }
 
-// Colour bands by distance from the centre line, as fractions of the half width (sorted
-// outwards), so a bar can show zones that pay differently; past the last band the fill stays.
-Color ZoneAt(const nlohmann::json& zones, float fraction, Color fill) {
-  if (!zones.is_array()) return fill;
-  for (const auto& z : zones)
-    if (z.is_object() && fraction < FloatParam(z, "until", 0)) return ColorParam(z, "color", "#FFFFFF");
-  return fill;
-}
-
 // The rounded strip behind a banner's window, drawn sliced; a "pivot" of [0, 0.5] makes a bar
 // that grows from its left end.
 void GeneratePill(const nlohmann::json& q, GeneratedAssets& out) {
   const std::string name = q.value("name", std::string("label_pill"));
   const int w = std::clamp(IntParam(q, "width", 192), 8, 2048), h = std::clamp(IntParam(q, "height", 64), 8, 1024);
-  const float r = FloatParam(q, "radius", float(h) / 2), rimWidth = FloatParam(q, "rimWidth", 3);
-  const Color top = ColorParam(q, "top", "#2A3560"), bottom = ColorParam(q, "bottom", "#1A2243");
-  const Color rim = ColorParam(q, "rim", "#5A6BB0");
+  PillLook look{ColorParam(q, "top", "#2A3560"), ColorParam(q, "bottom", "#1A2243"), ColorParam(q, "rim", "#5A6BB0")};
+  look.radius = FloatParam(q, "radius", float(h) / 2);
+  look.rimWidth = FloatParam(q, "rimWidth", 3);
+  look.zones = q.value("zones", nlohmann::json());
   Canvas c(w, h);
-  const float hw = float(w) / 2, hh = float(h) / 2;
-  const nlohmann::json zones = q.value("zones", nlohmann::json());
-  c.Paint([&](float x, float y) { return RoundedRectDistance(x, y, hw, hh, hw, hh, r); },
-          [&](float x, float y, float d) {
-            if (-d < rimWidth) return rim;
-            const Color fill = Mix(top, bottom, y / float(h));
-            const Color zone = ZoneAt(zones, std::fabs(x - hw) / hw, fill);
-            // The zones keep the fill's shading, so the bar still reads as one rounded piece.
-            return zones.is_array() ? Mix(zone, Lighten(zone, -0.25f), y / float(h)) : zone;
-          });
-  const float border = std::min(r + rimWidth, hw - 1);
+  PaintPill(c, look);
+  const float border = std::min(look.radius + look.rimWidth, float(w) / 2 - 1);
   const Vector2 pivot = Vector2Param(q, "pivot", Vector2(0.5f, 0.5f));
   out.AddSprite(name, std::make_unique<Sprite>(name, c.ToTexture(), FloatParam(q, "pixelsPerUnit", 64), pivot,
                                                SpriteBorder{border, border, border, border}));

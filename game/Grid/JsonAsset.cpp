@@ -43,6 +43,13 @@ nlohmann::json Parse(const std::string& text, const std::string& source, const s
   return j;
 }
 
+const nlohmann::json& Member(const nlohmann::json& j, const char* key) {
+  static const nlohmann::json kNone;
+  if (!j.is_object()) return kNone;
+  auto it = j.find(key);
+  return it == j.end() ? kNone : *it;
+}
+
 bool Read(const nlohmann::json& j, const char* key, int& out, const std::string& what) {
   if (!j.is_object() || !j.contains(key)) return false;
   if (!j[key].is_number_integer()) return Bad(key, what, j[key]), false;

@@ -17,6 +17,9 @@ nlohmann::json LoadFile(const std::string& path, const std::string& what);
 nlohmann::json LoadAsset(const std::string& relativePath, const std::string& what);
 nlohmann::json Parse(const std::string& text, const std::string& source, const std::string& what);
 
+// A member of a JSON object; null when absent or `j` is no object (nested designer nodes).
+const nlohmann::json& Member(const nlohmann::json& j, const char* key);
+
 bool Read(const nlohmann::json& j, const char* key, int& out, const std::string& what);
 bool Read(const nlohmann::json& j, const char* key, float& out, const std::string& what);
 bool Read(const nlohmann::json& j, const char* key, bool& out, const std::string& what);

@@ -58,6 +58,8 @@ class AdScreen final : public Engine::Component {
   std::optional<Engine::Vector2> ClickTargetWorld() const;
   // The countdown line as shown ("Reward in 12", "Reward earned", ...).
   std::string CountdownText() const;
+  // A rewarded ad whose reward is not earned yet: closing it now forfeits the reward.
+  bool RewardPending() const { return _settings.format == AdFormat::Rewarded && !_rewardEarned; }
 
   // Stops reporting: the owner is about to destroy the screen, or is gone itself.
   void Detach() { _events = {}; }

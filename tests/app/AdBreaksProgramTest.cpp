@@ -19,22 +19,7 @@ using nlohmann::json;
 
 constexpr const char* kTapjoy = "BLOCKPUZZLE_ATTRIBUTION=non-organic:media_source=tapjoy_int";
 
-class AdBreaksProgram : public AppTest::GameLoopTest {
- protected:
-  // The analytics seq of the n-th "cGameWon" (0 when there were fewer).
-  uint64_t NthGameWon(int n) {
-    int won = 0;
-    for (const json& e : AppTest::EventsAfter(Scratch(), Data(), 0))
-      if (e["name"] == "cGameWon" && ++won == n) return e["seq"];
-    return 0;
-  }
-  std::vector<json> Named(const std::string& name) {
-    std::vector<json> found;
-    for (const json& e : AppTest::EventsAfter(Scratch(), Data(), 0))
-      if (e["name"] == name) found.push_back(e);
-    return found;
-  }
-};
+class AdBreaksProgram : public AppTest::GameLoopTest {};
 
 struct GateCase {
   const char* name;
@@ -110,6 +95,9 @@ TEST_F(AdBreaksProgram, ScoreBreaksComeOnlyAfterTheFifthFinishedGameAndEachAfter
   // No timed breaks (",at00,": 9999 s).
   const AppTest::ProgramRun out = Autoplay(",gs01,cc30,at00,", 8);
   EXPECT_EQ(out.out.find("stopped early"), std::string::npos) << out.out;
+  // The bot waits out each break: no break's ad comes up in the middle of a drag.
+  EXPECT_NE(out.out.find(", 0 failed drags"), std::string::npos) << out.out;
+  EXPECT_NE(out.out.find(", 0 drags interrupted by an ad"), std::string::npos) << out.out;
   const uint64_t fifth = NthGameWon(5);
   ASSERT_GT(fifth, 0u) << out.out;
   const std::vector<json> breaks = Named("cScoreAdBreak");

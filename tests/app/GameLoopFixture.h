@@ -9,6 +9,7 @@
 // room left for longer shapes along the cleared lines (a ranked continue tray differs from
 // single cells there).
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -115,18 +116,30 @@ class GameLoopTest : public ::testing::Test {
       if (line.rfind("{\"board\"", 0) == 0) states.push_back(nlohmann::json::parse(line, nullptr, false));
     return states;
   }
-  // An --autoplay run of `games` games; its output.
+  // An --autoplay run of `games` games; its output (its exit status `status` asserted).
   ProgramRun Autoplay(const std::string& tags, int games, const std::string& ads = kQuickAds,
-                      const std::vector<std::string>& env = {}) {
+                      const std::vector<std::string>& env = {}, int status = 0) {
     ShareAssetCache();
     ProgramRun r = AppTest::Run(Scratch(), {"--data-dir", Data(), "--seed", "7", "--tags", tags, "--ads", dir.write("ads.json", ads),
                                    "--autoplay", "--games", std::to_string(games)},
                        env);
-    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.status, status) << r.err;
     ShareAssetCache();
     return r;
   }
 
+  // The analytics events named `name`, in order.
+  std::vector<nlohmann::json> Named(const std::string& name) {
+    std::vector<nlohmann::json> found;
+    for (const nlohmann::json& e : EventsAfter(Scratch(), Data(), 0))
+      if (e["name"] == name) found.push_back(e);
+    return found;
+  }
+  // The record number of the n-th "cGameWon" (counted from 1); 0 when there were fewer.
+  uint64_t NthGameWon(int n) {
+    const std::vector<nlohmann::json> won = Named("cGameWon");
+    return n >= 1 && static_cast<size_t>(n) <= won.size() ? won[static_cast<size_t>(n) - 1]["seq"].get<uint64_t>() : 0;
+  }
   // Names of the events `service` received, in order.
   std::vector<std::string> Names(const std::string& service = "analytics") {
     std::vector<std::string> names;

@@ -69,10 +69,7 @@ TEST_F(GameLoopProgram, TheBotPlaysEightGamesWithAdsAndTheGateOpensAfterTheFifth
   EXPECT_EQ(Count(names, "cGameWon"), 8);
   EXPECT_EQ(Count(names, "cGameEnded"), 8);
   // Every end-of-game interstitial comes after the fifth finished game.
-  uint64_t fifthWon = 0;
-  int won = 0;
-  for (const json& r : AppTest::EventsAfter(Scratch(), Data(), 0))
-    if (r["name"] == "cGameWon" && ++won == 5) fifthWon = r["seq"];
+  const uint64_t fifthWon = NthGameWon(5);
   ASSERT_GT(fifthWon, 0u);
   int gameWonShows = 0;
   for (const json& r : AppTest::EventsAfter(Scratch(), Data(), 0, "ads", "show")) {
@@ -102,6 +99,20 @@ TEST_F(GameLoopProgram, TheBotTakesOneContinueAGameOrSeveralUnderTheTagsThatAllo
     EXPECT_EQ(Count(names, "cGameEnded"), 1) << c.tags;
     EXPECT_EQ(Count(names, "cGameEndedDidContinue"), 1) << c.tags;
   }
+}
+
+TEST_F(GameLoopProgram, ABotStuckAtAnAdThatNeverClosesReportsTheEndedGameAndExitsWithStatus3) {
+  // The end-of-game interstitial's close works only after an hour: past the bot's bounded wait.
+  json ads = json::parse(AppTest::kQuickAds);
+  ads["units"][AppTest::kGameWonUnit] = {{"closeableAfterSeconds", 3600}};
+  ImportEndingBoard();
+  ImportGamesWon(5);
+  const AppTest::ProgramRun out = Autoplay(Tags("cc00"), 2, ads.dump(), {}, 3);
+  EXPECT_NE(out.out.find("game 1: score " + std::to_string(AppTest::kEndingScore) + ","), std::string::npos)
+      << "the game that ended is reported:\n" << out.out;
+  EXPECT_NE(out.out.find("autoplay: 1 games"), std::string::npos) << out.out;
+  EXPECT_NE(out.out.find("autoplay: stopped early: an ad screen would not close"), std::string::npos) << out.out;
+  EXPECT_NE(out.err.find("blockpuzzle: autoplay stopped early: an ad screen would not close"), std::string::npos) << out.err;
 }
 
 TEST(GameLoopScriptTest, WaitTapAndDumpParseAndBadFormsAreNamed) {

@@ -28,12 +28,6 @@ class LevelsProgram : public AppTest::GameLoopTest {
     Import({{"ProgLevel", entry(level)}, {"ProgExP", entry(exp)}, {"LMFirstMovePlayed", entry(1)},
             {"isDevModeEnabled", entry(devMode ? 1 : 0)}});
   }
-  std::vector<json> Named(const std::string& name) {
-    std::vector<json> found;
-    for (const json& e : AppTest::EventsAfter(Scratch(), Data(), 0))
-      if (e["name"] == name) found.push_back(e);
-    return found;
-  }
   static json Param(const json& event, const std::string& name) {
     for (const json& p : event["params"])
       if (p["name"] == name) return p["value"];
