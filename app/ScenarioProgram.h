@@ -14,7 +14,7 @@ namespace App {
 bool WantsScenario(const Options& options);
 bool WantsPrefsTool(const Options& options);
 // Exit statuses: 0; 1 for a failed screenshot or a change that could not be saved; 2 for a bad
-// script, command or import file.
+// script, command or import file; 3 when --autoplay stopped before playing its games.
 // The --script file (none: no commands); 2 with the message on stderr when it is bad. Called
 // before the data folder is opened, so a bad script changes nothing.
 int LoadScript(const Options& options, ScenarioScript& script);
