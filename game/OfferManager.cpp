@@ -79,12 +79,16 @@ Engine::Routine OfferManager::AdRoutine() {
     if (settingsOpen && settingsOpen()) continue;
     _adTimer += Engine::Time::deltaTime();
     if (!BreakDue()) continue;
+    if (!blockPieceManager) {
+      // No move can be seen, and a break that does not wait for one could land mid-drag.
+      if (!_warnedNoPieces) Engine::Log::Warning("[OfferManager] - no piece manager: ad breaks are skipped");
+      _warnedNoPieces = true;
+      continue;
+    }
     co_await WaitForMove();
-    // A game that ended before the move takes its pending break with it: the new game
-    // starts counting afresh.
-    if (!_moveMade) continue;
     const bool byPoints = _adTimer < AdInterval && _pointCountSinceAd >= PointCountInterval;
     ResetCounters();
+    // A game that ended before the move takes its pending break with it.
     if (GameIsOver() || !GateOpen()) continue;
     ZUB::Helpers::ZUBAnalytics::Shared().SendEvent(byPoints ? "cScoreAdBreak" : "cTimedAdBreak");
     co_await AdBreak();
@@ -93,25 +97,11 @@ Engine::Routine OfferManager::AdRoutine() {
 
 Engine::Routine OfferManager::WaitForMove() {
   FlagScope pending(_breakPending);
-  _moveMade = false;
-  if (!blockPieceManager) {
-    // No piece manager, no move to see: the break waits until one is wired.
-    Engine::Log::Warning("[OfferManager] - no piece manager: the ad break waits for one");
-    Engine::WaitUntil wired([this] { return blockPieceManager != nullptr || GameIsOver(); });
-    co_await std::move(wired);
-  }
   BlockPieceManager* pieces = blockPieceManager;
-  if (pieces) {
-    Engine::WaitUntil pickedUp([pieces] { return pieces->InSelection() || GameIsOver(); });
-    co_await std::move(pickedUp);
-    Engine::WaitUntil released([pieces] { return !pieces->InSelection() || GameIsOver(); });
-    co_await std::move(released);
-  }
-  if (GameIsOver()) {
-    ResetCounters();
-    co_return;
-  }
-  _moveMade = true;
+  Engine::WaitUntil pickedUp([pieces] { return pieces->InSelection() || GameIsOver(); });
+  co_await std::move(pickedUp);
+  Engine::WaitUntil released([pieces] { return !pieces->InSelection() || GameIsOver(); });
+  co_await std::move(released);
 }
 
 Engine::Routine OfferManager::AdBreak() {

@@ -3,7 +3,8 @@
 // the interval between timed breaks (",at00," .. ",at05,", the last match wins). In offer
 // mode a routine counts play time and points; when a break is due it waits for the player's
 // next move, then (ad gate open, game not over) sends "cTimedAdBreak" or "cScoreAdBreak",
-// shows the notice, the cycle interstitial, and hides the notice.
+// shows the notice, the cycle interstitial, and hides the notice. Without a piece manager
+// there is no move to wait for: due breaks are skipped (logged once).
 // Depends on: the analytics record, the app profile (ad gate), the ad helper, Specials, the
 // game-over component, the piece manager (its held piece), UIKitPuffer.
 #include <functional>
@@ -54,8 +55,7 @@ class OfferManager : public Engine::Component {
 
  private:
   Engine::Routine AdRoutine();
-  // Until the player picks up a piece and lets go of it; _moveMade is false when the game
-  // ended first.
+  // Until the player picks up a piece and lets go of it, or the game ends.
   Engine::Routine WaitForMove();
   Engine::Routine AdBreak();
   void ResetCounters();
@@ -66,7 +66,7 @@ class OfferManager : public Engine::Component {
   int _pointCountSinceAd = 0;
   bool _breakPending = false;
   bool _inBreak = false;
-  bool _moveMade = false;
+  bool _warnedNoPieces = false;
   bool _focusLostInBreak = false;
   Engine::RoutineHandle _adRoutine;
 };

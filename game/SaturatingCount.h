@@ -3,8 +3,8 @@
 // top of the int range instead of wrapping negative.
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 
-inline int SaturatingAdd(int a, int b) {
-  const long long sum = static_cast<long long>(a) + b;
-  return static_cast<int>(std::clamp<long long>(sum, INT_MIN, INT_MAX));
-}
+inline int ClampToInt(int64_t value) { return static_cast<int>(std::clamp<int64_t>(value, INT_MIN, INT_MAX)); }
+
+inline int SaturatingAdd(int a, int b) { return ClampToInt(int64_t{a} + b); }

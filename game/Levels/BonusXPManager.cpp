@@ -1,6 +1,5 @@
 #include "game/Levels/BonusXPManager.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "engine/platform/Log.h"
@@ -27,9 +26,7 @@ bool IsRewardedUnit(const std::string& adUnitId) {
 
 bool AmongProfileRewardedIds(const std::string& adUnitId) {
   const ZUBUniques* profile = ZUBUniques::Shared();
-  if (!profile) return false;
-  const auto ids = profile->allALRewardedAdIds();
-  return std::find(ids.begin(), ids.end(), std::optional<std::string>(adUnitId)) != ids.end();
+  return profile && profile->IsRewardedAdId(adUnitId);
 }
 }  // namespace
 
@@ -76,7 +73,6 @@ void BonusXPManager::SetActive(bool isActive) {
   // A new activation may ask once again; closing one drops a request not yet shown.
   StopCoroutine(_rewardRoutine);
   if (isActive) {
-    _requested = false;
     _awaitingReward = false;
     _dismissed = false;
   }
@@ -109,8 +105,8 @@ int BonusXPManager::GetCurrentAmount() const {
 }
 
 void BonusXPManager::TryRewarded() {
-  if (!_isActive || _requested) return;
-  _requested = true;
+  // A stopped marker has made this activation's one request.
+  if (!_isActive || _stop) return;
   _stop = true;
   _reward = GetCurrentAmount();
   _rewardRoutine = StartCoroutine(RewardRoutine());

@@ -79,8 +79,7 @@ class BonusXPManager : public Engine::Component {
 
   Engine::RoutineHandle _rewardRoutine;
   uint64_t _rewardToken = 0, _dismissedToken = 0, _failedToken = 0;
-  // This activation's one request: made (tap taken), ad asked to show, and its close.
-  bool _requested = false;
+  // This activation's request (made once the marker stops): ad asked to show, and its close.
   bool _awaitingReward = false;
   bool _dismissed = false;
   double _dismissedAt = 0;

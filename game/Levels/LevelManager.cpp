@@ -3,7 +3,6 @@
 #include "game/Levels/LevelManager.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstdint>
 #include <string>
 
@@ -23,26 +22,22 @@ using OfferType = OfferManagerAlgorithm::OfferType;
 
 constexpr int kDevModeFactor = 20;
 
-// Tools and board tests run without a save store: the levels then live in memory.
-bool StoreReady() { return ZUBSave::Bridge != nullptr; }
-
 void Warn(const std::string& message) { Engine::Log::Warning("[LevelManager] - " + message); }
 
-int ClampToInt(int64_t value) { return static_cast<int>(std::clamp<int64_t>(value, INT_MIN, INT_MAX)); }
-
-// The experience level `level` needs under `type`; `algorithmTarget` is the revenue-driven
+// The experience level `level` needs under `type`; `storedTarget` is the revenue-driven
 // target of LC02..LC04.
-int TargetFor(int level, OfferType type, int algorithmTarget) {
+int TargetFor(int level, OfferType type, int storedTarget) {
   const int64_t l = level;
+  int64_t target = 0;
   switch (type) {
-    case OfferType::LC00: return ClampToInt(std::max<int64_t>(l * LevelManager::LevelMultiple, 10000));
-    case OfferType::LC01:
-      return ClampToInt(std::max<int64_t>(std::min<int64_t>(l, 5) * 10000 + std::max<int64_t>(l - 5, 0) * 1000, 10000));
-    case OfferType::LC04: return std::max(algorithmTarget, 3500);
+    case OfferType::LC00: target = l * LevelManager::LevelMultiple; break;
+    case OfferType::LC01: target = std::min<int64_t>(l, 5) * 10000 + std::max<int64_t>(l - 5, 0) * 1000; break;
+    case OfferType::LC04: target = std::max(storedTarget, 3500); break;
     case OfferType::LC02:
-    case OfferType::LC03: return std::max(algorithmTarget, 5000);
+    case OfferType::LC03: target = std::max(storedTarget, 5000); break;
   }
-  return 10000;
+  // A target <= 0 would level up on every gain: the plain curve's first target stands in.
+  return ClampToInt(target > 0 ? target : 10000);
 }
 
 // A stored value below `lowest` cannot come from play: the default replaces it.
@@ -70,36 +65,31 @@ int LevelManager::ExP() {
 
 int LevelManager::ExPToNextLevel() {
   RefreshWithoutManager();
-  return _progress.target;
+  return CurrentTarget();
 }
 
 void LevelManager::ResetForTests() { _progress = Progress{}; }
 
 void LevelManager::LoadProgress() {
-  _progress.level = StoreReady() ? LoadAtLeast(LevelKey, 1, 1) : 1;
-  _progress.exP = StoreReady() ? LoadAtLeast(ExPKey, 0, 0) : 0;
-  _progress.loaded = true;
+  _progress.level = LoadAtLeast(LevelKey, 1, 1);
+  _progress.exP = LoadAtLeast(ExPKey, 0, 0);
 }
 
-// Without a level manager another scene may have moved the stored values, so they are read
-// again; without a store the values in memory are all there is.
+// Without a level manager another scene may have moved the stored values: they are read again.
 void LevelManager::RefreshWithoutManager() {
-  if (_main) return;
-  if (StoreReady() || !_progress.loaded) LoadProgress();
-  _progress.target = StandaloneTarget(_progress.level, GetOfferType());
+  if (!_main) LoadProgress();
+}
+
+int LevelManager::CurrentTarget() {
+  if (_main) return _progress.target;
+  const OfferType type = GetOfferType();
+  const bool revenueDriven = type != OfferType::LC00 && type != OfferType::LC01;
+  return TargetFor(_progress.level, type, revenueDriven ? OfferManagerAlgorithm::StoredTarget(type) : 0);
 }
 
 void LevelManager::SaveProgress() {
-  if (!StoreReady()) return;
   ZUBSave::SaveInt(LevelKey, _progress.level);
   ZUBSave::SaveInt(ExPKey, _progress.exP);
-}
-
-int LevelManager::StandaloneTarget(int level, OfferType type) {
-  if (type == OfferType::LC00 || type == OfferType::LC01) return TargetFor(level, type, 0);
-  OfferManagerAlgorithm algorithm;
-  algorithm.Initialize(type);
-  return TargetFor(level, type, algorithm.TargetExPValue);
 }
 
 OfferManagerAlgorithm::OfferType LevelManager::GetOfferType() {
@@ -125,38 +115,29 @@ void LevelManager::AddExP(int amount) {
     return;
   }
   RefreshWithoutManager();
-  if (StoreReady() && ZUBSave::LoadBool("isDevModeEnabled", false))
-    amount = ClampToInt(int64_t{amount} * kDevModeFactor);
+  if (ZUBSave::LoadBool("isDevModeEnabled", false)) amount = ClampToInt(int64_t{amount} * kDevModeFactor);
   if (_main && !_main->FirstMovePlayed()) _main->OnFirstMove();
 
   _progress.exP = SaturatingAdd(_progress.exP, amount);
-  if (_progress.target <= 0) {
-    // No target could be computed: levelling up on every gain would be worse than none.
-    if (!_progress.warnedNoTarget) Warn("no experience target (" + std::to_string(_progress.target) + "); no level-up");
-    _progress.warnedNoTarget = true;
-  } else if (_progress.exP >= _progress.target) {
+  const int target = CurrentTarget();
+  if (_progress.exP >= target) {
     // One level per gain: a remainder above the new target waits for the next one.
     _progress.level = SaturatingAdd(_progress.level, 1);
-    _progress.exP -= _progress.target;
+    _progress.exP -= target;
     if (_main) {
       _main->LevelUp();
       _main->_offerManagerAlgorithm->OnLevelUp(_progress.level, GetOfferType());
       _progress.target = _main->GetExPToNextLevel();
-    } else {
-      _progress.target = StandaloneTarget(_progress.level, GetOfferType());
     }
   }
   SaveProgress();
   if (_main) _main->UpdateExPBar();
 }
 
-bool LevelManager::FirstMovePlayed() const {
-  return _firstMovePlayed ? _firstMovePlayed->Value() : _firstMovePlayedInMemory;
-}
+bool LevelManager::FirstMovePlayed() const { return _firstMovePlayed->Value(); }
 
 void LevelManager::OnFirstMove() {
-  if (_firstMovePlayed) _firstMovePlayed->SetValue(true);
-  _firstMovePlayedInMemory = true;
+  _firstMovePlayed->SetValue(true);
   if (ZUBUniques* profile = ZUBUniques::Shared()) profile->SetZUBTestTag();
   _offerManagerAlgorithm->Initialize(GetOfferType());
   _progress.target = GetExPToNextLevel();

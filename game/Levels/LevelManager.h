@@ -92,19 +92,18 @@ class LevelManager : public Engine::Component {
   void SetBarWidth(float width);
 
   // The statics. Without a level manager the save store is their truth and they are read
-  // again before every use; with one, they are loaded once when it is created.
+  // again before every use; with one, they are loaded once when it is created, and the
+  // target is kept (without one it is computed where it is asked for).
   struct Progress {
     int level = 1;
     int exP = 0;
     int target = 0;
-    bool loaded = false;
-    bool warnedNoTarget = false;
   };
   static void LoadProgress();
   static void RefreshWithoutManager();
   static void SaveProgress();
-  // The target of `level` under `type` when no level manager (and so no algorithm) exists.
-  static int StandaloneTarget(int level, OfferManagerAlgorithm::OfferType type);
+  // The current level's target: the kept one, or without a level manager the stored one.
+  static int CurrentTarget();
   bool FirstMovePlayed() const;
   void ShowLevel();
   int RemainingExP() const;
@@ -112,7 +111,6 @@ class LevelManager : public Engine::Component {
 
   static Progress _progress;  // defined in LevelManager.cpp
   static inline LevelManager* _main = nullptr;
-  bool _firstMovePlayedInMemory = false;  // stands in for the stored flag while there is no save store
   int _prevExPLeft = 0;
   std::unique_ptr<OfferManagerAlgorithm> _offerManagerAlgorithm;
   std::unique_ptr<ZUB::Saving::PersistentBool> _firstMovePlayed;

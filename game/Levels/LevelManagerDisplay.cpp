@@ -45,8 +45,7 @@ void LevelManager::ApplyDesignerValues(const nlohmann::json& j) {
 
 void LevelManager::Awake() {
   _main = this;
-  if (ZUB::Saving::ZUBSave::Bridge)
-    _firstMovePlayed = std::make_unique<ZUB::Saving::PersistentBool>(kFirstMovePlayedKey, false);
+  _firstMovePlayed = std::make_unique<ZUB::Saving::PersistentBool>(kFirstMovePlayedKey, false);
   _offerManagerAlgorithm = std::make_unique<OfferManagerAlgorithm>();
   _offerManagerAlgorithm->Initialize(GetOfferType());
   // Whatever a gain without a level manager left in memory, the store is the truth now.

@@ -1,7 +1,5 @@
 #include "game/Levels/OfferManagerAlgorithm.h"
 
-#include <algorithm>
-#include <climits>
 #include <cstdint>
 #include <cstdio>
 
@@ -23,9 +21,6 @@ using ZUB::Saving::ZUBSave;
 
 constexpr const char* kLC04LevelRevSetKey = "LC04LevelRevSet";
 
-// Tools and board tests run without a save store: the algorithm then lives in memory.
-bool StoreReady() { return ZUBSave::Bridge != nullptr; }
-
 void Warn(const std::string& message) { Engine::Log::Warning("[OfferManagerAlgorithm] - " + message); }
 
 int DefaultTarget(OfferManagerAlgorithm::OfferType type) {
@@ -36,8 +31,6 @@ int DefaultTarget(OfferManagerAlgorithm::OfferType type) {
     default: return 5000;
   }
 }
-
-int ClampToInt(int64_t value) { return static_cast<int>(std::clamp<int64_t>(value, INT_MIN, INT_MAX)); }
 
 // A float taken into a decimal keeps 7 significant digits, as the platform's conversion does;
 // the exact binary value would move ratios that sit on a bucket's edge.
@@ -86,12 +79,15 @@ int LC04Target(int level, double firstLevelRevenue) {
 OfferManagerAlgorithm::OfferManagerAlgorithm() = default;
 OfferManagerAlgorithm::~OfferManagerAlgorithm() = default;
 
+int OfferManagerAlgorithm::StoredTarget(OfferType type) { return ZUBSave::LoadInt(TargetExPValueKey, DefaultTarget(type)); }
+
 void OfferManagerAlgorithm::Initialize(OfferType type) {
-  const int fallback = DefaultTarget(type);
-  TargetExPValue = StoreReady() ? ZUBSave::LoadInt(TargetExPValueKey, fallback) : fallback;
-  _levelTrackData = StoreReady() ? ZUBSave::LoadJsonObject(LevelTrackDataKey, LevelTrackData{}) : LevelTrackData{};
-  _lc04FirstLevelRev = StoreReady() ? ZUBSave::LoadDouble(LC04FirstLevelRevKey, 0.0) : 0.0;
-  if (StoreReady()) _lc04LevelRevSet = std::make_unique<ZUB::Saving::PersistentBool>(kLC04LevelRevSetKey, false);
+  TargetExPValue = StoredTarget(type);
+  _levelTrackData = ZUBSave::LoadJsonObject(LevelTrackDataKey, LevelTrackData{});
+  _attributedRevenue = 0;
+  for (const LevelData& level : _levelTrackData.levelData) _attributedRevenue += level.levelRevenue;
+  _lc04FirstLevelRev = ZUBSave::LoadDouble(LC04FirstLevelRevKey, 0.0);
+  _lc04LevelRevSet = std::make_unique<ZUB::Saving::PersistentBool>(kLC04LevelRevSetKey, false);
 
   _lc02Level1PointAdditions = {{Decimal("-0.0001"), 50000}, {Decimal("0.01"), 40000}, {Decimal("0.02"), 30000},
                                {Decimal("0.03"), 20000},    {Decimal("0.04"), 15000}, {Decimal("0.05"), 10000},
@@ -101,16 +97,17 @@ void OfferManagerAlgorithm::Initialize(OfferType type) {
                                    {Decimal("0.50"), 2500}};
 }
 
+// A stored record without its list loads as an empty one (a missing member keeps the default),
+// so "no list" cannot be told from "no level yet" and both give the whole lifetime revenue.
 ZUB::Decimal OfferManagerAlgorithm::GetCurrentLevelRevenue() const {
-  Decimal attributed = 0;
-  for (const LevelData& level : _levelTrackData.levelData) attributed += level.levelRevenue;
-  return ZUB::Helpers::ZUBAdalytics::Shared().Data.cLTImpLevRev - attributed;
+  return ZUB::Helpers::ZUBAdalytics::Shared().Data.cLTImpLevRev - _attributedRevenue;
 }
 
 void OfferManagerAlgorithm::OnLevelUp(int newLevelNo, OfferType type) {
   const Decimal newLevelRevenue = GetCurrentLevelRevenue();
   _levelTrackData.levelData.push_back(LevelData{newLevelNo, newLevelRevenue});
-  if (StoreReady()) ZUBSave::SaveJsonObject(LevelTrackDataKey, _levelTrackData);
+  _attributedRevenue += newLevelRevenue;
+  ZUBSave::SaveJsonObject(LevelTrackDataKey, _levelTrackData);
   switch (type) {
     case OfferType::LC04: OnLevelUpLC04(newLevelNo, newLevelRevenue); break;
     case OfferType::LC03: OnLevelUpLC03(newLevelNo, newLevelRevenue); break;
@@ -127,7 +124,7 @@ void OfferManagerAlgorithm::OnLevelUpLC02(int levelNo, ZUB::Decimal newLevelReve
         (!chosen || entry.MaxRevenueOnPreviousLevel > chosen->MaxRevenueOnPreviousLevel))
       chosen = &entry;
   TargetExPValue = SaturatingAdd(TargetExPValue, chosen ? chosen->PointAddValue : 50000);
-  if (StoreReady()) ZUBSave::SaveInt(TargetExPValueKey, TargetExPValue);
+  ZUBSave::SaveInt(TargetExPValueKey, TargetExPValue);
   if (!chosen) {
     const std::string message = "No point addition found for level revenue: " + ZUB::DecimalToText(newLevelRevenue);
     Warn(message);
@@ -137,27 +134,18 @@ void OfferManagerAlgorithm::OnLevelUpLC02(int levelNo, ZUB::Decimal newLevelReve
 
 void OfferManagerAlgorithm::OnLevelUpLC03(int levelNo, ZUB::Decimal newLevelRevenue) {
   TargetExPValue = SaturatingAdd(TargetExPValue, LC03Addition(levelNo, newLevelRevenue, TargetExPValue));
-  if (StoreReady()) ZUBSave::SaveInt(TargetExPValueKey, TargetExPValue);
+  ZUBSave::SaveInt(TargetExPValueKey, TargetExPValue);
 }
 
 void OfferManagerAlgorithm::OnLevelUpLC04(int levelNo, ZUB::Decimal newLevelRevenue) {
   // The first level's revenue is fixed for good, so it is read back from storage each time.
-  bool revenueSet = false;
-  if (StoreReady()) {
-    _lc04LevelRevSet = std::make_unique<ZUB::Saving::PersistentBool>(kLC04LevelRevSetKey, false);
-    _lc04FirstLevelRev = ZUBSave::LoadDouble(LC04FirstLevelRevKey, 0.0);
-    revenueSet = _lc04LevelRevSet->Value();
-  } else {
-    revenueSet = _lc04RevenueSetInMemory;
-  }
-  if (!revenueSet) {
+  _lc04LevelRevSet = std::make_unique<ZUB::Saving::PersistentBool>(kLC04LevelRevSetKey, false);
+  _lc04FirstLevelRev = ZUBSave::LoadDouble(LC04FirstLevelRevKey, 0.0);
+  if (!_lc04LevelRevSet->Value()) {
     _lc04FirstLevelRev = newLevelRevenue.convert_to<double>();
-    if (StoreReady()) {
-      _lc04LevelRevSet->SetValue(true);
-      ZUBSave::SaveDouble(LC04FirstLevelRevKey, _lc04FirstLevelRev);
-    }
-    _lc04RevenueSetInMemory = true;
+    _lc04LevelRevSet->SetValue(true);
+    ZUBSave::SaveDouble(LC04FirstLevelRevKey, _lc04FirstLevelRev);
   }
   TargetExPValue = LC04Target(levelNo, _lc04FirstLevelRev);
-  if (StoreReady()) ZUBSave::SaveInt(TargetExPValueKey, TargetExPValue);
+  ZUBSave::SaveInt(TargetExPValueKey, TargetExPValue);
 }

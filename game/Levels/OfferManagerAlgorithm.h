@@ -41,6 +41,9 @@ class OfferManagerAlgorithm {
   OfferManagerAlgorithm();
   ~OfferManagerAlgorithm();
 
+  // The stored target, or `type`'s default when none is stored.
+  static int StoredTarget(OfferType type);
+
   void Initialize(OfferType type);
   ZUB::Decimal GetCurrentLevelRevenue() const;
   void OnLevelUp(int newLevelNo, OfferType type);
@@ -53,8 +56,8 @@ class OfferManagerAlgorithm {
  private:
   std::unique_ptr<ZUB::Saving::PersistentBool> _lc04LevelRevSet;
   double _lc04FirstLevelRev = 0;
-  bool _lc04RevenueSetInMemory = false;  // stands in for the stored flag while there is no save store
   LevelTrackData _levelTrackData;
+  ZUB::Decimal _attributedRevenue = 0;  // the sum of the record's revenues, kept as it grows
   std::vector<LC2PointAddition> _lc02Level1PointAdditions;
   std::vector<LC2PointAddition> _lc02OtherLevelPointAdditions;
 };

@@ -131,6 +131,8 @@ class ZUBUniques : public ZUB::Helpers::ZUBUniquesBridge {
   // On-resume, new-game, game-won, cycle.
   std::vector<AdUnitId> allALInterstitialAdIds() const override;
   std::vector<AdUnitId> allALRewardedAdIds() const override;
+  // `adUnitId` is one of allALRewardedAdIds (the rewarded flows' check on an ad's callbacks).
+  bool IsRewardedAdId(const std::string& adUnitId) const;
   // Banner, new-game and game-won units to their header-bidding slots. A unit that is absent
   // or already listed is left out (logged).
   AdUnitDictionary apsIdFromALId() const override;

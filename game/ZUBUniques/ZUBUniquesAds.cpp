@@ -82,6 +82,11 @@ std::vector<AdUnitId> ZUBUniques::allALInterstitialAdIds() const {
 
 std::vector<AdUnitId> ZUBUniques::allALRewardedAdIds() const { return {Get("APPLOVIN_REWARDED_CNTU")}; }
 
+bool ZUBUniques::IsRewardedAdId(const std::string& adUnitId) const {
+  const std::vector<AdUnitId> units = allALRewardedAdIds();
+  return std::find(units.begin(), units.end(), AdUnitId(adUnitId)) != units.end();
+}
+
 AdUnitDictionary ZUBUniques::apsIdFromALId() const {
   // The app-open, cycle and rewarded units get no header-bidding slot.
   const std::array<std::pair<const char*, const char*>, 3> pairs{{{"APPLOVIN_BANNER", "APS_APPLOVIN_BANNER"},

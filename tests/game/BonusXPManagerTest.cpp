@@ -303,10 +303,12 @@ TEST_F(BonusXPTest, ItsEndUnsubscribesFromTheAdHelper) {
   Build();
   const size_t rewards = helper->delFullRewardEarned.SubscriberCount();
   const size_t dismissed = helper->delFullDismissed.SubscriberCount();
+  const size_t failed = helper->delFullFailedToShow.SubscriberCount();
   scene->Destroy(bonus->gameObject());
   Frame();
   EXPECT_EQ(helper->delFullRewardEarned.SubscriberCount(), rewards - 1);
   EXPECT_EQ(helper->delFullDismissed.SubscriberCount(), dismissed - 1);
+  EXPECT_EQ(helper->delFullFailedToShow.SubscriberCount(), failed - 1);
 }
 
 }  // namespace

@@ -267,6 +267,9 @@ TEST_F(LevelManagerTest, TheFirstMoveAssignsTheTestTagsAndTakesTheirLevelCurve) 
   object.SetActive(true);
   EXPECT_TRUE(shown.gameObject().activeSelf());
   EXPECT_EQ(shown.text, "4990");
+  Tag("");  // the assignment would fill an empty tag string
+  LevelManager::AddExP(10);
+  EXPECT_EQ(ZUB::Helpers::ZUBAnalytics::Shared().Data.zubTestTag, "") << "the tags are assigned once";
 }
 
 TEST_F(LevelManagerTest, StoredStateIsReloadedAndImpossibleValuesTakeTheDefaults) {

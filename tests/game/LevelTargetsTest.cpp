@@ -92,6 +92,8 @@ TEST_F(LevelTargetsTest, EveryLevelUpRecordsTheRevenueEarnedDuringTheLevel) {
   EXPECT_EQ(reloaded.TrackData().levelData[1].levelNo, 3);
   EXPECT_EQ(reloaded.TrackData().levelData[1].levelRevenue, Decimal("0.0075"));
   EXPECT_EQ(reloaded.GetCurrentLevelRevenue(), 0);
+  reloaded.Initialize(Type::LC00);  // the first move initializes again
+  EXPECT_EQ(reloaded.GetCurrentLevelRevenue(), 0) << "the record is counted once, not once per load";
 }
 
 TEST_F(LevelTargetsTest, AnUnreadableRecordCountsAllRevenueAsTheCurrentLevels) {

@@ -203,6 +203,20 @@ TEST_F(OfferManagerTest, TheGameOverResetsTheCountersAndDropsABreakThatWaitsForA
   EXPECT_LT(offer->AdTimer(), 5.0f);
 }
 
+TEST_F(OfferManagerTest, WithoutAPieceManagerDueBreaksAreSkippedAndThatIsLoggedOnce) {
+  LaunchOffer();
+  offer->blockPieceManager = nullptr;
+  offer->AddPointCount(1000);
+  Play(35);
+  EXPECT_FALSE(offer->BreakPending()) << "nothing waits for a piece manager";
+  ASSERT_TRUE(Move());
+  Play(2);
+  EXPECT_EQ(Count("cTimedAdBreak") + Count("cScoreAdBreak"), 0);
+  EXPECT_FALSE(offer->InBreak());
+  EXPECT_EQ(CycleShows(), 0u);
+  EXPECT_EQ(WarningsMentioning("no piece manager: ad breaks are skipped"), 1);
+}
+
 TEST_F(OfferManagerTest, AnOpenSettingsMenuStopsTheTimer) {
   LaunchOffer();
   bool open = false;
@@ -234,10 +248,12 @@ TEST_F(OfferManagerTest, TheBreakShowsTheNoticeThenTheCycleAdThenHidesTheNotice)
   EXPECT_TRUE(offer->InBreak()) << "the notice waits behind the ad until it closes";
   EXPECT_FALSE(notice->InPuffing());
   ads.mediation->Hidden(AdFormat::Interstitial, kCycle);
-  Play(0.1);
+  scene->Step(0.05f);  // the frame that sees the ad closed starts the notice's last 0.2 s
+  scene->Step(0.15f);
   EXPECT_FALSE(notice->InPuffing()) << "0.2 s before the notice goes out";
-  Play(0.2);
-  EXPECT_TRUE(notice->InPuffing() || !offer->InBreak());
+  scene->Step(0.1f);
+  EXPECT_TRUE(notice->InPuffing()) << "the notice's exit";
+  EXPECT_TRUE(offer->InBreak()) << "the break ends with the notice's exit";
   Play(0.3);
   EXPECT_FALSE(offer->InBreak());
   EXPECT_FLOAT_EQ(notice->transform().localScale().x, notice->defaultScale);
