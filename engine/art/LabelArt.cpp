@@ -150,7 +150,10 @@ void PaintPill(Canvas& c, const PillLook& look) {
 Canvas OnBadge(const Canvas& label, const nlohmann::json& q) {
   const int padX = std::clamp(IntParam(q, "padX", 8), 0, 256), padY = std::clamp(IntParam(q, "padY", 0), 0, 256);
   const int w = label.width() + 2 * padX, h = label.height() + 2 * padY;
-  PillLook look{ColorParam(q, "top", "#E0187C"), ColorParam(q, "bottom", "#9B1060"), ColorParam(q, "rim", "#FFD34A")};
+  PillLook look;
+  look.top = ColorParam(q, "top", "#E0187C");
+  look.bottom = ColorParam(q, "bottom", "#9B1060");
+  look.rim = ColorParam(q, "rim", "#FFD34A");
   look.inset = 3;
   look.radius = FloatParam(q, "radius", float(h) / 2 - look.inset);
   look.rimWidth = FloatParam(q, "rimWidth", 4);
@@ -192,7 +195,10 @@ void GenerateFamily(const nlohmann::json& q, const std::string& fontPath, Genera
 void GeneratePill(const nlohmann::json& q, GeneratedAssets& out) {
   const std::string name = q.value("name", std::string("label_pill"));
   const int w = std::clamp(IntParam(q, "width", 192), 8, 2048), h = std::clamp(IntParam(q, "height", 64), 8, 1024);
-  PillLook look{ColorParam(q, "top", "#2A3560"), ColorParam(q, "bottom", "#1A2243"), ColorParam(q, "rim", "#5A6BB0")};
+  PillLook look;
+  look.top = ColorParam(q, "top", "#2A3560");
+  look.bottom = ColorParam(q, "bottom", "#1A2243");
+  look.rim = ColorParam(q, "rim", "#5A6BB0");
   look.radius = FloatParam(q, "radius", float(h) / 2);
   look.rimWidth = FloatParam(q, "rimWidth", 3);
   look.zones = q.value("zones", nlohmann::json());

@@ -175,10 +175,8 @@ void GameOverManager::FullDismissed(const std::string& adUnitId, const ParamDict
   if (OfferManager::IsOfferMode()) return;
   const ZUB::Helpers::AdUnitId id = RewardedAdID();
   if (adUnitId != id) return;
-  bool rewardedUnit = false;
-  if (ZUBUniques* profile = ZUBUniques::Shared())
-    for (const ZUB::Helpers::AdUnitId& unit : profile->allALRewardedAdIds()) rewardedUnit = rewardedUnit || unit == id;
-  if (!rewardedUnit) return;
+  const ZUBUniques* profile = ZUBUniques::Shared();
+  if (!profile || !profile->IsRewardedAdId(adUnitId)) return;
   _awaitingContinue = false;
   ZUB_LOGC("Rewarded dismissed");
 }
