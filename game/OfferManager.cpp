@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "engine/platform/Log.h"
+#include "engine/scene/RoutineFlag.h"
 #include "engine/scene/Time.h"
 #include "game/BlockPieceManager.h"
 #include "game/GameOverManager/GameOverManager.h"
@@ -23,15 +24,6 @@ bool GateOpen() {
 }
 
 bool FullscreenOnScreen() { return ZUBAdHelper::HasShared() && ZUBAdHelper::Shared().fullPresenting; }
-
-// Clears a flag when the routine that set it ends in any way (finished or stopped).
-struct FlagScope {
-  explicit FlagScope(bool& f) : flag(f) { flag = true; }
-  ~FlagScope() { flag = false; }
-  FlagScope(const FlagScope&) = delete;
-  FlagScope& operator=(const FlagScope&) = delete;
-  bool& flag;
-};
 }  // namespace
 
 bool OfferManager::OfferModeFor(const std::string& testTag) { return testTag.find(",cc30,") != std::string::npos; }
@@ -96,7 +88,7 @@ Engine::Routine OfferManager::AdRoutine() {
 }
 
 Engine::Routine OfferManager::WaitForMove() {
-  FlagScope pending(_breakPending);
+  Engine::RoutineFlag pending(_breakPending);
   BlockPieceManager* pieces = blockPieceManager;
   Engine::WaitUntil pickedUp([pieces] { return pieces->InSelection() || GameIsOver(); });
   co_await std::move(pickedUp);
@@ -105,7 +97,7 @@ Engine::Routine OfferManager::WaitForMove() {
 }
 
 Engine::Routine OfferManager::AdBreak() {
-  FlagScope inBreak(_inBreak);
+  Engine::RoutineFlag inBreak(_inBreak);
   _focusLostInBreak = false;
   QV::UIKit::UIKitPuffer* notice = adPuffer;
   if (notice) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/scene/RoutineFlag.h"
 #include "engine/scene/Time.h"
 #include "game/InputManager.h"
 #include "game/Puffer.h"
@@ -18,11 +19,6 @@ constexpr float kLongCountdown = 10.0f;
 
 bool ShortCountdown() { return ZUBAnalytics::TestTagContains(",cc2"); }
 
-// Clears a flag when the routine's frame goes, however it ends (finished or stopped).
-struct ClearOnExit {
-  bool& flag;
-  ~ClearOnExit() { flag = false; }
-};
 }  // namespace
 
 Engine::RoutineHandle ContinueManager::RequestContinue() {
@@ -71,8 +67,7 @@ void ContinueManager::ShowDigit(int digit) {
 }
 
 Engine::Routine ContinueManager::Prompt() {
-  _inRoutine = true;
-  ClearOnExit inRoutine{_inRoutine};
+  Engine::RoutineFlag inRoutine(_inRoutine);
   const bool quick = ShortCountdown();
   float remaining = quick ? kShortCountdown : kLongCountdown;
   ShowDigit(quick ? 2 : 9);
