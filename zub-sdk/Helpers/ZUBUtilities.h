@@ -76,6 +76,39 @@ class ZUBUtilities {
   // Shows the local keywords in the developer popup (when the popup manager exists; logged
   // otherwise).
   static void LogLocalKeywords();
+  // Asks the platform for the advertising id; the answer, whatever it is, goes to
+  // ZUBLegal::AdID when it arrives.
+  static void UpdateAdID();
+
+  // --- developer menus (ZUBUtilitiesDevMode.cpp, ZUBUtilitiesDevGroups.cpp): popups built
+  // here and shown through the popup manager; their buttons come back through the popup
+  // function caller with their index. Indices outside a handler's table do nothing.
+  static void ShowDevModePopup();
+  static void ShowPublicDevModePopup();
+  static void DevModePopupButtonClicked(int btnIndex);
+  static void PublicDevModePopupButtonClicked(int btnIndex);
+  static void ShowChangeGroupPopup();
+  static void DevModeChangeGroupPopupButtonClicked(int btnIndex);
+  // `groupOrSubToChange`: "zubGroup", "zubGroupSub", "zubGroupSubSub", "zubGroupSub3",
+  // "zubGroupSub4" (any other name means the main group).
+  static void ChangeGroup(const std::string& groupOrSubToChange);
+  static void ChangeGroupPopupButtonClicked(int btnIndex);
+  static void ChangeGroupSubPopupButtonClicked(int btnIndex);
+  static void ChangeGroupSubSubPopupButtonClicked(int btnIndex);
+  static void ChangeGroupSub3PopupButtonClicked(int btnIndex);
+  static void ChangeGroupSub4PopupButtonClicked(int btnIndex);
+  static void ChangeAdMode();
+  static void ChangeAdModePopupButtonClicked(int btnIndex);
+  static void ChangeMediator();
+  static void ChangeMediatorPopupButtonClicked(int btnIndex);
+  static void ShowChangeTestTagPopUp();
+  static void ChangeTestTagButtonClicked(int btnIndex);
+  static void ShowConsentAndPrivacyInfo();
+  static void LogHelperProperties();
+  // The support popup's button: the typed text goes out as "cSupportMessage".
+  static void SendSupportMessage(int btnIndex);
+  // Crashes the app at once, so that the crash reporter records a crash.
+  [[noreturn]] static void ForceCrash();
 };
 
 }  // namespace ZUB::Helpers

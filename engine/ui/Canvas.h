@@ -1,0 +1,37 @@
+#pragma once
+// A screen-space canvas: the root of a tree of UI elements (UIRect) laid out in canvas units
+// and drawn over the world. The canvas is always `referenceWidth` units wide, whatever the
+// screen; its height follows the screen's shape (referenceWidth / aspect), so a layout made in
+// units keeps its proportions on every phone. (0, 0) is the bottom-left corner, y up, as on
+// the screen.
+//
+// Its elements draw in their scene order within the canvas, from `sortingOrder` up (an element
+// can add its own `orderOffset`), so a canvas at 20000 draws above the game's sprites and
+// texts and below an ad screen (30000).
+// Depends on: Component, Screen, Rect.
+#include "engine/Math.h"
+#include "engine/Rect.h"
+#include "engine/scene/Component.h"
+
+namespace Engine::UI {
+
+class Canvas : public Component {
+ public:
+  float referenceWidth = 800;
+  int sortingOrder = 20000;
+
+  // Canvas units per screen pixel, and back.
+  float unitsPerPixel() const;
+  float pixelsPerUnit() const;
+  // Width and height in canvas units.
+  Vector2 size() const;
+  // The whole canvas, (0, 0, size).
+  Rect rect() const;
+  // The screen's safe area (Screen::safeArea) in canvas units.
+  Rect SafeArea() const;
+
+  Vector2 ScreenToCanvas(Vector2 screen) const;
+  Vector2 CanvasToScreen(Vector2 canvas) const;
+};
+
+}  // namespace Engine::UI

@@ -1,0 +1,61 @@
+#pragma once
+// A text box of a UI element: UTF-8 with the rich-text tags of TextLayout.h (<b>, <size>,
+// <color>, <alpha>, <link="id">), laid out in the element's rectangle and rasterised at the
+// pixel size it covers on screen (again only when the text, its settings or that size change).
+//
+// Auto-size: with autoSize the font size is the largest from fontSizeMin to fontSizeMax (in
+// steps of at most 1 unit, then exactly) at which the text fits the rectangle (wrapped lines
+// within the width, their height within the height); at fontSizeMin it may still overflow.
+// Without it the size is fontSize. renderedFontSize() is the size in use; preferredHeight()
+// the height the laid-out text takes at the current width (what a layout stacks by).
+// Depends on: Renderer, UIRect, TextLayout, Font, Texture.
+#include <memory>
+#include <string>
+
+#include "engine/Math.h"
+#include "engine/Rect.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/TextLayout.h"
+
+namespace Engine {
+class Texture;
+}
+
+namespace Engine::UI {
+
+class Text : public Renderer {
+ public:
+  std::string text;
+  float fontSize = 36;  // canvas units (em size)
+  bool autoSize = false;
+  float fontSizeMin = 18, fontSizeMax = 72;
+  Color color = Color::White();
+  TextAlignment alignment = TextAlignment::Center;
+  VerticalAlignment verticalAlignment = VerticalAlignment::Middle;
+  bool wordWrap = true;
+  bool richText = true;
+  bool bold = false;
+  float lineSpacing = 1.0f;
+  std::string fontPath;  // empty: DejaVu Sans
+  bool raycastTarget = false;
+  int orderOffset = 0;
+
+  void SetText(std::string t) { text = std::move(t); }
+  // The font size the text is laid out with (autoSize applied), canvas units.
+  float renderedFontSize() const;
+  // Height of the laid-out text at the element's current width, canvas units (0 for "").
+  float preferredHeight() const;
+  // The id of the link under a screen point, or "".
+  std::string LinkAt(Vector2 screen) const;
+
+  void Draw(DrawContext& context) override;
+
+  ~Text() override;
+
+ private:
+  struct Cache;
+  const Cache& Layout(float pixelsPerUnit) const;
+  mutable std::unique_ptr<Cache> _cache;
+};
+
+}  // namespace Engine::UI
