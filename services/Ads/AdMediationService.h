@@ -85,6 +85,9 @@ class AdMediationService {
   virtual void SetHasUserConsent(bool consented) = 0;
   virtual void SetDoNotSell(bool doNotSell) = 0;
   virtual void SetTargetingKeywords(const std::vector<std::string>& keywords) = 0;
+  // The service's own debugger screen (ad units, networks, their state); services without one
+  // ignore it.
+  virtual void ShowMediationDebugger() {}
   // Attached to `unit` and sent with its next loads. A later value of the same name replaces it.
   virtual void SetLocalExtraParameter(AdFormat format, const std::string& unit, const std::string& name,
                                       const std::string& value) = 0;

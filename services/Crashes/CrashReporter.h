@@ -15,6 +15,10 @@ class CrashReporter {
   virtual void SetCustomKey(const std::string& key, const std::string& value) = 0;
   virtual void SetUserId(const std::string& id) = 0;
   virtual void RecordException(const std::string& message) = 0;
+  // A crash about to happen (the developer menu's forced crash): recorded durably before it
+  // returns, so the record survives the process dying right after. Reporters that cannot
+  // record one ignore it.
+  virtual void RecordCrash(const std::string& reason) { (void)reason; }
 };
 
 CrashReporter& Crashes();
