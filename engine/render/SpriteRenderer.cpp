@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/render/NineSlice.h"
 #include "engine/render/RendererPass.h"
 #include "engine/scene/Transform.h"
 
@@ -41,34 +42,21 @@ void SpriteRenderer::Draw(DrawContext& context) {
   context.DrawQuad(tex, corners, u0, v0, u1, v1, color);
 }
 
-// Nine quads: the corners keep their size in world units (border / pixelsPerUnit), the edges
-// stretch along one axis and the centre along both.
+// The border keeps its size in world units (border pixels / pixelsPerUnit).
 void SpriteRenderer::DrawSliced(DrawContext& context) {
-  Texture* tex = sprite->texture();
-  const Rect r = sprite->rect();
   const SpriteBorder& b = sprite->border();
   const float ppu = sprite->pixelsPerUnit();
+  SlicePiece pieces[9];
+  const int n = NineSlice(*sprite, size, {b.left / ppu, b.bottom / ppu, b.right / ppu, b.top / ppu}, pieces);
   const Vector2 pivot = sprite->pivot();
-  const float w = size.x, h = size.y;
-  // Borders shrink proportionally when the size is smaller than both of them together.
-  const float sx = std::min(1.0f, w / std::max(1e-6f, (b.left + b.right) / ppu));
-  const float sy = std::min(1.0f, h / std::max(1e-6f, (b.bottom + b.top) / ppu));
-  const float xs[4] = {0, b.left / ppu * sx, w - b.right / ppu * sx, w};
-  const float ys[4] = {0, b.bottom / ppu * sy, h - b.top / ppu * sy, h};
-  const float tw = float(tex->width()), th = float(tex->height());
-  const float us[4] = {r.x / tw, (r.x + b.left) / tw, (r.x + r.width - b.right) / tw, (r.x + r.width) / tw};
-  // v runs down from the texture's top: the sprite's bottom edge is at r.y + r.height.
-  const float vs[4] = {(r.y + r.height) / th, (r.y + r.height - b.bottom) / th, (r.y + b.top) / th, r.y / th};
+  const float ox = -pivot.x * size.x, oy = -pivot.y * size.y;
   const Transform& t = transform();
-  const float ox = -pivot.x * w, oy = -pivot.y * h;
-  for (int j = 0; j < 3; ++j)
-    for (int i = 0; i < 3; ++i) {
-      if (xs[i + 1] <= xs[i] || ys[j + 1] <= ys[j]) continue;
-      Vector3 corners[4] = {t.TransformPoint({ox + xs[i], oy + ys[j], 0}), t.TransformPoint({ox + xs[i + 1], oy + ys[j], 0}),
-                            t.TransformPoint({ox + xs[i + 1], oy + ys[j + 1], 0}),
-                            t.TransformPoint({ox + xs[i], oy + ys[j + 1], 0})};
-      context.DrawQuad(tex, corners, us[i], vs[j + 1], us[i + 1], vs[j], color);
-    }
+  for (int k = 0; k < n; ++k) {
+    const SlicePiece& p = pieces[k];
+    Vector3 corners[4] = {t.TransformPoint({ox + p.x0, oy + p.y0, 0}), t.TransformPoint({ox + p.x1, oy + p.y0, 0}),
+                          t.TransformPoint({ox + p.x1, oy + p.y1, 0}), t.TransformPoint({ox + p.x0, oy + p.y1, 0})};
+    context.DrawQuad(sprite->texture(), corners, p.u0, p.v0, p.u1, p.v1, color);
+  }
 }
 
 }  // namespace Engine

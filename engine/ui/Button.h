@@ -36,7 +36,9 @@ class Button : public Component, public PointerHandler {
   void OnDisable() override;
 
  private:
+  void Show(bool held);
   bool _held = false;
+  Vector3 _restScale{1, 1, 1};
 };
 
 }  // namespace Engine::UI

@@ -17,8 +17,9 @@ namespace Engine::UI {
 
 class Canvas : public Component {
  public:
+  static constexpr int kDefaultSortingOrder = 20000;
   float referenceWidth = 800;
-  int sortingOrder = 20000;
+  int sortingOrder = kDefaultSortingOrder;
 
   // Canvas units per screen pixel, and back.
   float unitsPerPixel() const;
@@ -32,6 +33,10 @@ class Canvas : public Component {
 
   Vector2 ScreenToCanvas(Vector2 screen) const;
   Vector2 CanvasToScreen(Vector2 canvas) const;
+
+  // The sorting order of an element's renderer: its canvas's order plus `orderOffset` (the
+  // canvas default when it has none yet).
+  static int OrderOf(const Component& element, int orderOffset);
 };
 
 }  // namespace Engine::UI

@@ -8,12 +8,21 @@
 //  - down: the hit element's handlers get OnPointerDown, and it becomes the pressed element;
 //  - up: the pressed element's handlers get OnPointerUp, then OnPointerClick when the pointer
 //    is still over it; the pressed element is forgotten.
-// Handlers are the components of the hit object and of its ancestors up to the canvas, the
-// nearest first (a press on a button's label reaches the button). A handler destroyed or
-// deactivated between down and up gets nothing more.
+// Handlers are the PointerHandler components of the nearest object, from the hit object up to
+// the canvas, that holds any (a press on a button's label reaches the button; a button on a
+// pressable panel does not press the panel too). Click needs the release to hit an element
+// whose handlers are the same object. A handler destroyed or deactivated between down and up
+// gets nothing more.
+//
+// Engine::Input is left as it is: a press a UI element took still shows there. Code below the
+// UI keeps its hands off through PressTaken() or the popup managers' flags.
 // Depends on: Component, Input, UIRect, Canvas, Renderer pass order.
 #include "engine/Math.h"
 #include "engine/scene/Component.h"
+
+namespace Engine {
+class GameObject;
+}
 
 namespace Engine::UI {
 
@@ -40,11 +49,35 @@ class EventSystem : public Component {
   // press that is held (the game keeps its hands off it).
   UIRect* Hovered() const;
   bool PressTaken() const;
+  // The topmost raycast target under a screen point (the hit test of a press), or nullptr.
+  UIRect* HitTest(Vector2 screen) const;
+  // Drops every reference to an element going away (UIRect does this when disabled).
+  void Forget(const UIRect* element);
 
  protected:
   void OnEnable() override;
   void OnDisable() override;
   void Update() override;
+
+ private:
+  // The finger id of a press made with the mouse while touches are not simulated.
+  static constexpr int kMouseOnly = -1000;
+  struct Pointer {
+    bool down = false, up = false;
+    Vector2 position;
+    int fingerId = 0;
+  };
+  Pointer ReadPointer() const;
+  void Press(const Pointer& p);
+  void Release(const Pointer& p);
+
+  UIRect* _pressed = nullptr;            // the element hit by the held press
+  GameObject* _handlerObject = nullptr;  // whose handlers got the down
+  bool _pointerHeld = false;
+  int _fingerId = 0;
+  PointerEvent _press;
+  mutable UIRect* _hovered = nullptr;
+  mutable long long _hoveredFrame = -1;
 };
 
 }  // namespace Engine::UI

@@ -24,8 +24,18 @@ class Image : public Renderer {
   float pixelsPerUnitMultiplier = 1.0f;
   bool raycastTarget = true;
   int orderOffset = 0;  // added to the canvas's sorting order
+  // Multiplied with `color` when drawn; a Button's press and disabled looks, so that they never
+  // overwrite the colour a layout gave the image.
+  Color tint = Color::White();
 
+  Image();
   void Draw(DrawContext& context) override;
+
+ protected:
+  void OnEnable() override;
+
+ private:
+  void LateUpdate() override;
 };
 
 }  // namespace Engine::UI

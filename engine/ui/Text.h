@@ -50,11 +50,20 @@ class Text : public Renderer {
 
   void Draw(DrawContext& context) override;
 
+  Text();
   ~Text() override;
 
+ protected:
+  void OnEnable() override;
+
  private:
+  void LateUpdate() override;
   struct Cache;
-  const Cache& Layout(float pixelsPerUnit) const;
+  struct Laid;
+  // The layout at scale 1 (sizes and heights, so they hold still while the element animates),
+  // and the one at the pixel size drawn now.
+  const Laid& Measured() const;
+  const Laid& Drawn() const;
   mutable std::unique_ptr<Cache> _cache;
 };
 

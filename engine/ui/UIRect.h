@@ -45,6 +45,9 @@ class UIRect : public Component {
   // The same in screen pixels (bottom-left origin).
   Rect ScreenRect() const;
   bool ContainsScreenPoint(Vector2 screen) const;
+
+ protected:
+  void OnDisable() override;
 };
 
 }  // namespace Engine::UI
