@@ -69,7 +69,6 @@ SdlBackend::SdlBackend(SdlBackendSettings settings) {
   Log::Info(std::string("SdlBackend: renderer ") + info.name + (_vsync ? " with vsync" : ""));
   UpdateScreenSize();
   if (settings.audio) _audio.Open();
-  SDL_StartTextInput();
 }
 
 SdlBackend::~SdlBackend() {
@@ -102,6 +101,9 @@ int SdlBackend::FingerSlot(int64_t sdlFinger, bool forget) {
 bool SdlBackend::PollEvents(Scene& scene) {
   Input::BeginFrame();
   if (!_renderer) return false;
+  // Text input (and a phone's keyboard) only while a field is focused; SDL starts it on its own.
+  const bool typing = TextInputField::focused() != nullptr;
+  if (typing != bool(SDL_IsTextInputActive())) typing ? SDL_StartTextInput() : SDL_StopTextInput();
   // Read the whole batch first: a close in it outranks a focus change next to it.
   std::vector<SDL_Event> events;
   SDL_Event e;

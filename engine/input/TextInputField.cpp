@@ -8,6 +8,8 @@
 #include "engine/render/TextRenderer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Time.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UIRect.h"
 
 namespace Engine {
 
@@ -90,19 +92,41 @@ void TextInputField::FeedKey(Key key) {
 
 void TextInputField::Start() {
   _renderer = gameObject().GetComponent<TextRenderer>();
+  _uiText = _renderer ? nullptr : gameObject().GetComponent<UI::Text>();
+  // Typed '<' is text, not a tag.
   if (_renderer) {
-    _renderer->richText = false;  // typed '<' is text, not a tag
+    _renderer->richText = false;
     _textColor = _renderer->color;
+  } else if (_uiText) {
+    _uiText->richText = false;
+    _textColor = _uiText->color;
   }
   Refresh();
 }
 
+void TextInputField::OnPointerDown(const UI::PointerEvent&) {
+  if (_uiText && !isFocused()) ActivateInputField();
+}
+
+bool TextInputField::PressInside(Vector2 screen) const {
+  if (_uiText) {
+    const UI::UIRect* element = gameObject().GetComponent<UI::UIRect>();
+    return element && element->ContainsScreenPoint(screen);
+  }
+  if (!_renderer || !Camera::main()) return false;
+  const Vector3 local = transform().InverseTransformPoint(Camera::main()->ScreenToWorldPoint(Vector3(screen)));
+  return std::fabs(local.x) <= _renderer->rectSize.x / 2 && std::fabs(local.y) <= _renderer->rectSize.y / 2;
+}
+
 void TextInputField::Update() {
-  if (!_renderer) return;
-  if (Input::GetMouseButtonDown(0) && Camera::main()) {
-    const Vector3 local = transform().InverseTransformPoint(Camera::main()->ScreenToWorldPoint(Input::mousePosition()));
-    const bool inside = std::fabs(local.x) <= _renderer->rectSize.x / 2 && std::fabs(local.y) <= _renderer->rectSize.y / 2;
-    if (inside && !isFocused()) ActivateInputField();
+  if (!_renderer && !_uiText) return;
+  if (Input::GetMouseButtonDown(0)) {
+    const Vector3 m = Input::mousePosition();
+    const bool inside = PressInside({m.x, m.y});
+    // On the canvas the EventSystem focuses (it knows what lies above the field); without one
+    // the box decides alone.
+    const bool focusHere = _renderer || !UI::EventSystem::current();
+    if (inside && focusHere && !isFocused()) ActivateInputField();
     else if (!inside && isFocused()) DeactivateInputField();
   }
   if (isFocused()) Refresh();  // caret blink
@@ -111,14 +135,21 @@ void TextInputField::Update() {
 void TextInputField::OnDisable() { DeactivateInputField(); }
 
 void TextInputField::Refresh() {
-  if (!_renderer) return;
-  const bool caret = isFocused() && std::fmod(Time::unscaledTime(), 1.0) < 0.5;
   if (_text.empty() && !isFocused()) {
-    _renderer->text = placeholder;
-    _renderer->color = placeholderColor;
-  } else {
-    _renderer->text = _text + (caret ? "|" : "");
-    _renderer->color = _textColor;
+    Show(placeholder, placeholderColor);
+    return;
+  }
+  const bool caret = isFocused() && std::fmod(Time::unscaledTime(), 1.0) < 0.5;
+  Show(_text + (caret ? "|" : ""), _textColor);
+}
+
+void TextInputField::Show(const std::string& text, Color color) {
+  if (_renderer) {
+    _renderer->text = text;
+    _renderer->color = color;
+  } else if (_uiText) {
+    _uiText->text = text;
+    _uiText->color = color;
   }
 }
 

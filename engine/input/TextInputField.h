@@ -1,20 +1,28 @@
 #pragma once
-// A single-line text input on a TextRenderer of the same object, for popups that ask for a
-// value. A click inside the text's box focuses it; the focused field receives the keyboard
-// (the window backend feeds typed text and keys through FeedText / FeedKey). Characters the
-// content type does not allow are dropped as they are typed.
-// Depends on: Component, TextRenderer, Input, Camera.
+// A single-line text input, for popups that ask for a value: on a TextRenderer of the same
+// object (world text), or on a UI Text with its UIRect (canvas). A press inside the text's box
+// focuses it (on the canvas through the EventSystem, so whatever lies above the field keeps the
+// press); a press elsewhere ends the editing. The focused field shows a caret, receives the
+// keyboard (the window backend feeds typed text and keys through FeedText / FeedKey, and turns
+// the platform's text input on only while a field is focused) and shows the placeholder while
+// empty and unfocused. Characters the content type does not allow are dropped as they are
+// typed; characterLimit counts whole UTF-8 characters.
+// Depends on: Component, TextRenderer, UI Text, UIRect, EventSystem, Input, Camera.
 #include <functional>
 #include <string>
 
 #include "engine/Math.h"
 #include "engine/scene/Component.h"
+#include "engine/ui/EventSystem.h"
 
 namespace Engine {
 
 class TextRenderer;
+namespace UI {
+class Text;
+}
 
-class TextInputField : public Component {
+class TextInputField : public Component, public UI::PointerHandler {
  public:
   enum class ContentType { Standard, IntegerNumber, DecimalNumber, EmailAddress };
   enum class Key { Backspace, Submit, Cancel };
@@ -40,6 +48,9 @@ class TextInputField : public Component {
   // Whether a character may be typed into a field of this type at `position` of `current`.
   static bool Accepts(ContentType type, const std::string& current, char32_t c);
 
+  // On the canvas: a press that the EventSystem gives this field focuses it.
+  void OnPointerDown(const UI::PointerEvent&) override;
+
  protected:
   void Start() override;
   void Update() override;
@@ -47,10 +58,14 @@ class TextInputField : public Component {
 
  private:
   void Refresh();
+  void Show(const std::string& text, Color color);
   void Type(const std::string& utf8);
+  // Whether a pointer press that began this frame landed inside the field's box.
+  bool PressInside(Vector2 screen) const;
   Color _textColor = Color::White();
   std::string _text;
   TextRenderer* _renderer = nullptr;
+  UI::Text* _uiText = nullptr;
   static inline TextInputField* _focused = nullptr;
 };
 
