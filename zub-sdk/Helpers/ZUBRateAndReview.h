@@ -13,6 +13,7 @@
 #include "engine/scene/Routine.h"
 #include "services/Review/InAppReview.h"
 #include "zub-helpers/Saving/JsonRecord.h"
+#include "zub-sdk/Popups/Popup.h"
 
 namespace ZUB::Helpers {
 
@@ -51,6 +52,9 @@ class ZUBRateAndReview : public Engine::Component {
   void RequestAppRateFromPersonNoClicked();
   void RequestSystemRateDialog();
 
+  // The English pre-prompt as RequestAppRateFromPerson shows it (a fresh record each call).
+  static Popups::PopupPtr RatePrepPopup();
+
   // Whether review information is kept for the next dialog (tests, the developer log).
   bool HasReviewInfo() const { return _reviewInfo != nullptr; }
   static void ResetProcessState();
@@ -62,6 +66,9 @@ class ZUBRateAndReview : public Engine::Component {
  private:
   Engine::Routine LoadReviewInfo();
   Engine::Routine ShowSystemDialog();
+  // Routines need a scene object; the detached instance outside any scene has none.
+  bool CanRunRoutines() const { return _shared == this; }
+  void StartReviewInfoRequest();
 
   std::unique_ptr<Services::ReviewManager> _reviewManager;
   std::shared_ptr<const Services::ReviewInfo> _reviewInfo;
