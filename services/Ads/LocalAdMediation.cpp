@@ -38,11 +38,15 @@ LocalAdMediation::LocalAdMediation(std::shared_ptr<ServiceJournal> journal, AdBe
 LocalAdMediation::~LocalAdMediation() {
   MainThreadQueue::Cancel(this);
   if (_show) RemoveScreen(*_show);
+  CloseDebugger();
 }
 
 void LocalAdMediation::SetVerboseLogging(bool enabled) { Record("verbose", "", {}, Bool(enabled)); }
 
-void LocalAdMediation::SetSdkKey(const std::string& key) { Record("sdk_key", "", {}, key); }
+void LocalAdMediation::SetSdkKey(const std::string& key) {
+  _sdkKey = key;
+  Record("sdk_key", "", {}, key);
+}
 
 void LocalAdMediation::InitializeSdk(const std::vector<std::string>& adUnitIds, std::function<void()> onInitialized) {
   std::vector<AnalyticsParameter> units;
@@ -54,6 +58,7 @@ void LocalAdMediation::InitializeSdk(const std::vector<std::string>& adUnitIds, 
     return;
   }
   _initCalled = true;
+  _initUnits = adUnitIds;
   Record("init", "", std::move(units));
   if (!_behaviour.initDelaySeconds) return;  // a service that never gets ready
   MainThreadQueue::PostAfterSeconds(this, *_behaviour.initDelaySeconds, [this, done = std::move(onInitialized)] {
@@ -120,6 +125,7 @@ bool LocalAdMediation::IsAdReady(AdFormat format, const std::string& unit) const
 void LocalAdMediation::FinishLoad(AdFormat format, const std::string& unit, AdLoadStep step) {
   Unit& u = UnitOf(format, unit);
   const AdUnitBehaviour settings = _behaviour.For(format, unit);
+  u.lastLoadFailed = step == AdLoadStep::Fail;
   if (step == AdLoadStep::Fail) {
     u.state = State::Idle;
     ++u.loads;

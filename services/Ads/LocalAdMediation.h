@@ -10,7 +10,12 @@
 // frame; none runs inside the call that caused it. Destroying the service drops its pending
 // callbacks and removes its screen. Main thread only.
 //
-// Sources: LocalAdMediation.cpp (calls, loads), LocalAdMediationShow.cpp (shows and the screen).
+// ShowMediationDebugger puts a MediationDebuggerDialog into the current scene (one at a time),
+// listing the units of InitializeSdk and of every load with their states; it records
+// "debugger_shown" and "debugger_closed".
+//
+// Sources: LocalAdMediation.cpp (calls, loads), LocalAdMediationShow.cpp (shows and the screen),
+// LocalAdMediationDebugger.cpp (the debugger screen).
 // Depends on: AdMediationService, AdBehaviour, AdScreen, ServiceJournal, MainThreadQueue,
 // engine Scene and Log.
 #include <cstdint>
@@ -33,6 +38,7 @@ class GameObject;
 namespace Services {
 
 class AdScreen;
+class MediationDebuggerDialog;
 
 class LocalAdMediation final : public AdMediationService {
  public:
@@ -47,6 +53,7 @@ class LocalAdMediation final : public AdMediationService {
   void SetHasUserConsent(bool consented) override;
   void SetDoNotSell(bool doNotSell) override;
   void SetTargetingKeywords(const std::vector<std::string>& keywords) override;
+  void ShowMediationDebugger() override;
   void SetLocalExtraParameter(AdFormat format, const std::string& unit, const std::string& name,
                               const std::string& value) override;
   void SetListener(AdFormat format, FullscreenAdListener* listener) override;
@@ -57,6 +64,8 @@ class LocalAdMediation final : public AdMediationService {
 
   // The screen of the ad on show; nullptr when none is up.
   AdScreen* screen() const { return _show ? _show->screen : nullptr; }
+  // The debugger screen; nullptr when it is not up.
+  MediationDebuggerDialog* debugger() const { return _debugger; }
 
  private:
   enum class State { Idle, Loading, Ready };
@@ -65,6 +74,7 @@ class LocalAdMediation final : public AdMediationService {
     AdInfo info;
     int loads = 0;  // loads started, the index into the behaviour's "loads" and networks
     int shows = 0;  // shows of a ready ad, the index into "shows"
+    bool lastLoadFailed = false;
     std::vector<std::pair<std::string, std::string>> extras;
   };
   struct Show {
@@ -97,6 +107,9 @@ class LocalAdMediation final : public AdMediationService {
                std::vector<AnalyticsParameter> parameters, const Call& call);
   void Record(const char* kind, const std::string& name, std::vector<AnalyticsParameter> parameters = {},
               std::optional<std::string> value = std::nullopt);
+  // What the debugger lists, as of now.
+  std::string UnitState(AdFormat format, const std::string& unit) const;
+  void CloseDebugger();
   bool Chance(double probability);
   double Draw(double min, double max);
 
@@ -109,6 +122,9 @@ class LocalAdMediation final : public AdMediationService {
   std::map<std::pair<AdFormat, std::string>, Unit> _units;
   std::optional<Show> _show;
   uint64_t _shows = 0;
+  std::string _sdkKey;
+  std::vector<std::string> _initUnits;
+  MediationDebuggerDialog* _debugger = nullptr;
 };
 
 // Journal parameters of an ad's information (network, placement, revenue...).

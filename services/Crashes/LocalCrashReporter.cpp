@@ -24,6 +24,19 @@ ServiceJournal::Settings LocalCrashReporter::JournalSettings() {
   return settings;
 }
 
+void LocalCrashReporter::Log(const std::string& line) {
+  _breadcrumbs.push_back(Cut(line));
+  if (_breadcrumbs.size() > kCrashBreadcrumbs) _breadcrumbs.pop_front();
+  Record("breadcrumb", line);
+}
+
+void LocalCrashReporter::RecordCrash(const std::string& reason) {
+  if (!_journal) return;
+  std::vector<AnalyticsParameter> breadcrumbs;
+  for (const std::string& line : _breadcrumbs) breadcrumbs.push_back({"breadcrumb", line});
+  _journal->Append("crash", "crash", Cut(reason), std::move(breadcrumbs));
+}
+
 void LocalCrashReporter::Record(const char* kind, const std::string& name, std::optional<std::string> value) {
   if (!_journal) return;
   if (value) value = Cut(*value);
