@@ -27,7 +27,7 @@
 // Main thread only.
 // Depends on: services (ad mediation, header bidding, crash reporter), ZUBUniquesBridge,
 // ZUBAnalytics, ZUBAdalytics, ZUBAdFillHelper, ZUBLifecycle (first launch, active seconds),
-// ZUBLegalPending, ZUBUtilities, ZUBDebug, zub-helpers (ZUBSave, Decimal).
+// ZUBLegal, ZUBUtilities, ZUBDebug, zub-helpers (ZUBSave, Decimal).
 #include <cstdint>
 #include <map>
 #include <memory>

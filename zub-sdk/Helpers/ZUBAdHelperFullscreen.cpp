@@ -10,7 +10,7 @@
 #include "zub-sdk/Helpers/ZUBAdalytics.h"
 #include "zub-sdk/Helpers/ZUBAnalytics.h"
 #include "zub-sdk/Helpers/ZUBDebug.h"
-#include "zub-sdk/Helpers/ZUBLegalPending.h"
+#include "zub-sdk/Helpers/ZUBLegal.h"
 #include "zub-sdk/Helpers/ZUBLifecycle.h"
 
 namespace ZUB::Helpers {
@@ -268,9 +268,11 @@ bool ZUBAdHelper::AllowThisOnResumeToShow(const std::optional<std::string>& alIn
   Crumb(185);
   if (fullPresenting) return false;
   Crumb(186);
-  if (LegalPending::TermsAcceptancePending()) return false;
+  // Nothing covers the terms notice or a consent form that may show.
+  const bool legalStarted = ZUBLegal::HasShared();
+  if (legalStarted && ZUBLegal::Shared().TermsAcceptancePending()) return false;
   Crumb(187);
-  if (LegalPending::ConsentFormMayShow()) return false;
+  if (legalStarted && ZUBLegal::Shared().AllowConsentFormToShow()) return false;
   Crumb(188);
   if (_onResumeAdInfo && _onResumeAdInfo->networkName == "ZUBCustomAds") return true;
   Crumb(189);

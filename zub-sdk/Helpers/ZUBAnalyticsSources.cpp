@@ -3,6 +3,7 @@
 #include "engine/platform/AppInfo.h"
 #include "zub-sdk/Helpers/ZUBAdHelper.h"
 #include "zub-sdk/Helpers/ZUBAdalytics.h"
+#include "zub-sdk/Helpers/ZUBLegal.h"
 #include "zub-sdk/Helpers/ZUBLifecycle.h"
 
 namespace ZUB::Helpers::AnalyticsSources {
@@ -26,9 +27,14 @@ std::string AdLifetimeStatsText(const std::string& adType) {
   return ZUBAdalytics::HasShared() ? ZUBAdalytics::Shared().LifetimeStatsText(adType) : "";
 }
 
-// The legal record at its defaults (nothing shown, accepted or answered; geo and regime
-// unknown) until the legal service is in the tree.
-LegalConsentFields LegalConsent() { return {}; }
+// Before the legal service exists its record is at its defaults (nothing shown, accepted or
+// answered; geo and regime unknown).
+LegalConsentFields LegalConsent() {
+  if (!ZUBLegal::HasShared()) return {};
+  const auto& data = ZUBLegal::Shared().Data;
+  return {data.cTermsAndPrivacyNoticeShown, data.cTermsAndPrivacyAccepted, data.cGDPRAppliesString,
+          data.cGDPRResponseRecorded, data.cDeviceGeoForConsent};
+}
 
 std::string InstallerPackageName() { return Engine::AppInfo::installerName(); }
 

@@ -18,11 +18,16 @@
 // PopupManager (the legal popups and the input field).
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "engine/scene/Component.h"
 #include "zub-helpers/Saving/JsonRecord.h"
+
+namespace Services {
+class ConsentForm;
+}
 
 namespace ZUB::Helpers {
 
@@ -119,7 +124,14 @@ class ZUBLegal : public Engine::Component {
   void EnableDoNotSell();
   void DisableDoNotSell();
 
-  // Forgets that Init ran and the consent attempts, as in a fresh process. Tests and tools only.
+  // The local time zone's standard name ("PST", "UTC", "CET"), from the C library after
+  // tzset(), unless a test set one.
+  static std::string LocalTimeZoneStandardName();
+  // Replaces the time zone's standard name; nullopt puts the C library's back. Tests only.
+  static void SetTimeZoneNameForTests(std::optional<std::string> name);
+
+  // Forgets that Init ran and the consent attempts, as in a fresh process; consent-platform
+  // answers to an earlier process are dropped. Tests and tools only.
   static void ResetProcessState();
 
  protected:
@@ -129,13 +141,27 @@ class ZUBLegal : public Engine::Component {
  private:
   void LoadConsentForm();
   void ShowConsentFormIfAvailableAndRequired();
+  void OnConsentInfoUpdated();
+  void OnConsentInfoUpdateFailed(const std::string& message);
+  void OnConsentFormLoaded(std::shared_ptr<Services::ConsentForm> form);
+  void OnConsentFormLoadFailed(const std::string& message);
+  void OnConsentFormDismissed();
+  void ShowTermsAndPrivacyNotice();
+  // The data-request follow-ups of every focus gain.
+  void ResendPendingDataRequests();
+  // "cDataRequest" / "cDeleteDataRequest" to the attribution service's client alone.
+  void SendDataRequestToAttribution() const;
+  void SendDeleteRequestToAttribution() const;
 
   static inline ZUBLegal* _shared = nullptr;
   static inline bool _isInitialized = false;
+  // Bumped by ResetProcessState: a platform answer meant for an earlier process is dropped.
+  static inline int _processEpoch = 0;
   int _consentInfoUpdateAttempts = 0;
   int _consentFormLoadAttempts = 0;
   bool _consentInfoUpdated = false;
-  bool _formLoaded = false;
+  std::shared_ptr<Services::ConsentForm> _consentForm;  // the loaded form
+  bool _consentFormShown = false;                        // shown since it was loaded
 };
 
 NLOHMANN_JSON_SERIALIZE_ENUM(ZUBDataRequestStatus,

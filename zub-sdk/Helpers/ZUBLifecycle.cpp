@@ -18,11 +18,14 @@
 #include "zub-sdk/Helpers/ZUBAdalytics.h"
 #include "zub-sdk/Helpers/ZUBAnalytics.h"
 #include "zub-sdk/Helpers/ZUBDebug.h"
+#include "zub-sdk/Helpers/ZUBLegal.h"
 #include "zub-sdk/Helpers/ZUBLifecycleInternal.h"
+#include "zub-sdk/Helpers/ZUBRateAndReview.h"
 #include "zub-sdk/Helpers/ZUBRemoteConfig.h"
 #include "zub-sdk/Helpers/ZUBSDKConstants.h"
 #include "zub-sdk/Helpers/ZUBUniquesBridge.h"
 #include "zub-sdk/Helpers/ZUBUtilities.h"
+#include "zub-sdk/Popups/PopupManager.h"
 
 namespace ZUB::Helpers {
 
@@ -31,10 +34,6 @@ namespace LifecycleDetail {
 void Log(const std::string& message) { ZUBDebug::LogC(message, "", "ZUBLifecycle.cpp"); }
 
 void Breadcrumb(const std::string& step) { Services::Crashes().Log("ZUBLifecycle " + step); }
-
-bool ConsentNotNeededCollectionAllowed() { return true; }
-
-void DoNotSellHook() {}
 
 }  // namespace LifecycleDetail
 
@@ -96,7 +95,7 @@ void ZUBLifecycle::StartPlatform() {
   Breadcrumb("1");
   Specials::InitializeSpecialsFromAssets();
   Breadcrumb("2");
-  // The popup manager starts here once it is in the tree.
+  Popups::PopupManager::InitializeSingleton();
   Breadcrumb("3");
   _cFocusTrueTimestamp = ZUBUtilities::NOW_MILLI();
   Breadcrumb("4");
@@ -108,7 +107,7 @@ void ZUBLifecycle::StartPlatform() {
 void ZUBLifecycle::InitializeFirebase() {
   const int saved = ZUBSave::LoadInt(KEY_CONSENT_RESULT, 0);
   // The country is asked only when no consent result decides.
-  _collectionAllowed = CollectionAllowedAtStart(saved, saved == 0 ? GetDeviceGeo() : std::string());
+  _collectionAllowed = CollectionAllowedAtStart(saved, saved == 0 ? ZUBLegal::GetDeviceGeo() : std::string());
   Services::Analytics().SetAnalyticsCollectionEnabled(_collectionAllowed);
   Log(std::string("Analytics collection enabled: ") + ZUBDebug::TrueFalse(_collectionAllowed));
   Services::Analytics().CreateApp();
@@ -120,21 +119,24 @@ void ZUBLifecycle::TryFinishFirebaseSetup() {
   if (!_firebaseFinishPending || !Services::Analytics().IsReady()) return;
   _firebaseFinishPending = false;
   Services::Analytics().SetAnalyticsCollectionEnabled(_collectionAllowed);
-  if (_helpersInitialized) DoNotSellHook();
+  if (!_helpersInitialized) return;
+  DoNotSellHook();
+  // The ad start's ad-personalization signal could not reach a platform that was not ready.
+  if (_initAdSDKsForAppExecuted) ZUBLegal::Shared().SetFirebaseAllowAdsPersonalization();
 }
 
 // The app profile and the SDK's services, ids and groups.
 void ZUBLifecycle::StartHelpers() {
   InitializeProfile();
   Breadcrumb("6");
-  // The legal service starts here once it is in the tree.
+  ZUBLegal::Shared().Init();
   Breadcrumb("7");
   ZUBAnalytics::Shared().Init();
   StartActiveClock();
   Breadcrumb("8");
   ZUBAdalytics::Shared().Init();
   Breadcrumb("9");
-  // The rating service starts here once it is in the tree.
+  ZUBRateAndReview::Shared().Init();
   Breadcrumb("10");
   ZUBAdHelper::Shared().Init();
   Breadcrumb("11");
@@ -142,7 +144,7 @@ void ZUBLifecycle::StartHelpers() {
   if (_isFirstLaunch) RecordFirstLaunch();
   Breadcrumb("12");
   ZUBSave::SaveBool(KEY_SHOW_DEBUG_LOGS_MIRROR, ZUBDebug::SHOW_DEBUG_LOGS());
-  // The legal service assesses the consent requirements here once it is in the tree.
+  ZUBLegal::Shared().AssessConsentRequirements();
   Breadcrumb("13");
   ZUBAnalytics::Shared().MakeAndSetIdsAndGroups();
   Breadcrumb("14");
@@ -181,7 +183,7 @@ void ZUBLifecycle::FinishStartUp() {
   Breadcrumb(std::string("30.1 isFirstLaunch: ") + ZUBDebug::TrueFalse(_isFirstLaunch));
   RecordLaunchVersion();
   Breadcrumb("31");
-  // The legal service updates the consent status and forms here once it is in the tree.
+  ZUBLegal::Shared().UpdateConsentStatusAndFormsIfApplicable();
   Breadcrumb("31.5");
   ZUBAnalytics::Shared().SetZubIdAndGroupsProperties();
   Breadcrumb("32");
@@ -241,11 +243,11 @@ void ZUBLifecycle::LogStartupFacts() const {
   Log(std::string("isDevModeEnabled: ") + ZUBDebug::TrueFalse(ZUBDebug::SHOW_DEBUG_LOGS()));
   Log("AFID: " + Services::Attribution().GetAppsFlyerId());
   Log("ZUBID: " + data.zubId.value_or(""));
-  // "AdID: " joins these lines with the legal service, which owns the advertising id.
+  Log("AdID: " + ZUBLegal::Shared().AdID);
 }
 
 void ZUBLifecycle::InitNonAdSDKsForApp() {
-  const bool allowed = ConsentNotNeededCollectionAllowed();
+  const bool allowed = ZUBLegal::Shared().GDPRNotApplicableOrConsentGrantedForAttrAndAnalytics();
   Log("InitNonAdSDKsForApp()");
   Log(std::string("gdprNotApplicableOrConsentGrantedForAttrAndAnalytics: ") + ZUBDebug::TrueFalse(allowed));
   DoNotSellHook();

@@ -25,7 +25,8 @@
 // ZUBLifecycleAds.cpp (the ad services, started once per process).
 // Main thread only.
 // Depends on: services (analytics, attribution, crash reporter, ad mediation, header bidding), zub-helpers (ZUBSave,
-// Decimal), ZUBAnalytics, ZUBUniquesBridge, Specials, ZUBDebug, ZUBUtilities.
+// Decimal), ZUBAnalytics, ZUBLegal, ZUBRateAndReview, PopupManager, ZUBUniquesBridge, Specials, ZUBDebug,
+// ZUBUtilities.
 #include <cstdint>
 #include <map>
 #include <string>

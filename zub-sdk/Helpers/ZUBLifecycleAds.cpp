@@ -5,9 +5,8 @@
 #include "zub-sdk/Helpers/Specials.h"
 #include "zub-sdk/Helpers/ZUBAdHelper.h"
 #include "zub-sdk/Helpers/ZUBAnalytics.h"
-#include "zub-sdk/Helpers/ZUBAnalyticsSources.h"
 #include "zub-sdk/Helpers/ZUBDebug.h"
-#include "zub-sdk/Helpers/ZUBLegalPending.h"
+#include "zub-sdk/Helpers/ZUBLegal.h"
 #include "zub-sdk/Helpers/ZUBLifecycle.h"
 #include "zub-sdk/Helpers/ZUBLifecycleInternal.h"
 #include "zub-sdk/Helpers/ZUBUniquesBridge.h"
@@ -19,12 +18,14 @@ using namespace LifecycleDetail;
 
 void ZUBLifecycle::InitAdSDKsForApp() {
   Breadcrumb("22");
-  if (LegalPending::TermsAcceptancePending()) return;
+  auto& legal = ZUBLegal::Shared();
+  // Ads wait for the terms; their accept calls here again.
+  if (legal.TermsAcceptancePending()) return;
   Breadcrumb("23");
   if (_initAdSDKsForAppExecuted) return;
   _initAdSDKsForAppExecuted = true;
   Log("InitAdSDKsForApp");
-  Log(std::string("GDPRNotApplicableOrConsentGrantedForAds: ") + ZUBDebug::TrueFalse(ConsentNotNeededCollectionAllowed()));
+  Log(std::string("GDPRNotApplicableOrConsentGrantedForAds: ") + ZUBDebug::TrueFalse(legal.GDPRNotApplicableOrConsentGrantedForAds()));
   Breadcrumb("24");
   auto& adHelper = ZUBAdHelper::Shared();
   adHelper.mediator = "APPLOVIN";
@@ -36,8 +37,7 @@ void ZUBLifecycle::InitAdSDKsForApp() {
   if (profile) profile->InitUniqueAdSDKs();
   Breadcrumb("27");
   if (profile && profile->USE_APS()) StartHeaderBidding();
-  // The legal service updates the analytics platform's ad-personalization signal here once it
-  // is in the tree.
+  legal.SetFirebaseAllowAdsPersonalization();
   Breadcrumb("28");
   Breadcrumb("82");
   StartAdMediation();
@@ -84,8 +84,8 @@ void ZUBLifecycle::OnAdMediationInitialized() {
   auto& adHelper = ZUBAdHelper::Shared();
   adHelper.mediatorInitialized = true;
   // Only where the consent rules apply does the network need to hear the user's answer.
-  if (AnalyticsSources::LegalConsent().cGDPRAppliesString == "YES")
-    Services::AdMediation().SetHasUserConsent(ConsentNotNeededCollectionAllowed());
+  if (ZUBLegal::HasShared() && ZUBLegal::Shared().Data.cGDPRAppliesString == "YES")
+    Services::AdMediation().SetHasUserConsent(ZUBLegal::Shared().GDPRNotApplicableOrConsentGrantedForAds());
   Breadcrumb("85");
   DoNotSellHook();
   Breadcrumb("86");

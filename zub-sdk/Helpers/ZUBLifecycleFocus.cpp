@@ -9,8 +9,10 @@
 #include "zub-sdk/Helpers/ZUBAdalytics.h"
 #include "zub-sdk/Helpers/ZUBAnalytics.h"
 #include "zub-sdk/Helpers/ZUBDebug.h"
+#include "zub-sdk/Helpers/ZUBLegal.h"
 #include "zub-sdk/Helpers/ZUBLifecycle.h"
 #include "zub-sdk/Helpers/ZUBLifecycleInternal.h"
+#include "zub-sdk/Helpers/ZUBRateAndReview.h"
 #include "zub-sdk/Helpers/ZUBUniquesBridge.h"
 #include "zub-sdk/Helpers/ZUBUtilities.h"
 
@@ -80,7 +82,7 @@ void ZUBLifecycle::HandleFocusGained() {
   _postLaunchFocusTrueCount += 1;
   analytics.SetZubIdAndGroupsProperties();
   Breadcrumb("47");
-  // The legal service handles the focus gain here once it is in the tree.
+  ZUBLegal::Shared().HandleOnApplicationFocusTrue();
   Breadcrumb("48");
   _cFocusTrueTimestamp = ZUBUtilities::NOW_MILLI();
   // Start-up already decided the launch's session.
@@ -108,8 +110,9 @@ void ZUBLifecycle::HandleFocusLost() {
   Breadcrumb("53");
   ZUBAdalytics::Shared().HandleOnApplicationFocusFalse();
   Breadcrumb("54");
-  // The legal and rating services save here once they are in the tree.
+  ZUBLegal::Shared().HandleOnApplicationFocusFalse();
   Breadcrumb("55");
+  ZUBRateAndReview::Shared().HandleOnApplicationFocusFalse();
   Breadcrumb("56");
   analytics.HandleOnApplicationFocusFalse();
   Breadcrumb("57");

@@ -53,6 +53,14 @@ std::optional<float> CallFloat(const std::string& method, const Engine::AndroidA
   return WithObject<float>(method, [&](Engine::AndroidObject& object) { return object.CallFloat(method, args); });
 }
 
+std::optional<int32_t> CallInt(const std::string& method, const Engine::AndroidArgs& args) {
+  return WithObject<int32_t>(method, [&](Engine::AndroidObject& object) { return object.CallInt(method, args); });
+}
+
+std::optional<bool> CallBool(const std::string& method, const Engine::AndroidArgs& args) {
+  return WithObject<bool>(method, [&](Engine::AndroidObject& object) { return object.CallBool(method, args); });
+}
+
 bool Call(const std::string& method, const Engine::AndroidArgs& args) {
   return WithObject<bool>(method, [&](Engine::AndroidObject& object) {
            object.Call(method, args);

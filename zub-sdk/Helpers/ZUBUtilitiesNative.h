@@ -5,6 +5,7 @@
 // not registered, a missing method or a result of another type is logged and answered with
 // nullopt/false, so callers can fall back to the engine's own facts. Main thread only.
 // Depends on: engine (AndroidClass, Log).
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -18,6 +19,8 @@ inline constexpr const char* kClassName = "com.zub.helpers.ZUBNativeMiscAndroid"
 bool Log(const std::string& line);
 std::optional<std::string> CallString(const std::string& method, const Engine::AndroidArgs& args = {});
 std::optional<float> CallFloat(const std::string& method, const Engine::AndroidArgs& args = {});
+std::optional<int32_t> CallInt(const std::string& method, const Engine::AndroidArgs& args = {});
+std::optional<bool> CallBool(const std::string& method, const Engine::AndroidArgs& args = {});
 // A method without a result; false when the call failed.
 bool Call(const std::string& method, const Engine::AndroidArgs& args = {});
 
