@@ -107,8 +107,9 @@ float CanvasPixelsPerUnit(const UIRect* element) {
 
 // Lays the text out for `key` unless `laid` already holds that layout.
 template <typename Laid>
-const Laid& Relaid(Laid& laid, const LayoutKey& key, float fixedSize) {
+const Laid& Relaid(Laid& laid, const LayoutKey& key, float fixedSize, unsigned& count) {
   if (laid.valid && laid.key == key) return laid;
+  ++count;
   laid.key = key;
   laid.valid = true;
   laid.runs = ParseRichText(key.text, key.rich);
@@ -137,7 +138,7 @@ const Text::Laid& Text::Measured() const {
   const UIRect* element = ElementOf(*this);
   const float ppu = CanvasPixelsPerUnit(element);
   const Vector2 size = element ? element->size() : Vector2{0, 0};
-  return Relaid(_cache->measured, KeyOf(*this, ppu, size * ppu), fontSize);
+  return Relaid(_cache->measured, KeyOf(*this, ppu, size * ppu), fontSize, _layouts);
 }
 
 const Text::Laid& Text::Drawn() const {
@@ -152,7 +153,7 @@ const Text::Laid& Text::Drawn() const {
   LayoutKey key = KeyOf(*this, ppu * std::max(1e-4f, std::fabs(scale.y)), box.size() * ppu);
   key.autoSize = false;
   key.fontSize = measured.fontSize;
-  return Relaid(_cache->drawn, key, measured.fontSize);
+  return Relaid(_cache->drawn, key, measured.fontSize, _layouts);
 }
 
 float Text::renderedFontSize() const { return Measured().fontSize; }
@@ -187,6 +188,7 @@ void Text::Draw(DrawContext& context) {
     RasterizeText(laid.runs, laid.layout, fontPath, int(std::ceil(laid.key.boxWidth)), int(std::ceil(laid.key.boxHeight)),
                   _cache->texture);
     _cache->rastered = laid.key;
+    ++_rasters;
     _cache->hasRaster = true;
   }
   DrawBox(context, _cache->texture.get(), box, 0, 0, 1, 1, color);

@@ -47,6 +47,9 @@ class Text : public Renderer {
   float preferredHeight() const;
   // The id of the link under a screen point, or "".
   std::string LinkAt(Vector2 screen) const;
+  // Layouts and rasterisations made so far: what the cache saved (tests, benchmarks).
+  unsigned layouts() const { return _layouts; }
+  unsigned rasters() const { return _rasters; }
 
   void Draw(DrawContext& context) override;
 
@@ -65,6 +68,7 @@ class Text : public Renderer {
   const Laid& Measured() const;
   const Laid& Drawn() const;
   mutable std::unique_ptr<Cache> _cache;
+  mutable unsigned _layouts = 0, _rasters = 0;
 };
 
 }  // namespace Engine::UI
