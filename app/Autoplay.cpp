@@ -181,6 +181,7 @@ AutoplayReport Autoplay::Play(int games) {
   _continuesThisGame = 0;
   _gameRecorded = false;
   while (report.finished < games && !_runner.quit()) {
+    if (!AnswerDialogs(report)) break;
     if (Services::AdScreen::Visible()) {  // an ad break after a move
       if (!CloseAd(report)) {
         Stop(report, "an ad screen would not close");
@@ -268,8 +269,9 @@ std::string FormatReport(const AutoplayReport& r) {
                 r.drops > 0 ? r.releaseSeconds * 1e6 / static_cast<double>(r.drops) : 0.0,
                 r.games.empty() ? 0.0 : static_cast<double>(score) / static_cast<double>(r.games.size()), r.failedDrags);
   out += line;
-  std::snprintf(line, sizeof line, "autoplay: %d continue prompts, %d ad screens closed, %d drags interrupted by an ad\n",
-                r.prompts, r.adsClosed, r.interruptedDrags);
+  std::snprintf(line, sizeof line,
+                "autoplay: %d continue prompts, %d ad screens closed, %d drags interrupted by an ad, %d dialogs answered\n",
+                r.prompts, r.adsClosed, r.interruptedDrags, r.dialogsAnswered);
   out += line;
   if (!r.stopped.empty()) out += "autoplay: stopped early: " + r.stopped + "\n";
   return out;

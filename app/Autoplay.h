@@ -5,6 +5,9 @@
 // prompt (declines by default; see ContinueAnswer), closes every ad screen once it can be
 // closed, waits for the game-over menu, taps it and waits until the new tray can be picked up.
 // During an ad break it waits for the break to end (closing its ad) before the next move.
+// Dialogs are answered as a player would (AutoplayDialogs.cpp): the terms notice is accepted,
+// the consent form is answered "Accept all" (unless it answers itself), the review dialog gets
+// "Not now", and any other popup or dialog is closed.
 // Every wait is bounded in frame time; what it gives up on is logged and the run stops.
 // Depends on: ScenarioRunner, the board's bit masks, the game-over flow, the ad screen.
 #include <string>
@@ -26,6 +29,8 @@ enum class ContinueAnswer { Decline, Take, TimeOut };
 
 struct AutoplaySettings {
   ContinueAnswer continueAnswer = ContinueAnswer::Decline;
+  // The consent form answers itself (--consent-answer): the bot waits for it.
+  bool consentFormAnswersItself = false;
   // BLOCKPUZZLE_AUTOPLAY_CONTINUE=decline|take|timeout (default decline; another value is
   // reported on stderr and declines).
   static AutoplaySettings FromEnvironment();
@@ -43,6 +48,7 @@ struct AutoplayReport {
   int interruptedDrags = 0;  // drags that did not land because an ad screen came up meanwhile
   int prompts = 0;      // continue prompts seen
   int adsClosed = 0;    // ad screens the bot closed (interstitials, rewarded continues, breaks)
+  int dialogsAnswered = 0;  // popups and service dialogs the bot answered or closed
   std::string stopped;  // why the run ended before its games, or ""
 };
 
@@ -74,6 +80,11 @@ class Autoplay {
   // Frames pass while an ad break runs, its ad closed when it shows; false when the break
   // did not end within the bound.
   bool WaitOutAdBreak(AutoplayReport& report);
+  // Answers every popup and service dialog on screen until none covers the game; false
+  // (the run stopped, with the reason) when one is still up after the bound.
+  bool AnswerDialogs(AutoplayReport& report);
+  // One press for the dialog on top; false when it has nothing the bot would press.
+  bool AnswerTopDialog(AutoplayReport& report);
   // The current game's entry, made at its first game over and brought up to date at each.
   void RecordGameOver(AutoplayReport& report);
   void Stop(AutoplayReport& report, const std::string& why);

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/DialogScene.h"
 #include "app/GameSceneDisplays.h"
 #include "app/GameSceneFlow.h"
 #include "engine/platform/Log.h"
@@ -19,7 +20,6 @@
 #include "game/StateSaveManager.h"
 #include "game/TutorialMessage.h"
 #include "game/ZUBUniques/ZUBUniques.h"
-#include "services/Ads/AdScreen.h"
 #include "zub-helpers/SoundGroup.h"
 #include "zub-helpers/SoundManager.h"
 #include "zub-sdk/Helpers/ZUBAnalytics.h"
@@ -35,6 +35,8 @@ using Engine::GameObject;
 GameScene BuildGameScene(Engine::Scene& scene, const std::optional<std::string>& testTags) {
   GameScene game;
   if (testTags) ZUB::Helpers::ZUBAnalytics::UseTestTagForRun(*testTags);
+  // The SDK's start-up looks for the popup manager, and may show the terms notice at once.
+  BuildDialogLayer(scene);
   game.sdk = BuildSdk<ZUBUniques>(scene);
   GameObject& cameraObject = scene.CreateGameObject("Main Camera");
   cameraObject.transform().SetLocalPosition({0, -1.1f, -10});
@@ -46,8 +48,6 @@ GameScene BuildGameScene(Engine::Scene& scene, const std::optional<std::string>&
   scene.CreateGameObject("Sound Manager").AddComponent<SoundManager>(SoundGroup::Load("button"));
   GameObject& services = scene.CreateGameObject("Game");
   services.AddComponent<InputManager>()._isPC = true;
-  // A fullscreen ad covers the game: its taps are the ad's.
-  InputManager::InPopup = [] { return Services::AdScreen::Showing(); };
   auto& offer = services.AddComponent<OfferManager>();
   game.score = &services.AddComponent<ScoreManager>();
   game.score->offerManager = &offer;

@@ -98,6 +98,13 @@ bool ReadOption(const std::string& a, Reader& r, Options& o) {
       r.error = "--clock takes an ISO 8601 moment with its zone, such as 2027-01-05T10:00:00Z, not '" + moment + "'";
     return true;
   }
+  if (a == "--consent-answer") {
+    std::string text, problem;
+    if (!r.Value(a, text)) return true;
+    o.consentAnswer = Services::ParseConsentAnswer(text, problem);
+    if (!o.consentAnswer) r.error = "--consent-answer: " + problem;
+    return true;
+  }
   if (a == "--window") {
     std::string size;
     if (r.Value(a, size)) r.error = ParseSize(size, o.windowWidth, o.windowHeight);
@@ -111,7 +118,8 @@ std::string Conflicts(const Options& o, const std::set<std::string>& seen) {
   if (!o.rest.empty() && o.rest[0] != "prefs" && o.rest[0] != "events") return "unknown word '" + o.rest[0] + "'";
   if (!o.rest.empty()) {
     for (const char* flag : {"--headless", "--frames", "--screenshot", "--window", "--script", "--dump-state",
-                             "--autoplay", "--games", "--remote-config", "--attribution", "--ads", "--clock", "--audio-out"})
+                             "--autoplay", "--games", "--remote-config", "--attribution", "--ads", "--clock", "--audio-out",
+                             "--consent-answer"})
       if (seen.count(flag)) return "'" + o.rest[0] + "' does not play, so it takes no " + flag;
     const std::vector<std::string> words(o.rest.begin() + 1, o.rest.end());
     return o.rest[0] == "prefs" ? PrefsWordsProblem(words) : EventsWordsProblem(words);
@@ -183,10 +191,15 @@ options:
   --attribution FILE    the attribution service reports the conversion data in FILE
   --ads FILE            the ad network behaves as FILE says (fill, latency, failures, revenue,
                         rewards; the default is assets/services/ads.json)
+  --consent-answer A    the consent form, where the device's country asks for one, answers
+                        itself a moment after it shows: all (Accept all), none (Reject all) or
+                        the purposes consented, such as 1,3,4 (purposes 1 to 11)
   --script FILE         run a scenario script headless (commands: drag SLOT X Y, press X Y,
-                        release, frames N, advance SECONDS, focus lost, focus gained,
-                        ad show KEY, ad close, ad click, sound on|off, haptics on|off, quit;
-                        # comments)
+                        move X Y, release, frames N, advance SECONDS, focus lost, focus gained,
+                        ad show KEY, ad close, ad click, sound on|off, haptics on|off,
+                        wait WHAT [SECONDS], tap WHAT, button N, type TEXT, swipe DIR AREA,
+                        hold AREA SECONDS, show legal|rate|support, dump, quit; # comments;
+                        see README.md)
   --dump-state          at the end, print the board, tray, score, and the sounds and haptic
                         signals played, as one JSON object
   --autoplay            a bot plays whole games headless and reports them

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "services/Consent/ConsentAnswer.h"
+
 namespace App {
 
 struct Options {
@@ -26,6 +28,8 @@ struct Options {
   std::string adsFile;          // --ads FILE: how the local ad network behaves
   std::string audioOut;         // --audio-out FILE.wav: a headless run's sound
   std::optional<long long> clockStartMs;  // --clock MOMENT: the run's clock starts here (Unix ms)
+  // --consent-answer all|none|LIST: the consent form answers itself so a moment after it shows.
+  std::optional<Services::ConsentAnswer> consentAnswer;
   std::vector<std::string> rest;  // subcommand words (e.g. "prefs dump")
 };
 

@@ -170,6 +170,7 @@ bool AdSettings(const Options& options, Services::AdBehaviour& ads) {
 // on quietly as an organic install.
 bool ServicesSettings(const Options& options, Services::LocalServicesSettings& settings) {
   settings.remoteConfig.source = options.remoteConfig;
+  settings.consent.answer = options.consentAnswer;
   if (!AdSettings(options, settings.ads)) return false;
   if (options.attributionFile.empty()) return true;
   std::string error;

@@ -36,7 +36,8 @@ bool ScenarioRunner::Holds(const std::string& what) const {
   if (what == "menu") return over.MenuShowing();
   if (what == "tray") return TrayUsable();
   if (what == "ad") return Services::AdScreen::Showing();
-  return !Services::AdScreen::Showing();  // "no-ad"
+  if (what == "no-ad") return !Services::AdScreen::Showing();
+  return DialogHolds(what);
 }
 
 bool ScenarioRunner::WaitFor(const std::string& what, float seconds) {

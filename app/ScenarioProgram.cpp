@@ -58,7 +58,9 @@ int RunScenario(const Options& options, const ScenarioScript& script) {
       return status;
     }
     if (options.autoplay && !runner.quit()) {
-      const AutoplayReport report = Autoplay(runner).Play(options.games);
+      AutoplaySettings settings = AutoplaySettings::FromEnvironment();
+      settings.consentFormAnswersItself = options.consentAnswer.has_value();
+      const AutoplayReport report = Autoplay(runner, settings).Play(options.games);
       std::fputs(FormatReport(report).c_str(), stdout);
       // A run that did not play its games must not pass for one that did.
       if (!report.stopped.empty()) {

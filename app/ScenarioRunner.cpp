@@ -63,20 +63,24 @@ void ScenarioRunner::Advance(float seconds) {
   Step(seconds);
 }
 
-void ScenarioRunner::Press(Engine::Vector2 world) {
-  _pointer = world;
-  _backend.script().AddNextFrame(Engine::PointerAction::Press, world, Engine::PointSpace::World);
+void ScenarioRunner::Pointer(Engine::PointerAction action, Engine::Vector2 point, Engine::PointSpace space) {
+  _pointer = point;
+  _pointerSpace = space;
+  _backend.script().AddNextFrame(action, point, space);
   Frame();
 }
 
-void ScenarioRunner::Move(Engine::Vector2 world) {
-  _pointer = world;
-  _backend.script().AddNextFrame(Engine::PointerAction::Move, world, Engine::PointSpace::World);
-  Frame();
+void ScenarioRunner::Press(Engine::Vector2 world) { Pointer(Engine::PointerAction::Press, world, Engine::PointSpace::World); }
+void ScenarioRunner::Move(Engine::Vector2 world) { Pointer(Engine::PointerAction::Move, world, Engine::PointSpace::World); }
+void ScenarioRunner::PressScreen(Engine::Vector2 screen) {
+  Pointer(Engine::PointerAction::Press, screen, Engine::PointSpace::Screen);
+}
+void ScenarioRunner::MoveScreen(Engine::Vector2 screen) {
+  Pointer(Engine::PointerAction::Move, screen, Engine::PointSpace::Screen);
 }
 
 void ScenarioRunner::Release() {
-  _backend.script().AddNextFrame(Engine::PointerAction::Release, _pointer, Engine::PointSpace::World);
+  _backend.script().AddNextFrame(Engine::PointerAction::Release, _pointer, _pointerSpace);
   const auto start = std::chrono::steady_clock::now();
   const float delta = _backend.WaitForNextFrame();
   RunFrame(delta);
@@ -164,6 +168,18 @@ int ScenarioRunner::Run(const ScenarioScript& script, std::string& error) {
         if (!Tap(c.key, note)) std::fprintf(stderr, "blockpuzzle: line %d: %s\n", c.line, note.c_str());
         break;
       }
+      case K::Button:
+      case K::Type:
+      case K::Swipe:
+      case K::Hold: {
+        std::string note;
+        if (!DialogCommand(c, note)) {
+          error = "line " + std::to_string(c.line) + ": " + note + " (\"" + c.text + "\")";
+          return 2;
+        }
+        break;
+      }
+      case K::Show: Show(c.key); break;
       case K::Dump: std::printf("%s\n", DumpState().dump().c_str()); break;
       case K::Quit: Quit(); break;
     }
@@ -210,6 +226,7 @@ nlohmann::ordered_json ScenarioRunner::DumpState() const {
   state["sound"] = SoundPlayedState();
   state["haptics"] = HapticsPlayedState();
   state.update(GameOverState());  // its keys go last, in their order
+  state.update(DialogsState());
   return state;
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -13,6 +14,8 @@
 #include "app/ScenarioScript.h"
 #include "engine/backends/HeadlessBackend.h"
 #include "engine/Math.h"
+#include "engine/Rect.h"
+#include "engine/input/ScriptedInput.h"
 #include "engine/scene/Scene.h"
 
 namespace App {
@@ -35,6 +38,10 @@ class ScenarioRunner {
   void Advance(float seconds);
   void Press(Engine::Vector2 world);
   void Move(Engine::Vector2 world);
+  // The same in screen pixels (bottom-left origin), where the UI canvas is hit.
+  void PressScreen(Engine::Vector2 screen);
+  void MoveScreen(Engine::Vector2 screen);
+  // Releases where the pointer is, in the space it was last pressed or moved in.
   void Release();
   // Picks up `slot`, waits for the lift, moves until the held piece's centre cell is `cell`,
   // releases. False (with `note` saying why) when the slot was not picked up or the piece
@@ -51,12 +58,38 @@ class ScenarioRunner {
   bool WaitFor(const std::string& what, float seconds);
   // "over" the game is over, "prompt" the continue countdown runs, "menu" the game-over menu
   // shows, "tray" a new game's tray can be picked up (TrayUsable), "ad" an ad screen shows,
-  // "no-ad" none shows.
+  // "no-ad" none shows, "popup" an SDK popup shows, "no-popup" none is up (nor closing),
+  // "dialog" a service dialog shows, "no-dialog" none does.
   bool Holds(const std::string& what) const;
   // Press and release at the centre of a game-over tap area: "continue", "no-thanks", "menu",
   // "bonus". False (with `note`) when the scene has no such area; a tap on an area that is not
   // live goes through all the same, as a player's would.
   bool Tap(const std::string& what, std::string& note);
+  // --- dialogs (ScenarioDialogs.cpp): each goes through the real input path, in screen pixels.
+  // Press and release at the centre of button `index` (layout order) of the topmost service
+  // dialog when one is up, else of the SDK popup on screen. False (with `note`) when neither
+  // shows or it has no such button.
+  bool PressButton(int index, std::string& note);
+  // Screen rectangles of the buttons `PressButton` would press, and what they belong to
+  // ("consent form", "popup"; "" when nothing shows).
+  std::vector<Engine::Rect> DialogButtons(std::string& owner) const;
+  // A tap on the SDK popup's input field, then `text` typed into it. False (with `note`) when
+  // no popup shows or it has no input field.
+  bool TypeText(const std::string& text, std::string& note);
+  // A swipe in `direction` (a unit vector) across the popup layer's code area "internal" or
+  // "public". False (with `note`) when the layer has no such area.
+  bool Swipe(Engine::Vector2 direction, const std::string& area, std::string& note);
+  // A press held `seconds` of frame time on "long-press" or a code area, then released.
+  bool Hold(const std::string& area, float seconds, std::string& note);
+  // "legal", "rate" or "support": shows what the settings menu or the rating moment would.
+  void Show(const std::string& what);
+  // {"inPopup", "showing", "title", "buttons", "input"}, the top dialog's kind (or null), and
+  // the legal record's {"geo", "gdprApplies", "termsRequired", "termsAccepted",
+  // "consentRecorded", "doNotSell"}: the dump's "popup", "dialog" and "legal".
+  nlohmann::ordered_json DialogsState() const;
+  // Holds for "popup", "no-popup", "dialog" and "no-dialog".
+  static bool DialogHolds(const std::string& what);
+
   // The game is on (not over, no menu, no ad screen) and a tray slot is unused, fits, and is
   // at rest, so a press would pick it up.
   bool TrayUsable() const;
@@ -73,8 +106,8 @@ class ScenarioRunner {
   void Close();
 
   // Runs the commands in order (up to a quit; the caller closes the app with Close()).
-  // Returns 0, or 2 with `error` naming the line of a command
-  // that cannot run (a slot the tray does not have).
+  // Returns 0, or 2 with `error` naming the line of a command that cannot run (a slot the
+  // tray does not have, a button or input field the dialog on screen does not have).
   int Run(const ScenarioScript& script, std::string& error);
 
   // {"board": {"width", "height", "cells": [rows top first, "0"/"1" from the left],
@@ -85,7 +118,7 @@ class ScenarioRunner {
   //  "scoreShown", "gameOverFlow": {"menuShowing", "promptRunning", "digit",
   //  "awaitingRewarded", "continuesUsed", "gameOvers"}, "bonusXP": {"active", "stopped",
   //  "amount"}, "level": {"level", "exp", "target"}, "newGame" (NewGameWatch, since the latest
-  //  new game of the run; null before one)
+  //  new game of the run; null before one), then "popup", "dialog" and "legal" (DialogsState)
   nlohmann::ordered_json DumpState() const;
 
   // Called with each frame's time once the frame is drawn (the --audio-out recorder).
@@ -106,6 +139,10 @@ class ScenarioRunner {
   void Step(float delta);
   // The frame alone: input, scene, drawing.
   void RunFrame(float delta);
+  // Runs a button, type, swipe or hold command; false (with `note`) when it cannot run.
+  bool DialogCommand(const ScenarioCommand& c, std::string& note);
+  // Queues one pointer event for the next frame and runs that frame.
+  void Pointer(Engine::PointerAction action, Engine::Vector2 point, Engine::PointSpace space);
 
   // What the ad helper's delegates reported in this run.
   struct AdTally {
@@ -135,6 +172,7 @@ class ScenarioRunner {
   AdTally _ads;
   uint64_t _adSubscriptions[4] = {};  // shown, reward, dismissed, failed to show
   Engine::Vector2 _pointer;
+  Engine::PointSpace _pointerSpace = Engine::PointSpace::World;
   bool _quit = false;
   bool _hasFocus = true;
   bool _launchFocusSent = false;

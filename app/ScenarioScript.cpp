@@ -29,10 +29,31 @@ bool Real(const std::string& s, float& out) {
   return ec == std::errc() && end == s.data() + s.size() && std::isfinite(out);
 }
 
+bool Direction(const std::string& s, float& x, float& y) {
+  if (s == "up") return x = 0, y = 1, true;
+  if (s == "down") return x = 0, y = -1, true;
+  if (s == "left") return x = -1, y = 0, true;
+  if (s == "right") return x = 1, y = 0, true;
+  return false;
+}
+
+// The text after `type` and the one blank that follows it, every other space kept.
+std::string TypedText(const std::string& line) {
+  const size_t verb = line.find("type");
+  const size_t start = verb + 4 < line.size() ? verb + 5 : line.size();
+  return line.substr(start);
+}
+
 // Reads one non-comment line into `c`; returns the problem, or "" when it is fine.
-std::string ParseLine(const std::vector<std::string>& w, ScenarioCommand& c) {
+std::string ParseLine(const std::vector<std::string>& w, const std::string& line, ScenarioCommand& c) {
   using K = ScenarioCommand::Kind;
   const std::string& verb = w[0];
+  if (verb == "type") {
+    // The text is taken as written: its words are not split.
+    c.kind = K::Type;
+    c.key = TypedText(line);
+    return c.key.empty() ? "'type' takes the TEXT to type" : "";
+  }
   auto count = [&](size_t n, const char* usage) -> std::string {
     return w.size() == n + 1 ? "" : std::string("'") + verb + "' takes " + usage;
   };
@@ -84,10 +105,12 @@ std::string ParseLine(const std::vector<std::string>& w, ScenarioCommand& c) {
   }
   if (verb == "wait") {
     c.kind = K::Wait;
-    static const char* const kConditions[] = {"over", "prompt", "menu", "tray", "ad", "no-ad"};
-    if (w.size() < 2 || w.size() > 3) return "'wait' takes over|prompt|menu|tray|ad|no-ad [SECONDS]";
+    static const char* const kConditions[] = {"over", "prompt", "menu", "tray", "ad", "no-ad",
+                                              "popup", "no-popup", "dialog", "no-dialog"};
+    const std::string usage = "over|prompt|menu|tray|ad|no-ad|popup|no-popup|dialog|no-dialog";
+    if (w.size() < 2 || w.size() > 3) return "'wait' takes " + usage + " [SECONDS]";
     if (std::find(std::begin(kConditions), std::end(kConditions), w[1]) == std::end(kConditions))
-      return "'wait' takes over|prompt|menu|tray|ad|no-ad, not '" + w[1] + "'";
+      return "'wait' takes " + usage + ", not '" + w[1] + "'";
     c.key = w[1];
     c.seconds = kDefaultWaitSeconds;
     if (w.size() == 3 && (!Real(w[2], c.seconds) || c.seconds < 0 || c.seconds > kMaxWaitSeconds))
@@ -99,6 +122,33 @@ std::string ParseLine(const std::vector<std::string>& w, ScenarioCommand& c) {
     if (w.size() == 2 && (w[1] == "continue" || w[1] == "no-thanks" || w[1] == "menu" || w[1] == "bonus"))
       return c.key = w[1], "";
     return "'tap' takes continue, no-thanks, menu or bonus";
+  }
+  if (verb == "button") {
+    c.kind = K::Button;
+    if (auto e = count(1, "N (a button number from 0)"); !e.empty()) return e;
+    if (!Whole(w[1], c.button) || c.button < 0) return "button '" + w[1] + "' is not a whole number of at least 0";
+    return "";
+  }
+  if (verb == "swipe") {
+    c.kind = K::Swipe;
+    if (auto e = count(2, "up|down|left|right internal|public"); !e.empty()) return e;
+    if (!Direction(w[1], c.x, c.y)) return "direction '" + w[1] + "' is not up, down, left or right";
+    if (w[2] != "internal" && w[2] != "public") return "code area '" + w[2] + "' is not internal or public";
+    return c.key = w[2], "";
+  }
+  if (verb == "hold") {
+    c.kind = K::Hold;
+    if (auto e = count(2, "long-press|internal|public SECONDS"); !e.empty()) return e;
+    if (w[1] != "long-press" && w[1] != "internal" && w[1] != "public")
+      return "area '" + w[1] + "' is not long-press, internal or public";
+    if (!Real(w[2], c.seconds) || c.seconds < 0 || c.seconds > kMaxHoldSeconds)
+      return "span '" + w[2] + "' is not a number of seconds from 0 to " + std::to_string(static_cast<long>(kMaxHoldSeconds));
+    return c.key = w[1], "";
+  }
+  if (verb == "show") {
+    c.kind = K::Show;
+    if (w.size() == 2 && (w[1] == "legal" || w[1] == "rate" || w[1] == "support")) return c.key = w[1], "";
+    return "'show' takes legal, rate or support";
   }
   if (verb == "dump") {
     c.kind = K::Dump;
@@ -124,7 +174,8 @@ ScenarioScript ScenarioScript::Parse(const std::string& text) {
     ScenarioCommand command;
     command.line = number;
     command.text = line;
-    if (std::string problem = ParseLine(words, command); !problem.empty()) {
+
+    if (std::string problem = ParseLine(words, line, command); !problem.empty()) {
       script.error = "line " + std::to_string(number) + ": " + problem + " (\"" + line + "\")";
       script.commands.clear();
       return script;

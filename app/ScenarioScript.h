@@ -18,36 +18,56 @@
 //                      60; a wait that runs out is said on stderr): `over` the game is over,
 //                      `prompt` the continue countdown runs, `menu` the game-over menu shows,
 //                      `tray` a new game's tray can be picked up, `ad` an ad screen shows,
-//                      `no-ad` none shows
+//                      `no-ad` none shows, `popup` an SDK popup shows, `no-popup` none is up
+//                      (nor closing), `dialog` an outside-service dialog shows, `no-dialog`
+//                      none shows
 //   tap WHAT           press and release at the centre of a tap area of the game-over screen:
 //                      `continue` or `no-thanks` (the continue prompt), `menu` (a new game),
 //                      `bonus` (the bonus experience slider)
+//   button N           press and release at the centre of button N (0-based, in layout order)
+//                      of the dialog on screen: the topmost outside-service dialog (consent
+//                      form, review dialog) when one is up, else the SDK popup
+//   type TEXT          a tap on the popup's input field, then TEXT (the rest of the line, its
+//                      spaces kept) typed into it
+//   swipe DIR AREA     a swipe up|down|left|right across the popup layer's code area
+//                      internal|public (the developer menus' codes)
+//   hold AREA SECONDS  a press held SECONDS of frame time on the popup layer's long-press area
+//                      (`long-press`) or a code area, then released
+//   show WHAT          what the settings menu and the app's rating moment call: `legal` the
+//                      legal dialog, `rate` the rating prompt, `support` the support popup
 //   dump               prints the state as --dump-state does, as one line, at this point
 //   quit               the app quits at once, keeping its focus (a script that runs out of
 //                      commands closes as the frame loop does: focus lost, then quit)
 // Blank lines and lines starting with '#' are ignored. Parsing stops at the first bad line.
+// A command that cannot run (a tray slot, a button or an input field that is not there) stops
+// the run with an error naming its line.
 #include <string>
 #include <vector>
 
 namespace App {
 
 struct ScenarioCommand {
-  enum class Kind { Drag, Press, Move, Release, Frames, Advance, FocusLost, FocusGained, AdShow, AdClose, AdClick, Sound, Haptics, Wait, Tap, Dump, Quit };
+  enum class Kind { Drag, Press, Move, Release, Frames, Advance, FocusLost, FocusGained, AdShow, AdClose, AdClick, Sound, Haptics, Wait, Tap,
+                    Button, Type, Swipe, Hold, Show, Dump, Quit };
   Kind kind = Kind::Frames;
   int line = 0;            // 1-based line number in the script
   std::string text;        // the line as written
   int slot = 0;            // drag
   int cellX = 0, cellY = 0;  // drag
-  float x = 0, y = 0;      // press, move
+  float x = 0, y = 0;      // press, move; swipe (its unit direction)
+  int button = 0;          // button
   long long frames = 0;    // frames
   float seconds = 0;       // advance; wait (its bound)
-  std::string key;         // ad show; what a wait waits for; what a tap taps
+  std::string key;         // ad show; what a wait waits for; what a tap taps; swipe and hold
+                           // (the area); show (what); type (the text)
   bool on = false;         // sound, haptics
 };
 
 // The longest span one `advance` takes; frame time is single precision, so a longer step
 // would lose whole seconds.
 inline constexpr float kMaxAdvanceSeconds = 366.0f * 86'400.0f;
+// The longest `hold`: its frames are stepped one by one.
+inline constexpr float kMaxHoldSeconds = 600.0f;
 // The default and the largest bound of one `wait`: frames are stepped one by one.
 inline constexpr float kDefaultWaitSeconds = 60.0f;
 inline constexpr float kMaxWaitSeconds = 3600.0f;

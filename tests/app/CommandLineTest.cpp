@@ -81,6 +81,11 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"EmptyAttribution", {"--data-dir", "DATA", "--attribution", ""}, 2, "--attribution needs a path", true},
         Refusal{"AttributionTwice", {"--data-dir", "DATA", "--attribution", "a.json", "--attribution", "b.json"}, 2, "--attribution is given twice", true},
         Refusal{"AttributionWithEvents", {"--data-dir", "DATA", "--attribution", "a.json", "events"}, 2, "takes no --attribution", true},
+        Refusal{"ConsentAnswerNoPurpose", {"--data-dir", "DATA", "--consent-answer", "1,12"}, 2, "--consent-answer: \"12\"", true},
+        Refusal{"ConsentAnswerWord", {"--data-dir", "DATA", "--consent-answer", "some"}, 2, "--consent-answer: \"some\"", true},
+        Refusal{"ConsentAnswerTwiceListed", {"--data-dir", "DATA", "--consent-answer", "3,3"}, 2, "purpose 3 is listed twice", true},
+        Refusal{"ConsentAnswerEmpty", {"--data-dir", "DATA", "--consent-answer", ""}, 2, "an empty consent answer", true},
+        Refusal{"ConsentAnswerWithPrefs", {"--data-dir", "DATA", "--consent-answer", "all", "prefs", "dump"}, 2, "takes no --consent-answer", true},
         Refusal{"ScriptIsAFolder", {"--data-dir", "DATA", "--script", "FOLDER"}, 2, "is a folder, not a file", false},
         Refusal{"ScriptMissing", {"--data-dir", "DATA", "--script", "MISSING"}, 2, "cannot read", false}),
     [](const ::testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
@@ -114,7 +119,23 @@ TEST(NewOptions, ReadIntoTheirFields) {
   EXPECT_EQ(r.options.attributionFile, "conversion.json");
   const App::ParseResult none = App::Parse({"--headless"});
   EXPECT_FALSE(none.options.clockStartMs);
+  EXPECT_FALSE(none.options.consentAnswer) << "without the option the form waits for the player";
   EXPECT_TRUE(none.options.remoteConfig.empty() && none.options.attributionFile.empty());
+}
+
+TEST(NewOptions, ConsentAnswerReadsAllNoneOrThePurposes) {
+  using Services::ConsentAnswer;
+  struct Case {
+    const char* text;
+    ConsentAnswer expected;
+  };
+  for (const Case& c : {Case{"all", ConsentAnswer::All()}, Case{"none", ConsentAnswer::None()},
+                        Case{"1,3,4", ConsentAnswer::Choices({1, 3, 4})}, Case{"11", ConsentAnswer::Choices({11})}}) {
+    const App::ParseResult r = App::Parse({"--headless", "--consent-answer", c.text});
+    ASSERT_TRUE(r.error.empty()) << c.text << ": " << r.error;
+    ASSERT_TRUE(r.options.consentAnswer) << c.text;
+    EXPECT_EQ(*r.options.consentAnswer, c.expected) << c.text;
+  }
 }
 
 }  // namespace

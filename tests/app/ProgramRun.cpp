@@ -19,16 +19,34 @@ extern char** environ;
 namespace AppTest {
 namespace {
 
-std::vector<std::string> Environment(const std::vector<std::string>& extra) {
+// Tests that are not about the legal flow run as a US device outside California: no terms
+// notice and no consent form stand between them and the game, and ads start at launch.
+const std::vector<std::string> kDefaultDevice = {"LC_ALL=en_US.UTF-8", "TZ=UTC"};
+
+bool SameName(const std::string& a, const std::string& b) {
+  const size_t name = b.find('=');
+  // "NAME=VALUE" only: without '=' the prefix would be empty and match every variable.
+  return name != std::string::npos && a.compare(0, name + 1, b, 0, name + 1) == 0;
+}
+
+// The test's own variables, then the default device where the test gave none of its own.
+std::vector<std::string> WithDefaultDevice(const std::vector<std::string>& given) {
+  std::vector<std::string> extra = given;
+  for (const std::string& d : kDefaultDevice) {
+    bool set = false;
+    for (const std::string& x : given) set |= SameName(x, d);
+    if (!set) extra.push_back(d);
+  }
+  return extra;
+}
+
+std::vector<std::string> Environment(const std::vector<std::string>& given) {
+  const std::vector<std::string> extra = WithDefaultDevice(given);
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e) {
     const std::string var = *e;
     bool replaced = false;
-    for (const std::string& x : extra) {
-      const size_t name = x.find('=');
-      // "NAME=VALUE" only: without '=' the prefix would be empty and match every variable.
-      if (name != std::string::npos) replaced |= var.compare(0, name + 1, x, 0, name + 1) == 0;
-    }
+    for (const std::string& x : extra) replaced |= SameName(var, x);
     if (!replaced) env.push_back(var);
   }
   env.insert(env.end(), extra.begin(), extra.end());

@@ -21,6 +21,8 @@ class Child {
  public:
   // Starts blockpuzzle with `args`, stdin from /dev/null, stdout and stderr to the files named,
   // the test's environment plus `env` ("NAME=VALUE", replacing a variable of the same name).
+  // Unless `env` names them, LC_ALL=en_US.UTF-8 and TZ=UTC are added: a US device outside
+  // California, which sees no terms notice and no consent form.
   Child(const std::vector<std::string>& args, const std::string& outPath, const std::string& errPath,
         const std::vector<std::string>& env = {});
   Child(const Child&) = delete;

@@ -167,7 +167,8 @@ TEST_F(ProgramTest, HelpListsEveryOption) {
   ASSERT_EQ(r.status, 0);
   for (const char* option : {"--headless", "--frames", "--data-dir", "--tags", "--seed", "--screenshot", "--window",
                              "--verbose", "--script", "--dump-state", "--autoplay", "--games", "--clock",
-                             "--remote-config", "--attribution", "advance SECONDS", "prefs dump",
+                             "--remote-config", "--attribution", "--consent-answer", "advance SECONDS", "button N",
+                             "type TEXT", "swipe DIR AREA", "show legal|rate|support", "prefs dump",
                              "prefs set", "prefs import"})
     EXPECT_NE(r.out.find(option), std::string::npos) << option;
 }
@@ -187,6 +188,46 @@ TEST(ScenarioScriptTest, ParsesEveryCommandAndSkipsComments) {
   EXPECT_EQ(s.commands[5].kind, K::FocusLost);
   EXPECT_EQ(s.commands[6].kind, K::FocusGained);
   EXPECT_EQ(s.commands[7].kind, K::Quit);
+}
+
+TEST(ScenarioScriptTest, ParsesTheDialogCommands) {
+  auto s = App::ScenarioScript::Parse(
+      "button 3\ntype  two  spaces kept \nswipe left internal\nswipe up public\nhold long-press 2.5\nshow legal\n"
+      "show rate\nshow support\nwait popup 5\nwait no-dialog\n");
+  ASSERT_TRUE(s.error.empty()) << s.error;
+  ASSERT_EQ(s.commands.size(), 10u);
+  using K = App::ScenarioCommand::Kind;
+  EXPECT_EQ(s.commands[0].kind, K::Button);
+  EXPECT_EQ(s.commands[0].button, 3);
+  EXPECT_EQ(s.commands[1].kind, K::Type);
+  EXPECT_EQ(s.commands[1].key, " two  spaces kept ") << "the rest of the line after one blank, as written";
+  EXPECT_EQ(s.commands[2].kind, K::Swipe);
+  EXPECT_EQ(s.commands[2].key, "internal");
+  EXPECT_FLOAT_EQ(s.commands[2].x, -1.0f);
+  EXPECT_FLOAT_EQ(s.commands[3].y, 1.0f);
+  EXPECT_EQ(s.commands[3].key, "public");
+  EXPECT_EQ(s.commands[4].kind, K::Hold);
+  EXPECT_FLOAT_EQ(s.commands[4].seconds, 2.5f);
+  EXPECT_EQ(s.commands[5].kind, K::Show);
+  EXPECT_EQ(s.commands[6].key, "rate");
+  EXPECT_EQ(s.commands[7].key, "support");
+  EXPECT_EQ(s.commands[8].key, "popup");
+  EXPECT_FLOAT_EQ(s.commands[8].seconds, 5.0f);
+  EXPECT_EQ(s.commands[9].key, "no-dialog");
+}
+
+TEST(ScenarioScriptTest, BadDialogLinesAreNamed) {
+  struct Case { const char* text; const char* expect; };
+  for (Case c : {Case{"button", "line 1: 'button' takes N"}, Case{"button -1", "line 1: button '-1'"},
+                 Case{"button 1 2", "line 1: 'button' takes N"}, Case{"type", "line 1: 'type' takes the TEXT"},
+                 Case{"type ", "line 1: 'type' takes the TEXT"}, Case{"swipe north internal", "line 1: direction 'north'"},
+                 Case{"swipe up board", "line 1: code area 'board'"}, Case{"hold internal", "line 1: 'hold' takes"},
+                 Case{"hold long-press -1", "line 1: span '-1'"}, Case{"show settings", "line 1: 'show' takes"},
+                 Case{"wait popups", "line 1: 'wait' takes"}}) {
+    auto s = App::ScenarioScript::Parse(c.text);
+    EXPECT_EQ(s.error.rfind(c.expect, 0), 0u) << c.text << " -> " << s.error;
+    EXPECT_TRUE(s.commands.empty());
+  }
 }
 
 TEST(ScenarioScriptTest, BadLinesAreNamed) {

@@ -1,0 +1,27 @@
+#include "app/DialogScene.h"
+
+#include "engine/ui/EventSystem.h"
+#include "game/InputManager.h"
+#include "services/Ads/AdScreen.h"
+#include "services/Local/ServiceDialog.h"
+#include "zub-sdk/Popups/PopupManager.h"
+#include "zub-uikit/Input/UIKitInputManager.h"
+
+namespace App {
+
+void BuildDialogLayer(Engine::Scene& scene) {
+  if (!scene.FindAnywhere("EventSystem")) scene.CreateGameObject("EventSystem").AddComponent<Engine::UI::EventSystem>();
+  // The game and the UI kit keep their hands off every press while something covers them.
+  InputManager::InPopup = SomethingCoversGame;
+  QV::UIKit::UIKitInputManager::SdkPopupOpen = SomethingCoversGame;
+}
+
+bool SomethingCoversGame() {
+  return ZUB::Popups::PopupManager::InPopup || Services::ServiceDialog::Showing() || Services::AdScreen::Showing();
+}
+
+std::optional<Engine::Rect> PopupLayerArea(const Engine::Scene&, const std::string&) { return std::nullopt; }
+
+void ShowSupportPopup() {}
+
+}  // namespace App
