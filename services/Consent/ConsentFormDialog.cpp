@@ -18,14 +18,13 @@ using Engine::Vector2;
 
 // Canvas units of the layout (the canvas is 800 wide).
 constexpr float kWidth = 760, kPad = 32;
-constexpr float kTitleHeight = 56, kTextHeight = 118, kRowHeight = 62, kButtonHeight = 76, kGap = 12;
+constexpr float kTitleHeight = 56, kTextHeight = 134, kRowHeight = 62, kButtonHeight = 76, kGap = 12;
 constexpr float kSwitchWidth = 88, kSwitchHeight = 46, kKnob = 36;
 constexpr float kHeight = kPad + kTitleHeight + kGap + kTextHeight + kGap + ConsentAnswer::kPurposes * kRowHeight +
                           2 * kGap + 3 * kButtonHeight + 2 * kGap + kPad;
 constexpr float kSwitchSpeed = 9;  // knob travels per second, in switch widths
 
-constexpr Engine::Color kOnTint{0.42f, 0.85f, 0.52f, 1};
-constexpr Engine::Color kOffTint{0.36f, 0.40f, 0.50f, 1};
+constexpr Engine::Color kOnTint{0.42f, 0.95f, 0.52f, 1};
 
 constexpr const char* kExplanation =
     "We and our partner use data such as your device's identifiers to show ads, measure them and improve the game. "
@@ -75,10 +74,16 @@ void ConsentFormDialog::BuildPurposes(Engine::Transform& panel, float top) {
 
     Switch& s = _switches[p - 1];
     auto& track = Element(row.transform(), "Switch", {1, 0.5f}, {0, 0}, {kSwitchWidth, kSwitchHeight});
-    s.track = &track.gameObject().AddComponent<Engine::UI::Image>();
+    auto& groove = track.gameObject().AddComponent<Engine::UI::Image>();
+    groove.sprite = Engine::GeneratedAssets::Shared().GetSprite("panel");
+    groove.pixelsPerUnitMultiplier = 0.7f;
+    // The green fill fades in over the groove as the switch turns on.
+    auto& fill = Element(track.transform(), "Fill", {0.5f, 0.5f}, {0, 0}, {kSwitchWidth, kSwitchHeight});
+    s.track = &fill.gameObject().AddComponent<Engine::UI::Image>();
     s.track->sprite = rounded;
     s.track->pixelsPerUnitMultiplier = 0.75f;  // corners as round as the track is high
-    s.track->color = kOffTint;
+    s.track->color = kOnTint.WithAlpha(0);
+    s.track->raycastTarget = false;
     s.knob = &Element(track.transform(), "Knob", {0, 0.5f}, {5, 0}, {kKnob, kKnob});
     auto& knob = s.knob->gameObject().AddComponent<Engine::UI::Image>();
     knob.sprite = knobArt;
@@ -100,7 +105,7 @@ void ConsentFormDialog::Update() {
     const float target = s.on ? 1.0f : 0.0f;
     s.shown = s.shown < target ? std::min(target, s.shown + step) : std::max(target, s.shown - step);
     s.knob->anchoredPosition = {5 + s.shown * (kSwitchWidth - kKnob - 10), 0};
-    s.track->color = Engine::Color::Lerp(kOffTint, kOnTint, s.shown);
+    s.track->color = kOnTint.WithAlpha(s.shown);
   }
   if (_autoAnswer && Engine::Time::unscaledTime() - _startedAt >= _autoAfterSeconds) PressAutomatically();
 }

@@ -22,7 +22,7 @@ constexpr double kAppearSeconds = 0.22;
 constexpr float kBackdropAlpha = 0.62f;
 constexpr float kMargin = 24;  // canvas units kept free around a panel that has to shrink
 constexpr Engine::Color kPrimaryTint{1, 1, 1, 1};
-constexpr Engine::Color kSecondaryTint{0.55f, 0.60f, 0.72f, 1};
+constexpr Engine::Color kSecondaryTint{1, 1, 1, 1};
 
 std::vector<ServiceDialog*>& Up() {
   static std::vector<ServiceDialog*> up;  // oldest first
@@ -121,8 +121,10 @@ Engine::UI::Button& ServiceDialog::AddButton(Engine::Transform& parent, const st
                                              bool primary, std::function<void()> onClick) {
   auto& rect = Element(parent, name, anchor, position, size);
   auto& image = rect.gameObject().AddComponent<Engine::UI::Image>();
-  image.sprite = Engine::GeneratedAssets::Shared().GetSprite("button");
+  // Secondary buttons wear the panel's look: outlined, quieter than the orange one.
+  image.sprite = Engine::GeneratedAssets::Shared().GetSprite(primary ? "button" : "panel");
   image.type = Engine::UI::ImageType::Sliced;
+  image.pixelsPerUnitMultiplier = primary ? 1.0f : 0.8f;
   image.color = primary ? kPrimaryTint : kSecondaryTint;
   auto& button = rect.gameObject().AddComponent<Engine::UI::Button>();
   button.targetImage = &image;
@@ -131,7 +133,7 @@ Engine::UI::Button& ServiceDialog::AddButton(Engine::Transform& parent, const st
   button.onClick = std::move(onClick);
   auto& text = Label(rect.transform(), "Label", label, {0.5f, 0.5f}, {0, 2}, size - Vector2{24, 12},
                      std::min(34.0f, size.y * 0.45f), true);
-  text.color = primary ? Engine::Color(0.18f, 0.09f, 0.02f, 1) : Engine::Color(0.08f, 0.10f, 0.18f, 1);
+  text.color = primary ? Engine::Color(0.18f, 0.09f, 0.02f, 1) : kInk;
   AddPressable(rect);
   return button;
 }

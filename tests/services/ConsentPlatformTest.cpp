@@ -301,3 +301,56 @@ TEST_F(ConsentPlatformTest, ShutdownTakesDownAFormStillUp) {
 }
 
 }  // namespace
+
+// How the form reads on a small and a large phone. BLOCKPUZZLE_DIALOG_SCREENSHOTS=folder keeps
+// the pictures.
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/art/GeneratedAssets.h"
+#include "engine/backends/HeadlessBackend.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UIRect.h"
+
+namespace {
+
+class ConsentFormPicture : public ConsentPlatformTest, public ::testing::WithParamInterface<std::pair<int, int>> {};
+
+TEST_P(ConsentFormPicture, EveryTextFitsItsBoxAtAReadableSizeAndThePanelFitsTheScreen) {
+  const auto [w, h] = GetParam();
+  Engine::Screen::SetSize(w, h);
+  Engine::GeneratedAssets::Shared().Generate(BLOCKPUZZLE_SOURCE_ASSETS);
+  Engine::HeadlessBackend backend(w, h);
+  scene.CreateGameObject("Main Camera").AddComponent<Engine::Camera>();
+  InstallIn("de_DE.UTF-8");
+  ASSERT_EQ(Update(), "success");
+  auto form = Load();
+  ASSERT_TRUE(form);
+  Show(*form);
+  Press(2);  // one switch on, to see both looks
+  Settle();
+  backend.Present(scene);
+  const float pixelsPerUnit = float(w) / 800;
+  std::vector<Engine::UI::Text*> texts = FormUp()->gameObject().GetComponentsInChildren<Engine::UI::Text>();
+  ASSERT_GT(texts.size(), 15u);
+  for (const Engine::UI::Text* text : texts) {
+    const auto* rect = text->gameObject().GetComponent<Engine::UI::UIRect>();
+    EXPECT_GE(text->renderedFontSize() * pixelsPerUnit * rect->lossyScale().y, 12.0f) << text->text << " at " << w << "x" << h;
+    EXPECT_LE(text->preferredHeight(), rect->size().y + 0.5f) << text->text << " overflows its box";
+  }
+  const Engine::Rect panel = FormUp()->gameObject().transform().Find("Panel")->gameObject().GetComponent<Engine::UI::UIRect>()->ScreenRect();
+  EXPECT_GE(panel.xMin(), 0);
+  EXPECT_GE(panel.yMin(), 0);
+  EXPECT_LE(panel.xMax(), float(w));
+  EXPECT_LE(panel.yMax(), float(h));
+  if (const char* folder = std::getenv("BLOCKPUZZLE_DIALOG_SCREENSHOTS")) {
+    EXPECT_TRUE(backend.SaveScreenshot(
+        (std::filesystem::path(folder) / ("consent-form-" + std::to_string(w) + "x" + std::to_string(h) + ".png")).string()));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Phones, ConsentFormPicture, ::testing::Values(std::pair{540, 960}, std::pair{1080, 1920}),
+                         [](const auto& info) { return std::to_string(info.param.first) + "x" + std::to_string(info.param.second); });
+
+}  // namespace
