@@ -79,16 +79,18 @@ TEST_F(DevMenuTest, EnableDevModeAddsTheDevTwinOfEveryEventAndDisableStopsIt) {
   ZUBAnalytics::Shared().SendEvent("cProbe");
   ZUB_LOGC("probe line");
   EXPECT_EQ(Events(), (std::vector<std::string>{"cProbe", "cProbe_dev"}));
-  EXPECT_EQ(SdkLog().size(), 1u) << "the SDK's log lines show in developer mode";
+  ASSERT_FALSE(SdkLog().empty());
+  EXPECT_NE(SdkLog().back().find("probe line"), std::string::npos) << "the SDK's log lines show";
 
   services.log->calls.clear();
   Press(Fn::DevModePopupButtonClicked, 1);
   EXPECT_FALSE(ZUBSave::LoadBool("isDevModeEnabled", true));
   EXPECT_FALSE(ZUBSave::LoadBool("ZUBDebug.SHOW_DEBUG_LOGS", true));
+  const size_t linesBefore = SdkLog().size();
   ZUBAnalytics::Shared().SendEvent("cProbe");
   ZUB_LOGC("probe line");
   EXPECT_EQ(Events(), std::vector<std::string>{"cProbe"});
-  EXPECT_EQ(SdkLog().size(), 1u) << "no new SDK log line once it is off";
+  EXPECT_EQ(SdkLog().size(), linesBefore) << "no SDK log line once it is off";
 }
 
 // The five group pickers: buttons "1" to "10" at indices 0 to 9, then "Cancel".

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,14 @@ Check Shows(std::string title) {
   return [title](FunctionCallerTest& test) { return test.Logged("\"" + title + "\" not shown"); };
 }
 
+// A legal popup: without a popup manager here, the legal service names the one it could not show.
+Check ShowsLegal(std::string popup, std::string event, std::optional<bool> challengeFailed = std::nullopt) {
+  return [popup, event, challengeFailed](FunctionCallerTest& t) {
+    const bool shown = t.Sent(event) || t.Logged(popup + " is not shown");
+    return shown && (!challengeFailed || t.SdkLogged("Didn't Match") == *challengeFailed);
+  };
+}
+
 int32_t& Group(int32_t ZUB::Helpers::ZUBAnalytics::PersistentData::*field) {
   return ZUB::Helpers::ZUBAnalytics::Shared().Data.*field;
 }
@@ -95,27 +104,19 @@ const std::vector<Operation>& Operations() {
       {Type::ZUBLegal, "TermsAndPrivacyContinueTapped", 3, 0, SendsEvent("cTermsAndPrivacyAccepted")},
       {Type::ZUBLegal, "LegalPopupPrivacyTapped", 11, 0, SendsEvent("cLegalPrivacyTapped")},
       {Type::ZUBLegal, "LegalPopupTermsTapped", 12, 0, SendsEvent("cLegalTermsTapped")},
-      {Type::ZUBLegal, "LegalPopupDataTapped", 13, 0, SendsEvent("cLegalDataShown")},
+      {Type::ZUBLegal, "LegalPopupDataTapped", 13, 0, ShowsLegal("LegalDataOptions", "cLegalDataShown")},
       {Type::ZUBLegal, "VerifyZipCode", 20, 0, SendsEvent("cLegalDataInvalidZip")},
-      {Type::ZUBLegal, "RequestMyDataTapped", 21, 0, SendsEvent("cLegalDataReqWarnShown")},
+      {Type::ZUBLegal, "RequestMyDataTapped", 21, 0, ShowsLegal("RequestMyDataWarning", "cLegalDataReqWarnShown")},
       {Type::ZUBLegal, "RequestMyDataWarningContinueTapped", 22, 0,
-       [](FunctionCallerTest& t) {
-         return t.Sent("cLegalDataRequestShown") && !t.SdkLogged("Didn't Match");
-       }},
+       ShowsLegal("RequestMyDataRequest", "cLegalDataRequestShown", false)},
       {Type::ZUBLegal, "RequestMyDataVerifyRequestChallenge", 23, 0,
-       [](FunctionCallerTest& t) {
-         return t.Sent("cLegalDataRequestShown") && t.SdkLogged("Didn't Match");
-       }},
-      {Type::ZUBLegal, "DeleteMyDataTapped", 31, 0, SendsEvent("cLegalDeleteWarningShown")},
-      {Type::ZUBLegal, "DeleteMyDataContinueTapped", 32, 0,
-       [](FunctionCallerTest& t) {
-         return t.Sent("cLegalDeleteShown") && !t.SdkLogged("Didn't Match");
-       }},
+       ShowsLegal("RequestMyDataRequest", "cLegalDataRequestShown", true)},
+      {Type::ZUBLegal, "DeleteMyDataTapped", 31, 0, ShowsLegal("DeleteMyDataWarning", "cLegalDeleteWarningShown")},
+      {Type::ZUBLegal, "DeleteMyDataContinueTapped", 32, 0, ShowsLegal("DeleteMyDataDelete", "cLegalDeleteShown", false)},
       {Type::ZUBLegal, "DeleteMyDataVerifyDeleteChallenge", 33, 0,
-       [](FunctionCallerTest& t) {
-         return t.Sent("cLegalDeleteShown") && t.SdkLogged("Didn't Match");
-       }},
-      {Type::ZUBLegal, "DataOptionsTapped", 40, 0, SendsEvent("cLegalGDPRConsentStatusShown")},
+       ShowsLegal("DeleteMyDataDelete", "cLegalDeleteShown", true)},
+      {Type::ZUBLegal, "DataOptionsTapped", 40, 0,
+       ShowsLegal("DataOptionsConsentStatus", "cLegalGDPRConsentStatusShown")},
       {Type::ZUBLegal, "EnableDoNotSell", 41, 0,
        [](FunctionCallerTest& t) {
          return t.Sent("cLegalDoNotSellEnabled") && ZUBLegal::Shared().Data.doNotSell;
@@ -182,11 +183,12 @@ TEST_F(FunctionCallerTest, EveryOperationReachesItsNamesake) {
   RegisterProfile();
   for (const Operation& operation : Operations()) {
     SCOPED_TRACE(std::string(TypeName(operation.type)) + "." + operation.name);
-    // A fresh start for each: dev mode on, a Brazilian player (whose data options show), no events yet.
+    // A fresh start for each: dev mode on, a player under the consent rules (whose data options
+    // show), no events yet.
     services.log->calls.clear();
     quietNative->state().calls.clear();
     SetDevMode(true);
-    ZUBLegal::Shared().Data.cDeviceGeoForConsent = "BR";
+    ZUBLegal::Shared().Data.cGDPRAppliesString = "YES";
     ZUBLegal::Shared().Data.doNotSell = false;
     logs.clear();
     ZUBFunctionCaller::CallMethod(CallOf(operation.type, operation.number), operation.buttonIndex);

@@ -29,13 +29,7 @@ std::string DefSharedPrefString(const std::string& key) {
 
 int32_t DefSharedPrefInt(const std::string& key) {
   constexpr int32_t absent = -1;
-  try {
-    const Engine::AndroidObjectRef object = Engine::AndroidClass::Create(NativeMisc::kClassName);
-    return object ? object->CallInt("nativeGetDefSharedPrefInt", {key, absent}) : absent;
-  } catch (const Engine::AndroidException& error) {
-    Engine::Log::Warning(std::string("ZUBNativeMiscAndroid.nativeGetDefSharedPrefInt failed: ") + error.what());
-    return absent;
-  }
+  return NativeMisc::CallInt("nativeGetDefSharedPrefInt", {key, absent}).value_or(absent);
 }
 
 }  // namespace
