@@ -280,12 +280,11 @@ TEST_P(LifecycleCollectionSwitch, FollowsTheSavedConsentResultElseTheDevicesCoun
   ASSERT_EQ(switches.size(), 2u) << "at start and once the platform is ready";
   for (const auto& call : switches) EXPECT_EQ(call.value, c.allowed ? "true" : "false");
   const auto asked = [&](const char* method) { return static_cast<int>(quietNative->CallsOf(method).size()); };
-  if (c.saved != 0) {
-    EXPECT_EQ(asked("nativeGetCarrierGeo"), 0) << "a saved result needs no country";
-  } else {
-    EXPECT_EQ(asked("nativeGetCarrierGeo"), 1);
-    EXPECT_EQ(asked("nativeGetLocaleGeo"), c.carrier && !c.carrier->empty() ? 0 : 1) << "the locale only without a carrier";
-  }
+  // The legal service asks once more on a first launch, to fix the country for consent.
+  const int switchAsks = c.saved != 0 ? 0 : 1;
+  EXPECT_EQ(asked("nativeGetCarrierGeo"), switchAsks + 1) << "a saved result needs no country for the switch";
+  EXPECT_EQ(asked("nativeGetLocaleGeo"), c.carrier && !c.carrier->empty() ? 0 : switchAsks + 1)
+      << "the locale only without a carrier";
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -48,10 +48,13 @@ class LifecycleFixture : public SdkTests::SdkStoreFixture {
     ZUBAnalytics::ResetProcessState();
     ZUB::Helpers::ZUBAdalytics::ResetProcessState();
     ZUB::Helpers::ZUBAdHelper::ResetProcessState();
+    ZUB::Helpers::ZUBLegal::ResetProcessState();
+    ZUB::Helpers::ZUBRateAndReview::ResetProcessState();
     Engine::Time::Reset();
     services.log->calls.clear();
     crashes->lines.clear();
     scene = std::make_unique<Engine::Scene>();
+    if (sceneSetup) sceneSetup(*scene);
     root = &scene->CreateGameObject("ZUBLifecycle", nullptr, false);
     lifecycle = &root->AddComponent<ZUBLifecycle>();
     auto& made = scene->CreateGameObject("ZUBUniques", &root->transform()).AddComponent<Profile>();
@@ -94,6 +97,9 @@ class LifecycleFixture : public SdkTests::SdkStoreFixture {
     return steps;
   }
 
+  // Runs on each launch's fresh scene before the SDK's object is made (objects the start-up
+  // finds, such as a popup manager).
+  std::function<void(Engine::Scene&)> sceneSetup;
   // Runs on each launch's profile before the start-up (answers a test sets).
   std::function<void(TestDoubles::TestProfile&)> profileSetup;
   Engine::GameObject* root = nullptr;

@@ -5,7 +5,11 @@
 // for the stand-in's lifetime; the class registered before it (if any) comes back afterwards.
 //
 // A Device stand-in knows a device's answers and refuses methods it does not know; a Quiet one
-// answers every method with null until the test sets an answer.
+// answers every method with null until the test sets an answer. Both are a US device by their
+// locale (no carrier), so the legal rules ask nothing of tests that are not about them, and
+// both answer the default shared preferences from `defSharedPrefs` (the caller's default for a
+// missing key or one of another type).
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -30,7 +34,8 @@ class NativeMiscStandIn {
     int objectsMade = 0;
     std::optional<std::string> locale, languageCode;
     std::optional<float> densityScale;
-    std::optional<std::string> carrierGeo, localeGeo;
+    std::optional<std::string> carrierGeo, localeGeo = std::string("US");
+    std::map<std::string, Engine::AndroidValue> defSharedPrefs;
     bool refuseUnknown = false;
   };
 
@@ -76,6 +81,7 @@ class NativeMiscStandIn {
       if (method == "nativeScreenDensityScale") return Answer(_state->densityScale);
       if (method == "nativeGetCarrierGeo") return Answer(_state->carrierGeo);
       if (method == "nativeGetLocaleGeo") return Answer(_state->localeGeo);
+      if (method.rfind("nativeGetDefSharedPref", 0) == 0 && args.size() == 2) return DefSharedPref(args);
       if (method == "nativeLogAndroid" || method == "nativeZUBALCustAdSendKWCheckNotifForALAdId") return {};
       if (_state->refuseUnknown) throw Engine::AndroidException("no method " + method);
       return {};
@@ -84,6 +90,13 @@ class NativeMiscStandIn {
     void SetField(const std::string&, const Engine::AndroidValue&) override {}
 
    private:
+    Engine::AndroidValue DefSharedPref(const Engine::AndroidArgs& args) const {
+      const auto* key = std::get_if<std::string>(&args[0]);
+      if (!key) return args[1];
+      const auto found = _state->defSharedPrefs.find(*key);
+      if (found == _state->defSharedPrefs.end() || found->second.index() != args[1].index()) return args[1];
+      return found->second;
+    }
     template <class T>
     static Engine::AndroidValue Answer(const std::optional<T>& value) {
       return value ? Engine::AndroidValue(*value) : Engine::AndroidValue();

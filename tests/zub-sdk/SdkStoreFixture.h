@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,12 +20,16 @@
 #include "engine/platform/Screen.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Time.h"
+#include "services/Consent/ConsentPlatform.h"
 #include "services/Crashes/CrashReporter.h"
+#include "services/Device/AdvertisingId.h"
 #include "zub-helpers/Saving/SaveStoreFixture.h"
 #include "zub-helpers/Saving/ZUBSave.h"
 #include "zub-sdk/Helpers/ZUBAdHelper.h"
 #include "zub-sdk/Helpers/ZUBAdalytics.h"
 #include "zub-sdk/Helpers/ZUBAnalytics.h"
+#include "zub-sdk/Helpers/ZUBLegal.h"
+#include "zub-sdk/Helpers/ZUBRateAndReview.h"
 #include "zub-sdk/Helpers/ZUBUtilities.h"
 #include "zub-sdk/NativeMiscStandIn.h"
 #include "zub-sdk/ServiceDoubles.h"
@@ -45,6 +50,24 @@ class RecordingCrashes final : public Services::CrashReporter {
   void RecordException(const std::string&) override {}
 };
 
+// An advertising-id client that answers at once: the id and the flag the test sets, or the
+// error it sets.
+class FixedAdvertisingId final : public Services::AdvertisingIdClient {
+ public:
+  std::string id = "test-ad-id";
+  bool limited = false;
+  std::string error;  // non-empty: every read fails with it
+  int flagReads = 0;
+  void RequestAdvertisingId(std::function<void(std::string, bool, std::optional<std::string>)> done) override {
+    if (done) done(id, limited, error.empty() ? std::nullopt : std::optional<std::string>(error));
+  }
+  bool IsLimitAdTrackingEnabled(std::string& readError) override {
+    ++flagReads;
+    readError = error;
+    return limited;
+  }
+};
+
 class SdkStoreFixture : public SaveTests::SaveStoreFixture {
  protected:
   using ZUBAnalytics = ZUB::Helpers::ZUBAnalytics;
@@ -59,7 +82,13 @@ class SdkStoreFixture : public SaveTests::SaveStoreFixture {
     ZUBAnalytics::ResetProcessState();
     ZUB::Helpers::ZUBAdHelper::ResetProcessState();
     ZUB::Helpers::ZUBAdalytics::ResetProcessState();
+    ZUB::Helpers::ZUBLegal::ResetProcessState();
+    ZUB::Helpers::ZUBLegal::SetTimeZoneNameForTests(std::nullopt);
+    ZUB::Helpers::ZUBRateAndReview::ResetProcessState();
     ZUB::Helpers::ZUBUtilities::SetClockOverride({});
+    Services::InstallAdvertisingId(nullptr);
+    Services::InstallConsentPlatform(nullptr);
+    advertisingId = nullptr;
     services.Uninstall();
     if (crashes) Services::InstallCrashReporter(nullptr);
     quietNative.reset();
@@ -75,7 +104,9 @@ class SdkStoreFixture : public SaveTests::SaveStoreFixture {
     services.Install();
   }
   // What the SDK's start-up reads besides: fresh frame time, the app's identity, a quiet native
-  // misc class (unless one is registered), the crash reporter and the clock at `now`.
+  // misc class (unless one is registered; it is a US device), the crash reporter, the clock at
+// `now`, an advertising-id client that answers, and a local time zone outside the Pacific
+// one, so that no terms notice holds the ads back.
   void UseStartUpGround() {
     Engine::Time::Reset();
     Engine::AppInfo::SetIdentity("1.0.0", 10, "com.zub.test");
@@ -85,6 +116,10 @@ class SdkStoreFixture : public SaveTests::SaveStoreFixture {
     crashes = recorder.get();
     Services::InstallCrashReporter(std::move(recorder));
     ZUB::Helpers::ZUBUtilities::SetClockOverride([this] { return now; });
+    auto adId = std::make_unique<FixedAdvertisingId>();
+    advertisingId = adId.get();
+    Services::InstallAdvertisingId(std::move(adId));
+    ZUB::Helpers::ZUBLegal::SetTimeZoneNameForTests("EST");
   }
 
   void SetDevMode(bool on) { ZUBSave::SaveBool("isDevModeEnabled", on); }
@@ -92,6 +127,7 @@ class SdkStoreFixture : public SaveTests::SaveStoreFixture {
   int64_t now = kInstallMs;
   TestDoubles::ServiceDoubles services;
   RecordingCrashes* crashes = nullptr;
+  FixedAdvertisingId* advertisingId = nullptr;
   // The start-up ground's native class, when it made one (it answers the country questions).
   std::optional<TestDoubles::NativeMiscStandIn> quietNative;
   std::unique_ptr<Engine::Scene> scene;
