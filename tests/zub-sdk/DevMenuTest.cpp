@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <vector>
 
+#include "engine/input/TextInputField.h"
 #include "engine/platform/AppInfo.h"
 #include "engine/platform/Preferences.h"
 #include "services/Crashes/LocalCrashReporter.h"
@@ -24,6 +25,9 @@
 #include "zub-sdk/Helpers/ZUBUniquesBridge.h"
 #include "zub-sdk/Helpers/ZUBUtilities.h"
 #include "zub-sdk/Helpers/ZUBUtilitiesDevPopups.h"
+#include "zub-sdk/Popups/PopupDisplay.h"
+#include "zub-sdk/Popups/PopupInputField.h"
+#include "zub-sdk/Popups/PopupManager.h"
 #include "zub-sdk/SdkStoreFixture.h"
 #include "zub-sdk/TestProfile.h"
 
@@ -425,6 +429,92 @@ TEST_F(DevMenuDeathTest, TheCrashButtonCrashesAfterTheCrashReporterRecordedIt) {
   ASSERT_GE(crash, 0) << "the crash reporter keeps the crash";
   EXPECT_GE(breadcrumb, 0);
   EXPECT_LT(breadcrumb, crash) << "the breadcrumb comes first";
+}
+
+
+// The menus on the real popup manager, pressed through its button path, with the popup's
+// input field as the player types into it.
+class DevMenuOnScreenTest : public DevMenuTest {
+ protected:
+  void SetUp() override {
+    DevMenuTest::SetUp();
+    auto& fieldObject = scene->CreateGameObject("PopupInputField", nullptr, false);
+    field = &fieldObject.AddComponent<Engine::TextInputField>();
+    fieldObject.AddComponent<ZUB::Popups::PopupInputField>().textLabel = field;
+    fieldObject.SetActive(true);
+    auto& managerObject = scene->CreateGameObject("PopupManager");
+    manager = &managerObject.AddComponent<ZUB::Popups::PopupManager>();
+    ZUB::Popups::PopupManager::InitializeSingleton();
+    manager->display = &managerObject.AddComponent<ZUB::Popups::PopupDisplay>();
+    manager->display->inputField = field;
+  }
+  std::string ShowingTitle() const {
+    const auto showing = manager->Showing();
+    return showing ? showing->Title : "(none)";
+  }
+  ZUB::Popups::PopupManager* manager = nullptr;
+  Engine::TextInputField* field = nullptr;
+};
+
+TEST_F(DevMenuOnScreenTest, FromTheMenuToAGroupPickerAndBack) {
+  ZUBUtilities::ShowDevModePopup();
+  EXPECT_EQ(ShowingTitle(), "Dev Mode");
+  manager->ClickPopupButton(2);  // "Change Group(s)"
+  ASSERT_NE(manager->Showing(), nullptr) << "the overview replaces the menu and stays";
+  EXPECT_EQ(manager->Showing()->Buttons.size(), 6u);
+  manager->ClickPopupButton(3);  // "Change GroupSub3"
+  EXPECT_EQ(ShowingTitle(), "Change Group Sub 3");
+  manager->ClickPopupButton(6);  // "7"
+  EXPECT_EQ(Data().zubGroupSub3, 7);
+  EXPECT_EQ(manager->Showing(), nullptr) << "a group button closes the picker";
+}
+
+TEST_F(DevMenuOnScreenTest, TheTypedTestTagReplacesTheTagAndIsSaved) {
+  Data().zubTestTag = ",gs01,";
+  ZUBUtilities::DevModePopupButtonClicked(9);
+  EXPECT_EQ(ShowingTitle(), "Change Test Tag");
+  field->SetText(",sv02,pd50,");
+  manager->ClickPopupButton(1);  // "Cancel"
+  EXPECT_EQ(Data().zubTestTag, ",gs01,") << "Cancel keeps the tag";
+
+  ZUBUtilities::ShowChangeTestTagPopUp();
+  field->SetText(",sv02,pd50,");
+  manager->ClickPopupButton(0);
+  EXPECT_EQ(Data().zubTestTag, ",sv02,pd50,");
+  const auto stored = nlohmann::ordered_json::parse(ZUBSave::LoadString(ZUBAnalytics::SAVE_KEY, "{}"));
+  EXPECT_EQ(stored.value("zubTestTag", ""), ",sv02,pd50,");
+}
+
+// A designer's support popup: a field and a "Send" button calling function 7.
+ZUB::Popups::PopupPtr SupportPopup() {
+  auto popup = std::make_shared<ZUB::Popups::Popup>();
+  popup->name = "Support";
+  popup->Title = "Contact us";
+  popup->IncludeInputField = true;
+  popup->Buttons = DevPopups::UtilityButtons({"Send"}, Fn::SendSupportMessage);
+  return popup;
+}
+
+TEST_F(DevMenuOnScreenTest, TheSupportMessageIsCutOnWholeCharactersAndLoggedOnlyInDevMode) {
+  // 99 letters and an emoji of two UTF-16 units: the emoji does not fit the 100 whole.
+  const std::string typed = std::string(99, 'q') + "\xF0\x9F\x98\x80" + " more";
+  for (const bool devMode : {false, true}) {
+    SCOPED_TRACE(devMode ? "developer mode" : "player");
+    SetDevMode(devMode);
+    services.log->calls.clear();
+    logs.clear();
+    quietNative->state().calls.clear();
+    manager->ShowPopup(SupportPopup());
+    field->SetText(typed);
+    manager->ClickPopupButton(0);
+    const auto sent = TestDoubles::Named(services.log->AttributionEvents(), "cSupportMessage");
+    ASSERT_EQ(sent.size(), 1u);
+    ASSERT_NE(sent[0].Text("cMessage"), nullptr);
+    EXPECT_EQ(*sent[0].Text("cMessage"), std::string(99, 'q'));
+    int linesWithText = LogsMentioning("qqqq");
+    for (const std::string& line : SdkLog()) linesWithText += line.find("qqqq") != std::string::npos;
+    EXPECT_EQ(linesWithText, devMode ? 1 : 0);
+  }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "zub-sdk/Helpers/ZUBLegal.h"
 #include "zub-sdk/Helpers/ZUBRateAndReview.h"
 #include "zub-sdk/Helpers/ZUBUniquesBridge.h"
+#include "zub-sdk/Popups/PopupManager.h"
 #include "zub-sdk/SdkStoreFixture.h"
 #include "zub-sdk/TestProfile.h"
 
@@ -246,6 +247,22 @@ TEST_F(FunctionCallerTest, AProfileCallWithoutAProfileIsSkipped) {
   ZUBFunctionCaller::CallMethod(Type::ZUBUniquesBridge, 1, 0);
   EXPECT_EQ(LogsMentioning("no app profile is registered"), 1) << AllLogs();
   EXPECT_EQ(profile.Calls("HandleDeleteDataRequest"), 0);
+}
+
+TEST_F(FunctionCallerTest, APressRunsTheEnabledCallsOfItsButtonOnly) {
+  auto& manager = scene->CreateGameObject("PopupManager").AddComponent<ZUB::Popups::PopupManager>();
+  ZUB::Popups::PopupManager::InitializeSingleton();
+  auto popup = std::make_shared<ZUB::Popups::Popup>();
+  popup->name = "TwoCalls";
+  ZUB::Popups::PopupButtonData button;
+  ZUBFunctionCall disabled = CallOf(Type::ZUBUtilities, static_cast<int>(ZUB::Helpers::ZUBUtilitiesZUBFunctions::ChangeMediatorPopupButtonClicked));
+  disabled.isEnabled = false;
+  button.Events = {disabled, CallOf(Type::ZUBUtilities, static_cast<int>(ZUB::Helpers::ZUBUtilitiesZUBFunctions::ChangeAdModePopupButtonClicked))};
+  popup->Buttons = {button};
+  manager.ShowPopup(popup);
+  manager.ClickPopupButton(0);
+  EXPECT_EQ(ZUBSave::LoadInt("zubAdsMode", -1), 0) << "the enabled call ran with the button's index";
+  EXPECT_FALSE(ZUBSave::KeyExists("zubDevMediator")) << "the disabled call did not";
 }
 
 }  // namespace

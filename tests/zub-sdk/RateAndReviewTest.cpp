@@ -12,6 +12,7 @@
 #include "zub-sdk/Helpers/Specials.h"
 #include "zub-sdk/Helpers/ZUBFunctionCaller.h"
 #include "zub-sdk/Helpers/ZUBRateAndReview.h"
+#include "zub-sdk/Popups/PopupManager.h"
 #include "zub-sdk/SdkStoreFixture.h"
 
 namespace {
@@ -236,6 +237,21 @@ TEST_F(RateAndReviewTest, TheRecordMergesByFieldNameAndIsSavedOnFocusLoss) {
   Service().HandleOnApplicationFocusFalse();
   EXPECT_EQ(Stored()["SystemRateLastRequestedInVersion"], "2.0");
   EXPECT_FALSE(Stored().contains("retired"));
+}
+
+TEST_F(RateAndReviewTest, ThePrePromptShowsOnThePopupManagerAndItsYesClosesIt) {
+  auto& manager = scene->CreateGameObject("PopupManager").AddComponent<ZUB::Popups::PopupManager>();
+  ZUB::Popups::PopupManager::InitializeSingleton();
+  Device("en_US.UTF-8");
+  Service().RequestAppRateFromPerson();
+  ASSERT_NE(manager.Showing(), nullptr);
+  EXPECT_EQ(manager.Showing()->Title, "Enjoying Blocks?");
+  AnswerRequest();
+  Frames(1);
+  manager.ClickPopupButton(1);
+  EXPECT_EQ(manager.Showing(), nullptr) << "Yes closes the pre-prompt";
+  EXPECT_EQ(Events().at(1), "cRateDoYouLikeYesTapped");
+  EXPECT_EQ(calls->launchedWith.size(), 1u);
 }
 
 }  // namespace

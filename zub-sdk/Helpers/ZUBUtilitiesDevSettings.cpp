@@ -13,6 +13,7 @@
 #include "zub-sdk/Helpers/ZUBUtilities.h"
 #include "zub-sdk/Helpers/ZUBUtilitiesDevPopups.h"
 #include "zub-sdk/Helpers/ZUBUtilitiesNative.h"
+#include "zub-sdk/Popups/PopupInputField.h"
 #include "zub-sdk/Popups/PopupManager.h"
 
 namespace ZUB::Helpers {
@@ -120,7 +121,8 @@ void ZUBUtilities::ShowConsentAndPrivacyInfo() { DevPopups::Show(DevPopups::Cons
 // --- support message
 
 void ZUBUtilities::SendSupportMessage(int /*btnIndex*/) {
-  const std::string typed = Popups::PopupManager::GetInputField();
+  // The designer's support popup registers its field with PopupInputField.
+  const std::string typed = Popups::PopupInputField::GetString();
   // What the player wrote is theirs: it reaches the log only on a developer's device.
   ZUB_LOGC("SendSupportMessage: " + typed);
   ZUBAnalytics& analytics = ZUBAnalytics::Shared();
