@@ -177,6 +177,7 @@ TEST_F(DevMenuTest, EveryMenuHasItsTitleButtonsAndFunction) {
        {"AppDefault", "APPLOVIN", "AdMob [DEPREC]", "Cancel"}, Fn::ChangeMediatorPopupButtonClicked, false, false},
       {"consent", DevPopups::ConsentAndPrivacyInfoPopup, "Consent and Privacy Info", {"Cancel"}, std::nullopt, false,
        false},
+      {"keywords", DevPopups::KeywordsPopup, "Dev Mode", {"Close"}, std::nullopt, false, true},
   };
   for (const MenuCase& menu : menus) {
     SCOPED_TRACE(menu.name);
@@ -221,6 +222,10 @@ TEST_F(DevMenuTest, TheMenusDescribeTheDevice) {
             "<b>Group:</b> 3\n<b>GroupSub:</b> 1\n<b>GroupSubSub:</b> 4\n<b>GroupSub3:</b> 1\n<b>GroupSub4:</b> 5");
   EXPECT_EQ(DevPopups::ChangeAdModePopup()->Description, "Current Ad Mode: ForceOn");
   EXPECT_EQ(DevPopups::ChangeMediatorPopup()->Description, "Current Mediator: APPLOVIN");
+  std::string keywords = "<size=50%>";
+  for (const std::string& keyword : ZUBUtilities::GetKeywords()) keywords += keyword + ", ";
+  EXPECT_EQ(DevPopups::KeywordsPopup()->Description, keywords);
+  EXPECT_NE(keywords.find("endKW:YES, "), std::string::npos);
 }
 
 TEST_F(DevMenuTest, EachGroupPickerNamesItsGroupAndCallsItsHandler) {

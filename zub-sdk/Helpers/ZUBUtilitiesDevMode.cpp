@@ -174,6 +174,17 @@ void ZUBUtilities::PublicDevModePopupButtonClicked(int btnIndex) {
   if (btnIndex == 6) ShowMediationDebugger();
 }
 
+Popups::PopupPtr DevPopups::KeywordsPopup() {
+  std::string description = "<size=50%>";
+  for (const std::string& keyword : ZUBUtilities::GetKeywords()) description += keyword + ", ";
+  auto popup = Menu("Keywords", "Dev Mode", std::move(description), {}, {});
+  popup->DescriptionCopyable = true;
+  Popups::PopupButtonData close;
+  close.ButtonText = "Close";
+  popup->Buttons.push_back(close);
+  return popup;
+}
+
 // --- advertising id and crash
 
 void ZUBUtilities::UpdateAdID() {

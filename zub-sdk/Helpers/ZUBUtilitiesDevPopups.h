@@ -37,5 +37,7 @@ Popups::PopupPtr ChangeAdModePopup();
 Popups::PopupPtr ChangeMediatorPopup();
 Popups::PopupPtr ChangeTestTagPopup();
 Popups::PopupPtr ConsentAndPrivacyInfoPopup();
+// The local ad-targeting keywords, each followed by ", ", with one "Close" button.
+Popups::PopupPtr KeywordsPopup();
 
 }  // namespace ZUB::Helpers::DevPopups
