@@ -14,6 +14,7 @@ void EnableAutoRefresh();
 void SetAdmobConsentMetadata();
 
 // --- legal: updates the analytics platform's ad-personalization signal from do-not-sell
+// (the legal service's SetFirebaseAllowAdsPersonalization once it runs)
 void UpdateAdPersonalization();
 
 }  // namespace ZUBUniquesPending
