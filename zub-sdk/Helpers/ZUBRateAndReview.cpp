@@ -23,16 +23,18 @@ bool IsEnglishDevice() {
   return Engine::AppInfo::languageCode() == "en" || Engine::AppInfo::systemLanguage() == "English";
 }
 
-std::string VersionCodeText() { return std::to_string(ZUBUtilities::GetAppBuildOrVC()); }
-
 Popups::PopupButtonData RateButton(const char* text, ZUBRateAndReviewZUBFunctions function) {
-  Popups::PopupButtonData button;
-  button.ButtonText = text;
   ZUBFunctionCall call;
   call.scriptType = ZUBFunctionEnums::ZUBRateAndReview;
   call.ZUBRateAndReview = function;
-  button.Events.push_back(call);
-  return button;
+  return DevPopups::CallButton(text, call);
+}
+
+// The version fields of one step: the code as decimal text, the name, and "in any version".
+void StampVersion(std::string& versionCode, std::string& version, bool& inAnyVersion) {
+  versionCode = std::to_string(ZUBUtilities::GetAppBuildOrVC());
+  version = ZUBUtilities::GetAppVersion();
+  inAnyVersion = true;
 }
 
 // Filled by the review service's callback, read by the routine that waits for it; shared so
@@ -106,35 +108,30 @@ void ZUBRateAndReview::RequestAppRateFromPerson() {
     return;
   }
   DevPopups::Show(RatePrepPopup());
-  Data.RatePrepLastShownInVersionCode = VersionCodeText();
-  Data.RatePrepLastShownInVersion = ZUBUtilities::GetAppVersion();
-  Data.RatePrepShownInAnyVersion = true;
+  StampVersion(Data.RatePrepLastShownInVersionCode, Data.RatePrepLastShownInVersion, Data.RatePrepShownInAnyVersion);
   SaveData();
   ZUBAnalytics::Shared().SendEvent("cRatePrepShouldShow");
   StartReviewInfoRequest();
 }
 
 void ZUBRateAndReview::RequestAppRateFromPersonYesClicked() {
-  Data.RatePrepLastClickedYesVersionCode = VersionCodeText();
-  Data.RatePrepLastClickedYesVersion = ZUBUtilities::GetAppVersion();
-  Data.RatePrepYesClickedInAnyVersion = true;
+  StampVersion(Data.RatePrepLastClickedYesVersionCode, Data.RatePrepLastClickedYesVersion,
+               Data.RatePrepYesClickedInAnyVersion);
   SaveData();
   ZUBAnalytics::Shared().SendEvent("cRateDoYouLikeYesTapped");
   RequestSystemRateDialog();
 }
 
 void ZUBRateAndReview::RequestAppRateFromPersonNoClicked() {
-  Data.RatePrepLastClickedNoVersionCode = VersionCodeText();
-  Data.RatePrepLastClickedNoVersion = ZUBUtilities::GetAppVersion();
-  Data.RatePrepNoClickedInAnyVersion = true;
+  StampVersion(Data.RatePrepLastClickedNoVersionCode, Data.RatePrepLastClickedNoVersion,
+               Data.RatePrepNoClickedInAnyVersion);
   SaveData();
   ZUBAnalytics::Shared().SendEvent("cRateDoYouLikeNoTapped");
 }
 
 void ZUBRateAndReview::RequestSystemRateDialog() {
-  Data.SystemRateLastRequestedInVersionCode = VersionCodeText();
-  Data.SystemRateLastRequestedInVersion = ZUBUtilities::GetAppVersion();
-  Data.SystemRateRequestedInAnyVersion = true;
+  StampVersion(Data.SystemRateLastRequestedInVersionCode, Data.SystemRateLastRequestedInVersion,
+               Data.SystemRateRequestedInAnyVersion);
   SaveData();
   ZUBAnalytics::Shared().SendEvent("cRateDialogShouldShow");
   if (CanRunRoutines()) StartCoroutine(ShowSystemDialog());

@@ -59,18 +59,20 @@ bool DevPopups::Show(const Popups::PopupPtr& popup) {
   return true;
 }
 
+Popups::PopupButtonData DevPopups::CallButton(std::string text, const ZUBFunctionCall& call) {
+  Popups::PopupButtonData button;
+  button.ButtonText = std::move(text);
+  button.Events.push_back(call);
+  return button;
+}
+
 std::vector<Popups::PopupButtonData> DevPopups::UtilityButtons(const std::vector<std::string>& texts,
                                                                ZUBUtilitiesZUBFunctions function) {
+  ZUBFunctionCall call;
+  call.scriptType = ZUBFunctionEnums::ZUBUtilities;
+  call.ZUBUtilities = function;
   std::vector<Popups::PopupButtonData> buttons;
-  for (const std::string& text : texts) {
-    Popups::PopupButtonData button;
-    button.ButtonText = text;
-    ZUBFunctionCall call;
-    call.scriptType = ZUBFunctionEnums::ZUBUtilities;
-    call.ZUBUtilities = function;
-    button.Events.push_back(call);
-    buttons.push_back(std::move(button));
-  }
+  for (const std::string& text : texts) buttons.push_back(CallButton(text, call));
   return buttons;
 }
 

@@ -15,6 +15,8 @@ namespace ZUB::Helpers::DevPopups {
 // Shows `popup` through the scene's popup manager; without one it is logged and false.
 bool Show(const Popups::PopupPtr& popup);
 
+// A button that runs `call` and closes the popup.
+Popups::PopupButtonData CallButton(std::string text, const ZUBFunctionCall& call);
 // One button per text, each calling ZUBUtilities operation `function` and closing the popup.
 std::vector<Popups::PopupButtonData> UtilityButtons(const std::vector<std::string>& texts,
                                                     ZUBUtilitiesZUBFunctions function);
