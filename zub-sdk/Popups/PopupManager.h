@@ -9,7 +9,7 @@
 // There is no queue: showing a popup while another is up replaces it at once, and the
 // animation restarts from the current scale.
 //
-// The app builds the manager's object with its display, panel and code areas (PopupScene.h)
+// The app builds the manager's object with its display, panel and code areas (PopupLayer.h)
 // before the SDK starts; the lifecycle calls InitializeSingleton.
 // Main thread only.
 // Depends on: Popup, PopupDisplay, PopupCodeButton, ZUBFunctionCaller, ZUBUtilities (the
@@ -88,8 +88,12 @@ class PopupManager : public Engine::Component {
 
  private:
   Engine::Routine DisplayPanel(bool show);
+  // The end state of the panel animation: exact scale and colour, what is active, InPopup.
+  void FinishPanel(bool show);
+  void ClearCodeQueues();
   Engine::RoutineHandle _displayPanelRoutine;
   bool _closing = false;
+  unsigned _shows = 0;  // ShowPopup calls so far: a press that showed any popup leaves it up
   static inline PopupManager* _main = nullptr;
 };
 
