@@ -19,6 +19,7 @@
 #include "zub-sdk/LifecycleTestKit.h"
 #include "engine/input/TextInputField.h"
 #include "engine/scene/GameObject.h"
+#include "zub-sdk/Popups/PopupDisplay.h"
 #include "zub-sdk/Popups/PopupInputField.h"
 #include "zub-sdk/Popups/PopupManager.h"
 
@@ -156,7 +157,10 @@ class LegalFixture : public LifecycleTests::LifecycleFixture {
     inputField = &field.AddComponent<Engine::TextInputField>();
     field.AddComponent<ZUB::Popups::PopupInputField>().textLabel = inputField;
     field.SetActive(true);
-    auto& manager = made.CreateGameObject("PopupManager").AddComponent<PopupManager>();
+    auto& managerObject = made.CreateGameObject("PopupManager");
+    auto& manager = managerObject.AddComponent<PopupManager>();
+    manager.display = &managerObject.AddComponent<ZUB::Popups::PopupDisplay>();
+    manager.display->inputField = inputField;
     Holder& popups = manager.LegalPopups;
     const auto named = [](const char* name) {
       auto popup = std::make_shared<ZUB::Popups::Popup>();
