@@ -73,9 +73,7 @@ void PopupManager::ShowPopup(PopupPtr popup) {
   _closing = false;
   ++_shows;
   currentPopup = popup;
-  SetActive(display, true);
-  SetActive(codeButtonInternal, true);
-  SetActive(codeButtonPublic, true);
+  ShowParts(true);
   if (display) display->ShowPopup(popup);
   StopCoroutine(_displayPanelRoutine);
   _displayPanelRoutine = StartCoroutine(DisplayPanel(true));
@@ -98,18 +96,22 @@ void PopupManager::FinishPanel(bool show) {
     bgPanel->color = show ? targetPanelColor : SetAlpha(targetPanelColor, 0);
     bgPanel->SetEnabled(show);
   }
-  SetActive(display, show);
-  SetActive(codeButtonInternal, show);
-  SetActive(codeButtonPublic, show);
+  ShowParts(show);
   InPopup = show;
   if (!show) _closing = false;
 }
 
-Engine::Routine PopupManager::DisplayPanel(bool show) {
-  if (bgPanel) bgPanel->SetEnabled(true);
-  SetActive(display, show);
+void PopupManager::ShowParts(bool show) {
+  // A display on the manager's own object stays active: switching it off would stop the
+  // manager and its animation.
+  if (display && &display->gameObject() != &gameObject()) SetActive(display, show);
   SetActive(codeButtonInternal, show);
   SetActive(codeButtonPublic, show);
+}
+
+Engine::Routine PopupManager::DisplayPanel(bool show) {
+  if (bgPanel) bgPanel->SetEnabled(true);
+  ShowParts(show);
   const Engine::Vector3 fromScale = display ? display->transform().localScale() : Engine::Vector3{0, 0, 1};
   const Engine::Color fromColor = bgPanel ? bgPanel->color : SetAlpha(targetPanelColor, 0);
   const float toScale = show ? 1.0f : 0.0f;

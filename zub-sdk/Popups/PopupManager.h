@@ -90,6 +90,8 @@ class PopupManager : public Engine::Component {
   Engine::Routine DisplayPanel(bool show);
   // The end state of the panel animation: exact scale and colour, what is active, InPopup.
   void FinishPanel(bool show);
+  // The display and the code areas are active only while a popup is open.
+  void ShowParts(bool show);
   void ClearCodeQueues();
   Engine::RoutineHandle _displayPanelRoutine;
   bool _closing = false;
