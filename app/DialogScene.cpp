@@ -4,6 +4,7 @@
 #include "game/InputManager.h"
 #include "services/Ads/AdScreen.h"
 #include "services/Local/ServiceDialog.h"
+#include "zub-sdk/Popups/PopupLayer.h"
 #include "zub-sdk/Popups/PopupManager.h"
 #include "zub-uikit/Input/UIKitInputManager.h"
 
@@ -11,6 +12,7 @@ namespace App {
 
 void BuildDialogLayer(Engine::Scene& scene) {
   if (!scene.FindAnywhere("EventSystem")) scene.CreateGameObject("EventSystem").AddComponent<Engine::UI::EventSystem>();
+  if (!scene.FindAnywhere("PopupLayer")) ZUB::Popups::BuildPopupLayer(scene);
   // The game and the UI kit keep their hands off every press while something covers them.
   InputManager::InPopup = SomethingCoversGame;
   QV::UIKit::UIKitInputManager::SdkPopupOpen = SomethingCoversGame;
@@ -19,9 +21,5 @@ void BuildDialogLayer(Engine::Scene& scene) {
 bool SomethingCoversGame() {
   return ZUB::Popups::PopupManager::InPopup || Services::ServiceDialog::Showing() || Services::AdScreen::Showing();
 }
-
-std::optional<Engine::Rect> PopupLayerArea(const Engine::Scene&, const std::string&) { return std::nullopt; }
-
-void ShowSupportPopup() {}
 
 }  // namespace App

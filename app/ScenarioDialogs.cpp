@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/DialogScene.h"
 #include "app/ScenarioRunner.h"
 #include "engine/input/TextInputField.h"
 #include "engine/scene/Time.h"
@@ -12,6 +11,8 @@
 #include "services/Local/ServiceDialog.h"
 #include "zub-sdk/Helpers/ZUBLegal.h"
 #include "zub-sdk/Helpers/ZUBRateAndReview.h"
+#include "zub-sdk/Popups/PopupDisplay.h"
+#include "zub-sdk/Popups/PopupLayer.h"
 #include "zub-sdk/Popups/PopupManager.h"
 
 namespace App {
@@ -24,13 +25,12 @@ constexpr int kSwipeSteps = 6;  // moves between the press and the release
 
 Engine::Vector2 Centre(const Engine::Rect& r) { return {r.x + r.width / 2, r.y + r.height / 2}; }
 
-// The popup's input field when it shows one on the canvas.
-Engine::TextInputField* PopupInputField() {
+// The popup's input field's rectangle, when the popup on screen shows the field.
+Engine::UI::UIRect* PopupInputRect() {
   PopupManager* manager = PopupManager::Main();
-  if (!manager || !manager->Showing()) return nullptr;
-  for (Engine::TextInputField* field : manager->gameObject().GetComponentsInChildren<Engine::TextInputField>())
-    if (field->gameObject().GetComponent<Engine::UI::UIRect>()) return field;
-  return nullptr;
+  if (!manager || !manager->Showing() || !manager->Showing()->IncludeInputField || !manager->display) return nullptr;
+  Engine::UI::UIRect* rect = manager->display->inputFieldRect;
+  return rect && rect->gameObject().activeInHierarchy() ? rect : nullptr;
 }
 
 }  // namespace
@@ -66,14 +66,15 @@ bool ScenarioRunner::PressButton(int index, std::string& note) {
 }
 
 bool ScenarioRunner::TypeText(const std::string& text, std::string& note) {
-  Engine::TextInputField* field = PopupInputField();
-  if (!field) {
+  Engine::UI::UIRect* rect = PopupInputRect();
+  if (!rect) {
     note = PopupManager::Main() && PopupManager::Main()->Showing() ? "the popup has no input field" : "no popup is showing";
     return false;
   }
-  PressScreen(Centre(field->gameObject().GetComponent<Engine::UI::UIRect>()->ScreenRect()));
+  PressScreen(Centre(rect->ScreenRect()));
   Release();
-  if (!field->isFocused()) {
+  const Engine::TextInputField* field = Engine::TextInputField::focused();
+  if (!field || field != PopupManager::Main()->display->inputField) {
     note = "the popup's input field did not take the tap";
     return false;
   }
@@ -83,7 +84,7 @@ bool ScenarioRunner::TypeText(const std::string& text, std::string& note) {
 }
 
 bool ScenarioRunner::Swipe(Engine::Vector2 direction, const std::string& area, std::string& note) {
-  const std::optional<Engine::Rect> rect = PopupLayerArea(_scene, area);
+  const std::optional<Engine::Rect> rect = ZUB::Popups::PopupLayerArea(area);
   if (!rect) {
     note = "the popup layer has no '" + area + "' code area";
     return false;
@@ -98,7 +99,7 @@ bool ScenarioRunner::Swipe(Engine::Vector2 direction, const std::string& area, s
 }
 
 bool ScenarioRunner::Hold(const std::string& area, float seconds, std::string& note) {
-  const std::optional<Engine::Rect> rect = PopupLayerArea(_scene, area);
+  const std::optional<Engine::Rect> rect = ZUB::Popups::PopupLayerArea(area);
   if (!rect) {
     note = "the popup layer has no '" + area + "' area";
     return false;
@@ -114,7 +115,7 @@ bool ScenarioRunner::Hold(const std::string& area, float seconds, std::string& n
 void ScenarioRunner::Show(const std::string& what) {
   if (what == "legal") ZUB::Helpers::ZUBLegal::Shared().ShowLegalDialog();
   else if (what == "rate") ZUB::Helpers::ZUBRateAndReview::Shared().RequestAppRateFromPerson();
-  else ShowSupportPopup();
+  else ZUB::Popups::ShowSupportPopup();
   Frame();
 }
 

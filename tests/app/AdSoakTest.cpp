@@ -19,6 +19,7 @@
 #include "services/Ads/AdScreen.h"
 #include "services/Local/LocalServices.h"
 #include "support/TempDir.h"
+#include "UsDevice.h"
 #include "zub-helpers/Saving/ZUBSave.h"
 #include "zub-sdk/Helpers/Specials.h"
 #include "zub-sdk/Helpers/ZUBAdHelper.h"
@@ -91,6 +92,7 @@ class AdSoak : public ::testing::Test {
     for (int i = 0; i < n; ++i) Frame();
   }
 
+  AppTest::UsDevice device;
   TestSupport::TempDir dir;
   std::unique_ptr<Engine::Scene> scene = std::make_unique<Engine::Scene>();
   App::GameScene game;

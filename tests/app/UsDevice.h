@@ -1,0 +1,28 @@
+#pragma once
+// In-process scenes of the app tests run as the program tests' children do: a US device
+// outside California, so no terms notice and no consent form stand between them and the game.
+#include <optional>
+#include <string>
+
+#include "engine/platform/AppInfo.h"
+#include "zub-sdk/Helpers/ZUBLegal.h"
+
+namespace AppTest {
+
+class UsDevice {
+ public:
+  UsDevice() {
+    Engine::AppInfo::SetLocaleOverride("en_US.UTF-8");
+    ZUB::Helpers::ZUBLegal::SetTimeZoneNameForTests("UTC");
+    ZUB::Helpers::ZUBLegal::ResetProcessState();
+  }
+  ~UsDevice() {
+    Engine::AppInfo::SetLocaleOverride(std::nullopt);
+    ZUB::Helpers::ZUBLegal::SetTimeZoneNameForTests(std::nullopt);
+    ZUB::Helpers::ZUBLegal::ResetProcessState();
+  }
+  UsDevice(const UsDevice&) = delete;
+  UsDevice& operator=(const UsDevice&) = delete;
+};
+
+}  // namespace AppTest
