@@ -95,7 +95,8 @@ TEST_F(Dialogs, NoKnownCountryGetsTheNoticeFirstAndAdsOnlyOnceAccepted) {
   EXPECT_TRUE(Has(Names(), "cTermsAndPrivacyShown"));
   EXPECT_TRUE(Names("ads", "init").empty()) << "no ad service starts before the terms are accepted";
 
-  const json accepted = State(Launch(Press("TermsAndPrivacy", "TermsAndPrivacyContinueTapped") + "frames 90\n", kNoCountry));
+  const json accepted =
+      State(Launch("frames 30\n" + Press("TermsAndPrivacy", "TermsAndPrivacyContinueTapped") + "frames 90\n", kNoCountry));
   EXPECT_TRUE(accepted["legal"]["termsAccepted"]);
   EXPECT_FALSE(accepted["popup"]["inPopup"]);
   EXPECT_TRUE(Has(Names(), "cTermsAndPrivacyAccepted"));
