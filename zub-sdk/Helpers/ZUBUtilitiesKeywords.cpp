@@ -9,6 +9,7 @@
 #include "zub-sdk/Helpers/ZUBDebug.h"
 #include "zub-sdk/Helpers/ZUBSDKConstants.h"
 #include "zub-sdk/Helpers/ZUBUtilities.h"
+#include "zub-sdk/Helpers/ZUBUtilitiesDevPopups.h"
 
 namespace ZUB::Helpers {
 
@@ -129,10 +130,9 @@ bool ZUBUtilities::RemoteKeywordsApply(const std::optional<std::vector<std::stri
 }
 
 void ZUBUtilities::LogLocalKeywords() {
-  std::string description = "<size=50%>";
-  for (const std::string& keyword : GetKeywords()) description += keyword + ", ";
-  // Shown in the developer popup once the popup manager exists; until then the log holds it.
-  ZUBDebug::Log("Dev Mode: " + description);
+  const Popups::PopupPtr popup = DevPopups::KeywordsPopup();
+  // Without a popup manager (a tool, a test) the log holds them.
+  if (!DevPopups::Show(popup)) ZUBDebug::Log("Dev Mode: " + popup->Description);
 }
 
 }  // namespace ZUB::Helpers
