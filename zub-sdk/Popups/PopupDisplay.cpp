@@ -215,11 +215,13 @@ void PopupDisplay::UpdateDisplay() {
     contentHolder->sizeDelta = {width, y};
   }
   const float needed = y + 2 * s.InfoYPadding;
-  const float height = std::min(room.y, needed);
-  // Compared in canvas units (the canvas already follows the window), and with the height the
-  // content needs: a popup taller than the canvas shrinks whole, so no button is off screen.
-  const float canvasHeight = canvas ? canvas->size().y : needed;
-  if (resizer && needed > 0 && canvasHeight < needed) resizer->SetLocalScale({canvasHeight / needed, canvasHeight / needed, 1});
+  float height = std::min(room.y, needed);
+  // Content taller than the room shrinks whole, its background with it, so no button ends up
+  // off the box or off the screen.
+  if (resizer && needed > room.y && room.y > 0) {
+    resizer->SetLocalScale({room.y / needed, room.y / needed, 1});
+    height = needed;
+  }
   if (Engine::UI::UIRect* rect = RectOf(background)) {
     rect->SetAnchor({0.5f, 0.5f});
     rect->pivot = {0.5f, 0.5f};

@@ -3,8 +3,8 @@
 // field, divider and buttons stacked from the top of the content (y grows downwards; an element
 // at y sits at (0, -y) under the content's top edge), the block centred on the background.
 // Buttons go one per row, or two per row when the popup says so (an odd last button centred at
-// full width). The background is as tall as the content plus padding, at most the room the
-// screen leaves; a popup taller than the canvas is shrunk whole by the resizer.
+// full width). The background is as tall as the content plus padding; a popup taller than the
+// room the screen (or the designer's maximum) leaves is shrunk whole by the resizer to fit it.
 //
 // While active the display applies the settings and lays the popup out again every frame, so an
 // overridden description or a changed record shows at once (the UI texts cache their layouts,
