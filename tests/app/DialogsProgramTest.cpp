@@ -254,6 +254,37 @@ TEST_F(Dialogs, RatingPromptNoClosesYesShowsTheReviewDialog) {
   EXPECT_TRUE(State(yes)["dialog"].is_null()) << "Not now closes it";
 }
 
+// --- the support popup, by its long press and from the settings
+
+TEST_F(Dialogs, SupportPopupOpensByTheLongPressAndSendsTheTypedMessage) {
+  const ProgramRun run = Launch("show rate\nframes 30\nhold long-press 3.5\nframes 30\ndump\n"
+                                "type  the board  froze \n" + Press("Support", "SendSupportMessage") + "show support\nframes 30\n");
+  const json state = State(run);
+  const std::vector<json> dumps = Dumps(run);
+  ASSERT_GE(dumps.size(), 1u);
+  EXPECT_EQ(dumps[0]["popup"]["showing"], "Support") << "a long press on the title opens the support popup";
+  EXPECT_EQ(state["popup"]["showing"], "Support") << "show support opens it too";
+  EXPECT_EQ(state["popup"]["input"], "") << "a popup shown anew starts with an empty field";
+  const std::vector<json> sent = AppTest::EventsAfter(dir.path().string(), Data(), 0);
+  const auto message = std::find_if(sent.begin(), sent.end(), [](const json& r) { return r["name"] == "cSupportMessage"; });
+  ASSERT_NE(message, sent.end());
+  EXPECT_NE(message->dump().find(" the board  froze "), std::string::npos) << "typed as written, spaces kept: " << *message;
+}
+
+// --- the bot
+
+TEST_F(Dialogs, BotAcceptsTheNoticeAndAnswersTheConsentFormAsAPlayer) {
+  const ProgramRun run = AppTest::Run(dir.path().string(),
+                                      {"--data-dir", Data(), "--tags", kTags, "--seed", "5", "--autoplay", "--dump-state"}, kGermany);
+  ASSERT_EQ(run.status, 0) << run.out << run.err;
+  const json state = AppTest::DumpedState(run);
+  EXPECT_TRUE(state["legal"]["termsAccepted"]);
+  EXPECT_TRUE(state["legal"]["consentRecorded"]);
+  EXPECT_NE(run.out.find("autoplay: 1 games"), std::string::npos) << run.out;
+  const std::string prefs = Prefs().dump();
+  EXPECT_NE(prefs.find("11111111111"), std::string::npos) << "Accept all consents to every purpose: " << prefs;
+}
+
 // --- the script's button errors
 
 TEST_F(Dialogs, ButtonWithNothingToPressStopsTheScriptNamingTheLine) {

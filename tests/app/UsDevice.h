@@ -1,10 +1,12 @@
 #pragma once
 // In-process scenes of the app tests run as the program tests' children do: a US device
 // outside California, so no terms notice and no consent form stand between them and the game.
+// The native class answers the locale's country, as in the program.
 #include <optional>
 #include <string>
 
 #include "engine/platform/AppInfo.h"
+#include "services/Local/ZUBNativeMiscAndroid.h"
 #include "zub-sdk/Helpers/ZUBLegal.h"
 
 namespace AppTest {
@@ -13,6 +15,7 @@ class UsDevice {
  public:
   UsDevice() {
     Engine::AppInfo::SetLocaleOverride("en_US.UTF-8");
+    Services::ZUBNativeMiscAndroid::Register();
     ZUB::Helpers::ZUBLegal::SetTimeZoneNameForTests("UTC");
     ZUB::Helpers::ZUBLegal::ResetProcessState();
   }
