@@ -19,6 +19,8 @@
 #include "zub-sdk/Helpers/ZUBAdHelper.h"
 #include "zub-sdk/Helpers/ZUBAdalytics.h"
 #include "zub-sdk/Helpers/ZUBAnalytics.h"
+#include "zub-sdk/Helpers/ZUBLegal.h"
+#include "zub-sdk/Helpers/ZUBRateAndReview.h"
 
 namespace Bench {
 
@@ -53,6 +55,8 @@ class GameStart {
     ZUB::Helpers::ZUBAnalytics::ResetProcessState();
     ZUB::Helpers::ZUBAdalytics::ResetProcessState();
     ZUB::Helpers::ZUBAdHelper::ResetProcessState();
+    ZUB::Helpers::ZUBLegal::ResetProcessState();
+    ZUB::Helpers::ZUBRateAndReview::ResetProcessState();
   }
 
   SilentLog quiet;
