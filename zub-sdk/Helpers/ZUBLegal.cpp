@@ -43,18 +43,6 @@ bool ShowLegalPopup(Popups::PopupPtr Popups::LegalPopupHolder::*popup, const cha
   return true;
 }
 
-std::string DefSharedPrefString(const std::string& key, const std::string& defaultValue) {
-  return NativeMisc::CallString("nativeGetDefSharedPrefString", {key, defaultValue}).value_or(defaultValue);
-}
-
-int32_t DefSharedPrefInt(const std::string& key, int32_t defaultValue) {
-  return NativeMisc::CallInt("nativeGetDefSharedPrefInt", {key, defaultValue}).value_or(defaultValue);
-}
-
-bool DefSharedPrefBool(const std::string& key, bool defaultValue) {
-  return NativeMisc::CallBool("nativeGetDefSharedPrefBoolean", {key, defaultValue}).value_or(defaultValue);
-}
-
 }  // namespace LegalDetail
 
 using namespace LegalDetail;
@@ -181,8 +169,8 @@ void ZUBLegal::AssessConsentRequirements() {
 
 bool ZUBLegal::ConsentOrLiGrantedForPurpose(int purposeNum) const {
   if (purposeNum < 1) return false;
-  const std::string consents = DefSharedPrefString("IABTCF_PurposeConsents", "0");
-  const std::string interests = DefSharedPrefString("IABTCF_PurposeLegitimateInterests", "0");
+  const std::string consents = NativeMisc::DefSharedPrefString("IABTCF_PurposeConsents", "0");
+  const std::string interests = NativeMisc::DefSharedPrefString("IABTCF_PurposeLegitimateInterests", "0");
   const auto at = static_cast<std::size_t>(purposeNum - 1);
   const bool consented = at < consents.size() && consents[at] == '1';
   return consented || (at < interests.size() && interests[at] == '1');

@@ -11,6 +11,7 @@
 #include "zub-sdk/Helpers/ZUBLegal.h"
 #include "zub-sdk/Helpers/ZUBLegalInternal.h"
 #include "zub-sdk/Helpers/ZUBUtilities.h"
+#include "zub-sdk/Helpers/ZUBUtilitiesNative.h"
 
 namespace ZUB::Helpers {
 
@@ -165,12 +166,12 @@ void ZUBLegal::LogUMPConsentStatus() const {
   if (!ZUBDebug::SHOW_DEBUG_LOGS()) return;
   Log(std::string("UMP ConsentStatus: ") + StatusText(Services::Consent().GetConsentStatus()));
   for (const char* key : kIntKeys)
-    Log(std::string("UMP IAB ") + key + ": " + std::to_string(DefSharedPrefInt(key, -1)));
-  for (const char* key : kStringKeys) Log(std::string("UMP IAB ") + key + ": " + DefSharedPrefString(key, "zub_null"));
+    Log(std::string("UMP IAB ") + key + ": " + std::to_string(NativeMisc::DefSharedPrefInt(key, -1)));
+  for (const char* key : kStringKeys) Log(std::string("UMP IAB ") + key + ": " + NativeMisc::DefSharedPrefString(key, "zub_null"));
   Log(std::string("UMP IAB IABConsent_CMPPresent: ") +
-      ZUBDebug::TrueFalse(DefSharedPrefBool("IABConsent_CMPPresent", false)));
+      ZUBDebug::TrueFalse(NativeMisc::DefSharedPrefBool("IABConsent_CMPPresent", false)));
   for (const char* key : kOlderStringKeys)
-    Log(std::string("UMP IAB ") + key + ": " + DefSharedPrefString(key, "zub_null"));
+    Log(std::string("UMP IAB ") + key + ": " + NativeMisc::DefSharedPrefString(key, "zub_null"));
 }
 
 }  // namespace ZUB::Helpers

@@ -69,4 +69,16 @@ bool Call(const std::string& method, const Engine::AndroidArgs& args) {
       .value_or(false);
 }
 
+std::string DefSharedPrefString(const std::string& key, const std::string& defaultValue) {
+  return CallString("nativeGetDefSharedPrefString", {key, defaultValue}).value_or(defaultValue);
+}
+
+int32_t DefSharedPrefInt(const std::string& key, int32_t defaultValue) {
+  return CallInt("nativeGetDefSharedPrefInt", {key, defaultValue}).value_or(defaultValue);
+}
+
+bool DefSharedPrefBool(const std::string& key, bool defaultValue) {
+  return CallBool("nativeGetDefSharedPrefBoolean", {key, defaultValue}).value_or(defaultValue);
+}
+
 }  // namespace ZUB::Helpers::NativeMisc

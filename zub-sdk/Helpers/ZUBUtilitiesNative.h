@@ -24,4 +24,10 @@ std::optional<bool> CallBool(const std::string& method, const Engine::AndroidArg
 // A method without a result; false when the call failed.
 bool Call(const std::string& method, const Engine::AndroidArgs& args = {});
 
+// The default shared preferences; `defaultValue` when the key is absent, holds another type
+// or the class cannot answer.
+std::string DefSharedPrefString(const std::string& key, const std::string& defaultValue);
+int32_t DefSharedPrefInt(const std::string& key, int32_t defaultValue);
+bool DefSharedPrefBool(const std::string& key, bool defaultValue);
+
 }  // namespace ZUB::Helpers::NativeMisc
