@@ -51,8 +51,6 @@ void MediationDebuggerDialog::Awake() {
   AddButton(panel, "Close", "Close", {0.5f, 0}, {0, kPad}, {kWidth - 2 * kPad, kButtonHeight}, true, [this] {
     if (auto closed = std::exchange(_closed, nullptr)) closed();
   });
-  _shown = facts;
-  _shown.initialized = !facts.initialized;  // forces the first Show
   Show(facts);
 }
 
@@ -113,18 +111,13 @@ void LocalAdMediation::ShowMediationDebugger() {
   _debugger = &object.AddComponent<MediationDebuggerDialog>(
       [this] {
         MediationDebuggerDialog::Facts facts{!_sdkKey.empty(), _initialized, {}};
-        auto listed = [&](const std::string& unit, const char* format) {
-          return std::any_of(facts.units.begin(), facts.units.end(),
-                             [&](const auto& row) { return row.unit == unit && row.format == format; });
-        };
         for (const auto& [key, u] : _units) {
           if (u.state == State::Idle && u.loads == 0 && !(_show && _show->unit == key.second)) continue;  // only told extras
-          const char* format = AdFormatLabel(key.first);
-          if (!listed(key.second, format)) facts.units.push_back({key.second, format, UnitState(key.first, key.second)});
+          facts.units.push_back({key.second, AdFormatLabel(key.first), UnitState(key.first, key.second)});
         }
         for (const std::string& unit : _initUnits) {
           const bool known = std::any_of(facts.units.begin(), facts.units.end(), [&](const auto& row) { return row.unit == unit; });
-          if (!known && !unit.empty() && !listed(unit, "-")) facts.units.push_back({unit, "-", "not loaded"});
+          if (!known && !unit.empty()) facts.units.push_back({unit, "-", "not loaded"});
         }
         return facts;
       },

@@ -28,7 +28,7 @@ constexpr Engine::Color kOnTint{0.42f, 0.95f, 0.52f, 1};
 
 constexpr const char* kExplanation =
     "We and our partner use data such as your device's identifiers to show ads, measure them and improve the game. "
-    "Choose what you allow below; you can change it later in the settings.";
+    "Choose what you allow below.";
 
 }  // namespace
 
@@ -96,8 +96,6 @@ void ConsentFormDialog::BuildPurposes(Engine::Transform& panel, float top) {
   }
 }
 
-void ConsentFormDialog::Start() { _startedAt = Engine::Time::unscaledTime(); }
-
 void ConsentFormDialog::Update() {
   ServiceDialog::Update();
   const float step = Engine::Time::unscaledDeltaTime() * kSwitchSpeed;
@@ -107,7 +105,7 @@ void ConsentFormDialog::Update() {
     s.knob->anchoredPosition = {5 + s.shown * (kSwitchWidth - kKnob - 10), 0};
     s.track->color = kOnTint.WithAlpha(s.shown);
   }
-  if (_autoAnswer && Engine::Time::unscaledTime() - _startedAt >= _autoAfterSeconds) PressAutomatically();
+  if (_autoAnswer && Engine::Time::unscaledTime() - shownAt() >= _autoAfterSeconds) PressAutomatically();
 }
 
 bool ConsentFormDialog::SwitchOn(int purpose) const {

@@ -28,7 +28,6 @@ class ConsentFormDialog final : public ServiceDialog {
 
  protected:
   void Awake() override;
-  void Start() override;
   void Update() override;
   void Abandon() override { _answered = nullptr; }
 
@@ -47,7 +46,6 @@ class ConsentFormDialog final : public ServiceDialog {
   std::function<void(ConsentAnswer)> _answered;
   std::optional<ConsentAnswer> _autoAnswer;
   double _autoAfterSeconds;
-  double _startedAt = 0;
   Switch _switches[ConsentAnswer::kPurposes];
   Engine::UI::Button* _acceptAll = nullptr;
   Engine::UI::Button* _rejectAll = nullptr;

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 
 #include "engine/platform/AppInfo.h"
+#include "engine/platform/Clock.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Preferences.h"
 #include "engine/scene/GameObject.h"
@@ -23,11 +23,6 @@ constexpr const char* kTag = "[LocalConsentPlatform] - ";
 constexpr std::array<const char*, 32> kRegulated = {"AT", "BE", "BG", "HR", "CY", "CZ", "DK", "EE", "FI", "FR", "DE",
                                                     "GR", "HU", "IE", "IT", "LV", "LT", "LU", "MT", "NL", "PL", "PT",
                                                     "RO", "SK", "SI", "ES", "SE", "IS", "LI", "NO", "GB", "CH"};
-
-int64_t SystemNowMs() {
-  using namespace std::chrono;
-  return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
-}
 
 bool AnswerStored() {
   return Engine::Preferences::IsOpen() && !Engine::Preferences::GetString("IABTCF_TCString").empty();
@@ -72,7 +67,7 @@ class LocalConsentForm final : public ConsentForm, public std::enable_shared_fro
 
  private:
   static void Answered(const Context& context, const ConsentAnswer& answer) {
-    const int64_t now = context.clock ? context.clock() : SystemNowMs();
+    const int64_t now = context.clock ? context.clock() : Engine::Clock::NowMillis();
     const bool stored = WriteTcfKeys(answer, context.country, Engine::AppInfo::languageCode(), now);
     if (!context.journal) return;
     context.journal->Append("consent", "answer", answer.kind == ConsentAnswer::Kind::Choices ? "choices" : answer.Text(),

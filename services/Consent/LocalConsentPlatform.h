@@ -35,7 +35,7 @@ struct LocalConsentSettings {
   int loadFailures = 0;        // the first N form loads fail
   bool updateNeverCompletes = false;
   int latencyFrames = 2;
-  std::function<int64_t()> clock;  // Unix ms for the TC string; the system clock when empty
+  std::function<int64_t()> clock;  // Unix ms for the TC string; the program's clock when empty
 };
 
 // Whether a real platform asks for consent in `country` (two upper-case letters).

@@ -69,8 +69,10 @@ bool WriteTcfKeys(const ConsentAnswer& answer, const std::string& country, const
   Preferences::SetString("IABTCF_PublisherLegitimateInterests", FlagString(core.purposesLITransparency));
   Preferences::SetString("IABTCF_PublisherCustomPurposesConsents", "");
   Preferences::SetString("IABTCF_PublisherCustomPurposesLegitimateInterests", "");
-  batch.Commit();
-  return true;
+  if (batch.Commit()) return true;
+  // The keys stay readable in memory and reach the file with the next write that lands.
+  Engine::Log::Warning("[LocalConsentPlatform] - the consent keys did not reach the disk");
+  return false;
 }
 
 }  // namespace Services

@@ -29,7 +29,8 @@ struct TcfFacts {
 // language is `language` ("de"); both fall back to the standard's defaults when unusable.
 TcCore TcCoreFor(const ConsentAnswer& answer, const std::string& country, const std::string& language, int64_t nowMs);
 
-// Writes every key for the answer. False when the store is not open (nothing is written).
+// Writes every key for the answer, in one batch. False when the store is not open (nothing is
+// written) or the batch did not reach the file (full disk, read-only folder).
 bool WriteTcfKeys(const ConsentAnswer& answer, const std::string& country, const std::string& language, int64_t nowMs);
 
 }  // namespace Services

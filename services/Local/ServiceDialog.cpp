@@ -21,8 +21,6 @@ using Engine::Vector2;
 constexpr double kAppearSeconds = 0.22;
 constexpr float kBackdropAlpha = 0.62f;
 constexpr float kMargin = 24;  // canvas units kept free around a panel that has to shrink
-constexpr Engine::Color kPrimaryTint{1, 1, 1, 1};
-constexpr Engine::Color kSecondaryTint{1, 1, 1, 1};
 
 std::vector<ServiceDialog*>& Up() {
   static std::vector<ServiceDialog*> up;  // oldest first
@@ -125,7 +123,6 @@ Engine::UI::Button& ServiceDialog::AddButton(Engine::Transform& parent, const st
   image.sprite = Engine::GeneratedAssets::Shared().GetSprite(primary ? "button" : "panel");
   image.type = Engine::UI::ImageType::Sliced;
   image.pixelsPerUnitMultiplier = primary ? 1.0f : 0.8f;
-  image.color = primary ? kPrimaryTint : kSecondaryTint;
   auto& button = rect.gameObject().AddComponent<Engine::UI::Button>();
   button.targetImage = &image;
   button.normalTint = image.color;

@@ -67,8 +67,8 @@ class ServiceDialog : public Engine::Component {
   static Engine::UI::Text& Label(Engine::Transform& parent, const std::string& name, const std::string& text,
                                  Engine::Vector2 anchor, Engine::Vector2 position, Engine::Vector2 size,
                                  float fontSize, bool bold = false);
-  // A button of the generated "button" art with a label; `primary` false greys it. It joins
-  // the pressables, in the order made.
+  // A button with a label: the generated orange "button" art when `primary`, else the panel's
+  // outlined look. It joins the pressables, in the order made.
   Engine::UI::Button& AddButton(Engine::Transform& parent, const std::string& name, const std::string& label,
                                 Engine::Vector2 anchor, Engine::Vector2 position, Engine::Vector2 size,
                                 bool primary, std::function<void()> onClick);
@@ -77,6 +77,8 @@ class ServiceDialog : public Engine::Component {
   std::vector<Engine::Rect> PressableRects() const;
 
   Engine::UI::UIRect* panel() const { return _panel; }
+  // Unscaled time of the first enable; negative before it.
+  double shownAt() const { return _shownAt; }
 
  private:
   Engine::UI::Canvas* _canvas = nullptr;

@@ -56,8 +56,6 @@ void ReviewDialog::Awake() {
   _notNow = &AddButton(panel, "Not now", "Not now", bottom, {0, kPad}, size, false, [this] { Close(0); });
 }
 
-void ReviewDialog::Start() { _startedAt = Engine::Time::unscaledTime(); }
-
 void ReviewDialog::Update() {
   ServiceDialog::Update();
   for (int i = 0; i < kStars; ++i) {
@@ -66,7 +64,7 @@ void ReviewDialog::Update() {
     _starTexts[i]->transform().SetLocalScale({scale, scale, 1});
     _starTexts[i]->color = i < _stars ? kStarOn : kStarOff;
   }
-  if (_autoStars && Engine::Time::unscaledTime() - _startedAt >= _autoAfterSeconds) {
+  if (_autoStars && Engine::Time::unscaledTime() - shownAt() >= _autoAfterSeconds) {
     const int stars = std::clamp(*std::exchange(_autoStars, std::nullopt), 0, kStars);
     if (stars == 0) return _notNow->Click();
     Choose(stars);

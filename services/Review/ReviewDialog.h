@@ -28,7 +28,6 @@ class ReviewDialog final : public ServiceDialog {
 
  protected:
   void Awake() override;
-  void Start() override;
   void Update() override;
   void Abandon() override { _closed = nullptr; }
 
@@ -40,7 +39,6 @@ class ReviewDialog final : public ServiceDialog {
   std::function<void(int)> _closed;
   std::optional<int> _autoStars;
   double _autoAfterSeconds;
-  double _startedAt = 0;
   int _stars = 0;
   Engine::UI::Text* _starTexts[kStars] = {};
   float _starPop[kStars] = {};  // a chosen star grows briefly, then settles

@@ -4,6 +4,7 @@
 // read back by a decoder written from the standard.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "services/Consent/ConsentPlatform.h"
 #include "services/Consent/LocalConsentPlatform.h"
 #include "services/Consent/TcfKeys.h"
+#include "support/FailingDisk.h"
 
 namespace {
 
@@ -33,14 +35,16 @@ class ConsentPlatformTest : public ServiceTests::DialogTest {
     settings.consent = std::move(consent);
     Install(std::move(settings));
   }
-  // "success" or "failed <code>", or "" while unanswered.
+  // "success" or "failed <code>", or "" while unanswered. The answer may come after this
+  // returns, so the callbacks hold the result themselves.
   std::string Update(int frames = 3) {
-    std::string result;
+    auto result = std::make_shared<std::string>();
     Services::Consent().RequestConsentInfoUpdate(
-        {}, [&] { result = "success"; }, [&](Services::ConsentFormError e) { result = "failed " + std::to_string(e.code); });
-    EXPECT_EQ(result, "") << "the answer came inside the call";
+        {}, [result] { *result = "success"; },
+        [result](Services::ConsentFormError e) { *result = "failed " + std::to_string(e.code); });
+    EXPECT_EQ(*result, "") << "the answer came inside the call";
     Frames(frames);
-    return result;
+    return *result;
   }
   std::shared_ptr<Services::ConsentForm> Load(std::string* failure = nullptr) {
     std::shared_ptr<Services::ConsentForm> form;
@@ -285,6 +289,34 @@ INSTANTIATE_TEST_SUITE_P(Answers, TcStringRoundTrip,
                              if (c == ',') c = '_';
                            return name == "1_3_4" ? std::string("Purposes_1_3_4") : name == "11" ? std::string("Purpose_11") : name;
                          });
+
+TEST_F(ConsentPlatformTest, AnAnswerThatDoesNotReachTheDiskIsNotReportedStored) {
+  Preferences::Close();
+  TestSupport::FailingDisk disk;  // before the store opens, so that it writes through it
+  for (const int code : {SQLITE_FULL, SQLITE_READONLY, SQLITE_IOERR_WRITE}) {
+    disk.Heal();
+    std::filesystem::remove(dir.file("prefs.db"));
+    ASSERT_TRUE(Preferences::Open(dir.path().string())) << code;
+    Services::LocalConsentSettings consent;
+    consent.answer = ConsentAnswer::All();
+    InstallIn("de_DE.UTF-8", consent);
+    ASSERT_EQ(Update(), "success") << code;
+    auto form = Load();
+    ASSERT_TRUE(form) << code;
+    disk.FailWrites(code);
+    dismissals.clear();
+    Show(*form);
+    Seconds(0.6);
+    Frames(2);
+    EXPECT_EQ(dismissals, Strings{"dismissed"}) << code;
+    const auto answer = Last("consent", "answer");
+    ASSERT_TRUE(answer) << code;
+    EXPECT_EQ(ServiceTests::Param(*answer, "stored"), "false") << code;
+    EXPECT_FALSE(Services::WriteTcfKeys(ConsentAnswer::None(), "DE", "de", kNowMs)) << code;
+    Services::ShutdownLocalServices();
+    Preferences::Close();  // before the disk goes
+  }
+}
 
 TEST_F(ConsentPlatformTest, ShutdownTakesDownAFormStillUp) {
   InstallIn("de_DE.UTF-8");

@@ -111,16 +111,34 @@ TEST_F(ReviewTest, InjectedErrorsAnswerAsTheRealServiceDoesAndShowNothing) {
   EXPECT_EQ(launches, Strings{"error: Play Store not found"});
 }
 
-TEST_F(ReviewTest, TheDialogOutlivesAManagerDroppedWhileItIsUp) {
+TEST_F(ReviewTest, AManagerDroppedOrReplacedWhileItsTasksRunStillHearsTheirEnd) {
   Services::LocalReviewSettings review;
   review.autoStars = 5;
   InstallReview(review);
   Launch(Request());
-  manager.reset();
+  manager = Services::Review().CreateManager();  // the caller's next request makes a new one
   Seconds(0.7);
   EXPECT_FALSE(Services::ServiceDialog::Showing()) << "it answered itself and went";
-  EXPECT_TRUE(launches.empty()) << "nobody is left to tell";
+  EXPECT_EQ(launches, Strings{"done"}) << "the launch completes without the manager that started it";
   EXPECT_EQ(Records("review").back(), "dialog_closed 5");
+
+  // A request answered after its manager went, and a launch that failed at once.
+  std::string requested = "unanswered";
+  manager->RequestReviewFlow([&](auto info, auto) { requested = info ? "info" : "no info"; });
+  manager->LaunchReviewFlow(nullptr, [this](std::optional<std::string> error) {
+    launches.push_back(error ? "error: " + *error : "done");
+  });
+  manager.reset();
+  Frames(2);
+  EXPECT_EQ(requested, "info");
+  EXPECT_EQ(launches.back(), "error: no review information from this service");
+
+  // The service going takes what is still pending with it.
+  manager = Services::Review().CreateManager();
+  manager->RequestReviewFlow([&](auto, auto) { requested = "answered after the service went"; });
+  Services::ShutdownLocalServices();
+  Frames(2);
+  EXPECT_EQ(requested, "info");
 }
 
 class AdvertisingIdTest : public ServiceTests::DialogTest {
@@ -153,6 +171,7 @@ TEST_F(AdvertisingIdTest, TheIdIsAUuidMadeOncePerDataFolder) {
   TestSupport::TempDir other;
   Engine::Preferences::Open(other.path().string());
   EXPECT_NE(RequestId(), id) << "another folder is another device";
+  Engine::Preferences::Close();  // before `other` goes with its folder
 }
 
 TEST_F(AdvertisingIdTest, TheTrackingFlagComesFromTheSettingsAndItsReadCanFail) {
