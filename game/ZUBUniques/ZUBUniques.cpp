@@ -13,11 +13,17 @@
 #include "zub-sdk/Helpers/ZUBAdalytics.h"
 #include "zub-sdk/Helpers/ZUBAnalytics.h"
 #include "zub-sdk/Helpers/ZUBDebug.h"
+#include "zub-sdk/Helpers/ZUBLegal.h"
 #include "zub-sdk/Helpers/ZUBRemoteConfig.h"
 
 namespace {
 // "{0:F6}": six decimals, invariant.
 std::string SixDecimals(const ZUB::Decimal& value) { return value.str(6, std::ios_base::fixed); }
+
+// Only a started legal service knows the choice; the lifecycle starts it before any hook runs.
+void UpdateAdPersonalization() {
+  if (ZUB::Helpers::ZUBLegal::HasShared()) ZUB::Helpers::ZUBLegal::Shared().SetFirebaseAllowAdsPersonalization();
+}
 }  // namespace
 
 ZUBUniques* ZUBUniques::Shared() { return dynamic_cast<ZUBUniques*>(ZUBUniquesBridge::Shared()); }
@@ -71,13 +77,13 @@ void ZUBUniques::HandleDeleteDataRequest() {
 
 void ZUBUniques::EnableDoNotSell() {
   Services::Attribution().SetSharingFilterForPartners({"all"});
-  ZUBUniquesPending::UpdateAdPersonalization();
+  UpdateAdPersonalization();
   Services::AdMediation().SetDoNotSell(true);
 }
 
 void ZUBUniques::DisableDoNotSell() {
   Services::Attribution().SetSharingFilterForPartners({""});
-  ZUBUniquesPending::UpdateAdPersonalization();
+  UpdateAdPersonalization();
   Services::AdMediation().SetDoNotSell(false);
 }
 

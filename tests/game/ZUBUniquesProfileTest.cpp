@@ -8,6 +8,7 @@
 #include "game/ScoreManager.h"
 #include "ProfileFixture.h"
 #include "zub-sdk/Helpers/Specials.h"
+#include "zub-sdk/Helpers/ZUBLegal.h"
 #include "zub-sdk/Helpers/ZUBUtilities.h"
 
 namespace {
@@ -234,6 +235,22 @@ TEST_F(ProfileAnswersTest, DoNotSellFiltersEveryPartnerAndBackOff) {
   ASSERT_EQ(filters.size(), 2u);
   EXPECT_EQ(filters[0].value, "all");
   EXPECT_EQ(filters[1].value, "");
+  EXPECT_TRUE(doubles.log->Of("analytics", "SetAllowAdPersonalizationSignals").empty())
+      << "without a legal service nothing knows the choice";
+}
+
+TEST_F(ProfileAnswersTest, DoNotSellSendsTheAdPersonalizationSignalOfTheLegalChoiceOnce) {
+  auto& legal = scene->CreateGameObject("ZUBLegal").AddComponent<ZUB::Helpers::ZUBLegal>();
+  legal.Data.cGDPRAppliesString = "NO";
+  legal.Data.doNotSell = true;
+  profile->EnableDoNotSell();
+  legal.Data.doNotSell = false;
+  profile->DisableDoNotSell();
+
+  const auto signals = doubles.log->Of("analytics", "SetAllowAdPersonalizationSignals");
+  ASSERT_EQ(signals.size(), 2u);
+  EXPECT_EQ(signals[0].value, "false");
+  EXPECT_EQ(signals[1].value, "true");
 }
 
 }  // namespace

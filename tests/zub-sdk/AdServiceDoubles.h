@@ -50,7 +50,8 @@ class RecordingAdMediation final : public Services::AdMediationService {
   std::function<void()> pendingInit;
   bool IsInitialized() const override { return initialized; }
   void SetUserId(const std::string& id) override { userIds.push_back(id); }
-  void SetHasUserConsent(bool) override {}
+  void SetHasUserConsent(bool consented) override { userConsents.push_back(consented); }
+  std::vector<bool> userConsents;  // one per SetHasUserConsent, in order
   void SetDoNotSell(bool) override {}
   void SetTargetingKeywords(const std::vector<std::string>& keywords) override {
     keywordsSet.push_back(keywords);

@@ -2,6 +2,7 @@
 // accepted, the ads waiting for it, and the consent-form flow with its two attempts.
 #include <gtest/gtest.h>
 
+#include "zub-sdk/AdServiceDoubles.h"
 #include "zub-sdk/LegalTestKit.h"
 
 namespace LegalTests {
@@ -102,6 +103,77 @@ TEST_F(LegalConsent, AFailedLoadIsTriedOnceMoreThenNoFormShows) {
   EXPECT_EQ(Sent("cGDPRLoadFormFail"), 2);
   EXPECT_EQ(consent->formShows, 0);
   EXPECT_FALSE(Legal().AllowConsentFormToShow());
+}
+
+// A French launch that needs no acceptance, so the loaded form shows at once.
+class LegalConsentShown : public LegalConsent {
+ protected:
+  void LaunchWithFormOnScreen() {
+    UseDevice("FR");
+    ZUBSave::SaveJsonObject(ZUB::Helpers::ZUBLegal::SAVE_KEY,
+                            nlohmann::ordered_json{{"cTermsAndPrivacyAcceptanceRequired", false}});
+    Launch();
+    consent->SucceedUpdate();
+    consent->SucceedLoad();
+    ASSERT_EQ(consent->formShows, 1);
+  }
+};
+
+struct SpentCase {
+  const char* name;
+  std::function<void(RecordingConsentPlatform&)> end;
+  int responsesRecorded;
+};
+void PrintTo(const SpentCase& c, std::ostream* out) { *out << c.name; }
+
+class LegalConsentSpent : public LegalConsentShown, public ::testing::WithParamInterface<SpentCase> {};
+
+// A kept form would hold back the on-resume ad for the rest of the process.
+TEST_P(LegalConsentSpent, AShownFormIsSpentWhetherOrNotItShowedOrItsAnswerWasStored) {
+  LaunchWithFormOnScreen();
+  EXPECT_TRUE(Legal().AllowConsentFormToShow()) << "the form on screen still holds back the on-resume ad";
+
+  GetParam().end(*consent);
+
+  EXPECT_FALSE(Legal().AllowConsentFormToShow());
+  EXPECT_EQ(Sent("cGDPRResponse"), GetParam().responsesRecorded);
+  EXPECT_EQ(LegalData().cGDPRResponseRecorded, GetParam().responsesRecorded > 0);
+  EXPECT_EQ(consent->formShows, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LegalConsentSpent,
+    ::testing::Values(SpentCase{"could not show", [](RecordingConsentPlatform& platform) { platform.FailShow(); }, 0},
+                      SpentCase{"answered, the status stays required",
+                                [](RecordingConsentPlatform& platform) { platform.Answer(ConsentStatus::Required); },
+                                1}));
+
+class LegalConsentAds : public LegalConsentShown {
+ protected:
+  void SetUp() override {
+    LegalConsentShown::SetUp();
+    ads.Install();
+  }
+  void TearDown() override {
+    ads.Uninstall();
+    LegalConsentShown::TearDown();
+  }
+  TestDoubles::AdServiceDoubles ads;
+};
+
+TEST_F(LegalConsentAds, AnAnsweredFormTellsTheAnalyticsAndTheStartedMediatorAtOnce) {
+  LaunchWithFormOnScreen();
+  ads.mediation->FinishInitialization();
+  ASSERT_EQ(ads.mediation->userConsents, std::vector<bool>{false}) << "nothing granted before the answer";
+  services.log->calls.clear();
+
+  quietNative->state().defSharedPrefs["IABTCF_PurposeConsents"] = std::string("1111");
+  consent->Answer();
+
+  const auto signals = services.log->Of("analytics", "SetAllowAdPersonalizationSignals");
+  ASSERT_EQ(signals.size(), 1u);
+  EXPECT_EQ(signals[0].value, "true") << "purposes 1 and 4 are now granted";
+  EXPECT_EQ(ads.mediation->userConsents, (std::vector<bool>{false, true}));
 }
 
 TEST_F(LegalConsent, APacificUsFirstLaunchWaitsForTheAcceptButtonBeforeAnyAdService) {

@@ -69,12 +69,19 @@ TEST_P(LegalRouting, TheDataOptionsFollowTheDevicesCountryAskedAnewAndTheRules) 
   EXPECT_EQ(ShownBy(&ZUBLegal::ShowLegalDialog), c.dialog);
   EXPECT_EQ(Sent("cLegalTapped"), 1);
   EXPECT_EQ(ShownBy(&ZUBLegal::LegalPopupDataTapped), c.data);
-  if (*c.dataEvent) EXPECT_EQ(Sent(c.dataEvent), 1);
+  if (*c.dataEvent) {
+    EXPECT_EQ(Sent(c.dataEvent), 1);
+  }
   EXPECT_EQ(ShownBy(&ZUBLegal::DataOptionsTapped), c.options);
-  if (*c.optionsEvent) EXPECT_EQ(Sent(c.optionsEvent), 1);
+  if (*c.optionsEvent) {
+    EXPECT_EQ(Sent(c.optionsEvent), 1);
+  }
   for (const char* event : {"cLegalDataShown", "cLegalZipCodeCheckShown", "cLegalGDPRConsentStatusShown",
-                            "cLegalDoNotSellShown"})
-    if (std::string(event) != c.dataEvent && std::string(event) != c.optionsEvent) EXPECT_EQ(Sent(event), 0) << event;
+                            "cLegalDoNotSellShown"}) {
+    if (std::string(event) != c.dataEvent && std::string(event) != c.optionsEvent) {
+      EXPECT_EQ(Sent(event), 0) << event;
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -245,6 +252,27 @@ TEST_F(LegalData_, ARequestIsReadyEightFullDaysAfterItWasMade) {
   EXPECT_NE(TestDoubles::Named(services.log->AttributionEvents(), "cLegalDataReadyShown")[0].Text("cDataRequestId"),
             nullptr);
   EXPECT_EQ(Sent("cLegalDataReadyShown"), analyticsBefore) << "to the attribution service only";
+}
+
+TEST_F(LegalData_, AnUnknownStoredRequestStatusIsLoggedShowsNothingAndIsKept) {
+  ZUBSave::SaveJsonObject(ZUBLegal::SAVE_KEY, nlohmann::ordered_json{{"dataRequestStatus", 7}});
+  Launch();
+  SetDevMode(true);
+  quietNative->state().calls.clear();
+
+  EXPECT_EQ(ShownBy(&ZUBLegal::RequestMyDataTapped), "");
+  EXPECT_EQ(LegalLogLines(), std::vector<std::string>{"Problem determining data request status."});
+  Focus(false);
+  EXPECT_EQ(nlohmann::ordered_json::parse(ZUBSave::LoadString(ZUBLegal::SAVE_KEY))["dataRequestStatus"], 7)
+      << "no new request can be filed over it";
+}
+
+TEST_F(LegalData_, AStoredRequestStatusThatIsNoNumberKeepsTheDefault) {
+  ZUBSave::SaveJsonObject(ZUBLegal::SAVE_KEY, nlohmann::ordered_json{{"dataRequestStatus", "REQUESTED"}});
+  Launch();
+
+  EXPECT_EQ(LegalData().dataRequestStatus, Status::ZUB_DATA_REQUEST_STATUS_NEVER_REQUESTED);
+  EXPECT_EQ(ShownBy(&ZUBLegal::RequestMyDataTapped), "RequestMyDataWarning");
 }
 
 // Sees, when the SDK tells it, what the legal service holds and has saved.

@@ -58,6 +58,8 @@ class RecordingConsentPlatform final : public Services::ConsentPlatform {
   void FailUpdate() { Take(updateFailed)(Services::ConsentFormError{1, "network"}); }
   void SucceedLoad() { Take(formLoaded)(std::make_shared<Form>(*this)); }
   void FailLoad() { Take(loadFailed)(Services::ConsentFormError{2, "no form"}); }
+  // The form on screen could not be shown after all.
+  void FailShow() { Take(dismiss)(Services::ConsentFormError{3, "no activity"}); }
   // The player answers the form on screen.
   void Answer(Services::ConsentStatus answered = Services::ConsentStatus::Obtained) {
     status = answered;

@@ -82,7 +82,6 @@ void ZUBLegal::ResetProcessState() {
   if (!_shared) return;
   _shared->_consentInfoUpdateAttempts = 0;
   _shared->_consentFormLoadAttempts = 0;
-  _shared->_consentInfoUpdated = false;
   _shared->_consentForm.reset();
   _shared->_consentFormShown = false;
 }

@@ -159,17 +159,11 @@ class ZUBLegal : public Engine::Component {
   static inline int _processEpoch = 0;
   int _consentInfoUpdateAttempts = 0;
   int _consentFormLoadAttempts = 0;
-  bool _consentInfoUpdated = false;
   std::shared_ptr<Services::ConsentForm> _consentForm;  // the loaded form
   bool _consentFormShown = false;                        // shown since it was loaded
 };
 
-NLOHMANN_JSON_SERIALIZE_ENUM(ZUBDataRequestStatus,
-                             {{ZUBDataRequestStatus::ZUB_DATA_REQUEST_STATUS_NEVER_REQUESTED, 0},
-                              {ZUBDataRequestStatus::ZUB_DATA_REQUEST_STATUS_REQUESTING, 1},
-                              {ZUBDataRequestStatus::ZUB_DATA_REQUEST_STATUS_REQUESTED, 2},
-                              {ZUBDataRequestStatus::ZUB_DATA_REQUEST_STATUS_READY, 3}})
-
+// The status is stored as its number; an unknown number stays unknown (never a new request).
 ZUB_JSON_RECORD(ZUBLegal::PersistentData, cLimitAdTrackingEnabled, dataRequestStatus, dataRequestedTimestamp,
                 cDataRequestId, retryDeleteDataRequest, doNotSell, cTermsAndPrivacyAcceptanceRequired,
                 cTermsAndPrivacyNoticeShown, cTermsAndPrivacyAccepted, cTermsAndPrivacyAcceptedTimestamp,

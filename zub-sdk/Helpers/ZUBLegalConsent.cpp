@@ -58,7 +58,6 @@ void ZUBLegal::UpdateConsentStatusAndFormsIfApplicable() {
   _consentInfoUpdateAttempts += 1;
   _consentForm.reset();
   _consentFormShown = false;
-  _consentInfoUpdated = false;
   Services::ConsentRequestParameters parameters;
   parameters.tagForUnderAgeOfConsent = false;
   // Answers for an earlier process (or a destroyed service) are dropped.
@@ -83,7 +82,6 @@ void ZUBLegal::OnConsentInfoUpdateFailed(const std::string& message) {
 void ZUBLegal::OnConsentInfoUpdated() {
   Log("Consent information updated");
   Send("cGDPRUpdateConsSuccess");
-  _consentInfoUpdated = true;
   LogUMPConsentStatus();
   const auto& platform = Services::Consent();
   if (platform.GetConsentStatus() == Services::ConsentStatus::Required && platform.IsConsentFormAvailable())
@@ -141,6 +139,9 @@ void ZUBLegal::ShowConsentFormIfAvailableAndRequired() {
   const std::shared_ptr<Services::ConsentForm> form = _consentForm;
   form->Show([epoch](std::optional<Services::ConsentFormError> error) {
     if (epoch != _processEpoch || !_shared) return;
+    // A shown form is spent, answered or not: kept, it would hold back the on-resume ad for
+    // the rest of the process whenever the status stays "required".
+    _shared->_consentForm.reset();
     if (error) {
       // A form that never showed is no answer.
       Log("Consent form could not show: " + error->message);

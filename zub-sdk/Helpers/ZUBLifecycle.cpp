@@ -120,9 +120,9 @@ void ZUBLifecycle::TryFinishFirebaseSetup() {
   _firebaseFinishPending = false;
   Services::Analytics().SetAnalyticsCollectionEnabled(_collectionAllowed);
   if (!_helpersInitialized) return;
+  // The profile's do-not-sell hook also re-sends the ad-personalization signal that could not
+  // reach a platform that was not ready.
   DoNotSellHook();
-  // The ad start's ad-personalization signal could not reach a platform that was not ready.
-  if (_initAdSDKsForAppExecuted) ZUBLegal::Shared().SetFirebaseAllowAdsPersonalization();
 }
 
 // The app profile and the SDK's services, ids and groups.
