@@ -53,15 +53,24 @@ void TextInputField::Type(const std::string& utf8) {
 
 void TextInputField::ActivateInputField() {
   if (_focused && _focused != this) _focused->DeactivateInputField();
+  if (!_renderer && !_uiText) Bind();
   _focused = this;
+  if (_uiText) UI::EventSystem::Select(this);
   Refresh();
 }
 
 void TextInputField::DeactivateInputField() {
   if (_focused != this) return;
   _focused = nullptr;
+  UI::EventSystem::Deselect(this);
   Refresh();
   if (onEndEdit) onEndEdit(_text);
+}
+
+TextInputField::~TextInputField() {
+  // A field focused while its object was inactive never gets OnDisable.
+  if (_focused == this) _focused = nullptr;
+  UI::EventSystem::Deselect(this);
 }
 
 void TextInputField::FeedText(const std::string& utf8) {
@@ -91,6 +100,12 @@ void TextInputField::FeedKey(Key key) {
 }
 
 void TextInputField::Start() {
+  Bind();
+  Refresh();
+}
+
+void TextInputField::Bind() {
+  if (_renderer || _uiText) return;
   _renderer = gameObject().GetComponent<TextRenderer>();
   _uiText = _renderer ? nullptr : gameObject().GetComponent<UI::Text>();
   // Typed '<' is text, not a tag.
@@ -101,32 +116,25 @@ void TextInputField::Start() {
     _uiText->richText = false;
     _textColor = _uiText->color;
   }
-  Refresh();
 }
 
 void TextInputField::OnPointerDown(const UI::PointerEvent&) {
   if (_uiText && !isFocused()) ActivateInputField();
 }
 
+void TextInputField::OnDeselect() { DeactivateInputField(); }
+
 bool TextInputField::PressInside(Vector2 screen) const {
-  if (_uiText) {
-    const UI::UIRect* element = gameObject().GetComponent<UI::UIRect>();
-    return element && element->ContainsScreenPoint(screen);
-  }
   if (!_renderer || !Camera::main()) return false;
   const Vector3 local = transform().InverseTransformPoint(Camera::main()->ScreenToWorldPoint(Vector3(screen)));
   return std::fabs(local.x) <= _renderer->rectSize.x / 2 && std::fabs(local.y) <= _renderer->rectSize.y / 2;
 }
 
 void TextInputField::Update() {
-  if (!_renderer && !_uiText) return;
-  if (Input::GetMouseButtonDown(0)) {
+  if (_renderer && Input::GetMouseButtonDown(0)) {
     const Vector3 m = Input::mousePosition();
     const bool inside = PressInside({m.x, m.y});
-    // On the canvas the EventSystem focuses (it knows what lies above the field); without one
-    // the box decides alone.
-    const bool focusHere = _renderer || !UI::EventSystem::current();
-    if (inside && focusHere && !isFocused()) ActivateInputField();
+    if (inside && !isFocused()) ActivateInputField();
     else if (!inside && isFocused()) DeactivateInputField();
   }
   if (isFocused()) Refresh();  // caret blink
@@ -135,12 +143,14 @@ void TextInputField::Update() {
 void TextInputField::OnDisable() { DeactivateInputField(); }
 
 void TextInputField::Refresh() {
-  if (_text.empty() && !isFocused()) {
-    Show(placeholder, placeholderColor);
-    return;
-  }
   const bool caret = isFocused() && std::fmod(Time::unscaledTime(), 1.0) < 0.5;
-  Show(_text + (caret ? "|" : ""), _textColor);
+  if (_uiText) {
+    // The Text draws the caret outside its layout: an auto-sized text keeps its size.
+    _uiText->caretVisible = caret;
+    _uiText->showEnd = isFocused();
+  }
+  if (_text.empty() && !isFocused()) Show(placeholder, placeholderColor);
+  else Show(_text + (caret && _renderer ? "|" : ""), _textColor);
 }
 
 void TextInputField::Show(const std::string& text, Color color) {

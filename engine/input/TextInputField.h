@@ -1,9 +1,10 @@
 #pragma once
 // A single-line text input, for popups that ask for a value: on a TextRenderer of the same
-// object (world text), or on a UI Text with its UIRect (canvas). A press inside the text's box
-// focuses it (on the canvas through the EventSystem, so whatever lies above the field keeps the
-// press); a press elsewhere ends the editing. The focused field shows a caret, receives the
-// keyboard (the window backend feeds typed text and keys through FeedText / FeedKey, and turns
+// object (world text), or on a UI Text with its UIRect (canvas). On the canvas the EventSystem
+// decides: a press it gives the field focuses it, one that reaches anything else (or nothing)
+// ends the editing, so whatever lies above the field keeps the press. A world field decides by
+// its box alone. The focused field shows a caret (on the canvas drawn by the Text outside its
+// layout, with the end of a long text in view), receives the keyboard (the window backend feeds typed text and keys through FeedText / FeedKey, and turns
 // the platform's text input on only while a field is focused) and shows the placeholder while
 // empty and unfocused. Characters the content type does not allow are dropped as they are
 // typed; characterLimit counts whole UTF-8 characters.
@@ -48,8 +49,12 @@ class TextInputField : public Component, public UI::PointerHandler {
   // Whether a character may be typed into a field of this type at `position` of `current`.
   static bool Accepts(ContentType type, const std::string& current, char32_t c);
 
-  // On the canvas: a press that the EventSystem gives this field focuses it.
+  // On the canvas: a press that the EventSystem gives this field focuses it; one it gives
+  // elsewhere ends the editing.
   void OnPointerDown(const UI::PointerEvent&) override;
+  void OnDeselect() override;
+
+  ~TextInputField() override;
 
  protected:
   void Start() override;
@@ -60,7 +65,8 @@ class TextInputField : public Component, public UI::PointerHandler {
   void Refresh();
   void Show(const std::string& text, Color color);
   void Type(const std::string& utf8);
-  // Whether a pointer press that began this frame landed inside the field's box.
+  void Bind();
+  // Whether a screen point lies inside a world field's box.
   bool PressInside(Vector2 screen) const;
   Color _textColor = Color::White();
   std::string _text;

@@ -144,6 +144,48 @@ TTF_Font* FontFor(const TextRun& run, const TextLayoutSettings& s, int& pixelSiz
   return Font::Get(path, pixelSize);
 }
 
+float Width(TTF_Font* font, const std::string& text) {
+  int w = 0, h = 0;
+  if (font) TTF_SizeUTF8(font, text.c_str(), &w, &h);
+  return float(w);
+}
+
+bool BreakAfter(char c) { return c == ',' || c == '/' || c == '-' || c == '_'; }
+
+// A word wider than the box, in pieces that fit it: each cut after the last ',' '/' '-' '_'
+// that fits (in the piece's second half), else after the last whole character that fits (one
+// at least, however narrow the box).
+std::vector<std::string> BreakWord(TTF_Font* font, const std::string& word, float width) {
+  std::vector<std::string> pieces;
+  size_t start = 0;
+  while (start < word.size()) {
+    std::vector<size_t> ends;  // byte offsets after each character from `start`
+    for (size_t i = start; i < word.size();) {
+      ++i;
+      while (i < word.size() && ((unsigned char)word[i] & 0xC0) == 0x80) ++i;
+      ends.push_back(i);
+    }
+    // The longest prefix that fits (widths grow with the prefix).
+    size_t lo = 0, hi = ends.size();
+    while (lo + 1 < hi) {
+      const size_t mid = (lo + hi) / 2;
+      if (Width(font, word.substr(start, ends[mid] - start)) <= width) lo = mid;
+      else hi = mid;
+    }
+    size_t cut = ends[lo];
+    // A separator in the first half would leave most of the line empty.
+    if (lo + 1 < ends.size())
+      for (size_t k = lo + 1; k-- > lo / 2;)
+        if (BreakAfter(word[ends[k] - 1])) {
+          cut = ends[k];
+          break;
+        }
+    pieces.push_back(word.substr(start, cut - start));
+    start = cut;
+  }
+  return pieces;
+}
+
 }  // namespace
 
 TextLayoutResult LayoutText(const std::vector<TextRun>& runs, const TextLayoutSettings& s) {
@@ -170,6 +212,21 @@ TextLayoutResult LayoutText(const std::vector<TextRun>& runs, const TextLayoutSe
     float width = 0;
   };
   std::vector<Line> lines(1);
+  auto wrapLine = [&] {
+    Line& line = lines.back();
+    while (!line.tokens.empty() && line.tokens.back().space) {
+      line.width -= line.tokens.back().width;
+      line.tokens.pop_back();
+    }
+    lines.emplace_back();
+  };
+  auto place = [&](const Token& tok) {
+    Line& target = lines.back();
+    if (tok.space && target.tokens.empty() && lines.size() > 1) return;  // no leading space on a wrapped line
+    target.tokens.push_back(tok);
+    target.width += tok.width;
+  };
+  const bool wrapping = s.wrap && s.boxWidth > 0;
   for (Token& tok : tokens) {
     int px;
     TTF_Font* font = FontFor(runs[size_t(tok.run)], s, px);
@@ -177,21 +234,23 @@ TextLayoutResult LayoutText(const std::vector<TextRun>& runs, const TextLayoutSe
       lines.emplace_back();
       continue;
     }
-    int w = 0, h = 0;
-    if (font) TTF_SizeUTF8(font, tok.text.c_str(), &w, &h);
-    tok.width = float(w);
-    Line& line = lines.back();
-    if (s.wrap && s.boxWidth > 0 && !tok.space && !line.tokens.empty() && line.width + tok.width > s.boxWidth) {
-      while (!line.tokens.empty() && line.tokens.back().space) {
-        line.width -= line.tokens.back().width;
-        line.tokens.pop_back();
+    tok.width = Width(font, tok.text);
+    if (wrapping && !tok.space && tok.width > s.boxWidth) {
+      // On a line of its own it would still be cut at the box's edges: it breaks across lines.
+      if (!lines.back().tokens.empty()) wrapLine();
+      bool first = true;
+      for (std::string& piece : BreakWord(font, tok.text, s.boxWidth)) {
+        if (!first) lines.emplace_back();
+        first = false;
+        Token part = tok;
+        part.width = Width(font, piece);
+        part.text = std::move(piece);
+        place(part);
       }
-      lines.emplace_back();
+      continue;
     }
-    Line& target = lines.back();
-    if (tok.space && target.tokens.empty() && lines.size() > 1) continue;  // no leading space on a wrapped line
-    target.tokens.push_back(tok);
-    target.width += tok.width;
+    if (wrapping && !tok.space && !lines.back().tokens.empty() && lines.back().width + tok.width > s.boxWidth) wrapLine();
+    place(tok);
   }
   // Vertical metrics per line from the fonts used on it.
   float y = 0;

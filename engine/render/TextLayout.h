@@ -57,8 +57,10 @@ struct TextLayoutSettings {
   std::string fontPath, boldFontPath;
 };
 
-// Lays the runs out in a box: words wrap at the box width (a word wider than the box gets its
-// own line), "\n" breaks lines, lines are aligned horizontally and the block vertically.
+// Lays the runs out in a box: words wrap at the box width, "\n" breaks lines, lines are
+// aligned horizontally and the block vertically. A word wider than the box starts a line and
+// breaks across lines: after a ',' '/' '-' '_' where one fits, else between characters.
+// Without wrapping a line is as long as its text.
 TextLayoutResult LayoutText(const std::vector<TextRun>& runs, const TextLayoutSettings& settings);
 
 }  // namespace Engine

@@ -40,7 +40,7 @@ Uint8 Byte(float v) { return Uint8(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 }  // namespace
 
 void RasterizeText(const std::vector<TextRun>& runs, const TextLayoutResult& layout, const std::string& fontPath, int width,
-                   int height, std::shared_ptr<Texture>& texture) {
+                   int height, std::shared_ptr<Texture>& texture, float scale, float offsetX) {
   width = std::max(1, width);
   height = std::max(1, height);
   if (!texture || texture->width() != width || texture->height() != height) texture = std::make_shared<Texture>(width, height);
@@ -51,12 +51,16 @@ void RasterizeText(const std::vector<TextRun>& runs, const TextLayoutResult& lay
     if (piece.run < 0 || size_t(piece.run) >= runs.size()) continue;
     const TextRun& run = runs[size_t(piece.run)];
     const std::string& path = fontPath.empty() ? Font::DefaultPath(run.bold) : fontPath;
-    TTF_Font* font = Font::Get(path, piece.pixelSize);
+    const int pixelSize = scale == 1.0f ? piece.pixelSize : std::max(1, int(std::lround(float(piece.pixelSize) * scale)));
+    TTF_Font* font = Font::Get(path, pixelSize);
     if (!font) continue;
+    // The glyphs sit on the piece's baseline, wherever the other size puts its ascent.
+    const float baseline = (piece.y + piece.ascent) * scale;
+    const float top = scale == 1.0f ? piece.y : baseline - float(TTF_FontAscent(font));
     SDL_Surface* glyphs =
         TTF_RenderUTF8_Blended(font, piece.text.c_str(), SDL_Color{Byte(run.color.r), Byte(run.color.g), Byte(run.color.b), 255});
     if (!glyphs) continue;
-    BlitOver(glyphs, target, int(std::lround(piece.x)), int(std::lround(piece.y)), run.color.a);
+    BlitOver(glyphs, target, int(std::lround((piece.x + offsetX) * scale)), int(std::lround(top)), run.color.a);
     SDL_FreeSurface(glyphs);
   }
   texture->MarkDirty();

@@ -17,15 +17,20 @@ namespace Engine::UI {
 namespace {
 
 EventSystem* g_current = nullptr;
+PointerHandler* g_selected = nullptr;
 
-bool Live(const Component& c) { return c.isActiveAndEnabled(); }
+// A component's own flag lags while its object is deactivated or destroyed component by
+// component: the object's state counts too.
+bool Live(const Component& c) {
+  return c.isActiveAndEnabled() && c.gameObject().activeInHierarchy() && !c.gameObject().destroyed();
+}
 
 // Whether the object catches presses, and the sorting order it is drawn (or counted) at.
 bool RaycastTarget(const GameObject& object, const UIRect& rect, int& order) {
   bool target = false;
   int offset = 0;
   for (const auto& c : object.components()) {
-    if (!Live(*c)) continue;
+    if (!c->isActiveAndEnabled()) continue;  // the caller checked the object
     if (const auto* image = dynamic_cast<const Image*>(c.get()); image && image->raycastTarget) {
       offset = target ? std::max(offset, image->orderOffset) : image->orderOffset;
       target = true;
@@ -65,7 +70,9 @@ void SendTo(GameObject* object, const Call& call) {
   for (const auto& c : object->components())
     if (Live(*c))
       if (auto* h = dynamic_cast<PointerHandler*>(c.get())) handlers.push_back(h);
-  for (PointerHandler* h : handlers) call(*h);
+  // An earlier handler may have switched a later one off.
+  for (PointerHandler* h : handlers)
+    if (Live(*dynamic_cast<Component*>(h))) call(*h);
 }
 
 }  // namespace
@@ -76,8 +83,7 @@ void EventSystem::OnEnable() { g_current = this; }
 
 void EventSystem::OnDisable() {
   if (g_current == this) g_current = nullptr;
-  _pressed = nullptr;
-  _handlerObject = nullptr;
+  DropPress();
   _pointerHeld = false;
   _hovered = nullptr;
   _hoveredFrame = -1;
@@ -112,15 +118,30 @@ UIRect* EventSystem::Hovered() const {
 bool EventSystem::PressTaken() const { return _pointerHeld && _pressed; }
 
 void EventSystem::Forget(const UIRect* element) {
-  if (_pressed == element) {
-    _pressed = nullptr;
-    _handlerObject = nullptr;
-  }
+  if (_pressed == element) DropPress();
   if (_hovered == element) {
     _hovered = nullptr;
     _hoveredFrame = -1;
   }
 }
+
+void EventSystem::DropPress() {
+  GameObject* handlers = _handlerObject;
+  const bool pressed = _pressed != nullptr;
+  _pressed = nullptr;
+  _handlerObject = nullptr;
+  if (!pressed || !handlers) return;
+  PointerEvent e = _press;
+  SendTo(handlers, [&](PointerHandler& h) { h.OnPointerUp(e); });
+}
+
+void EventSystem::Select(PointerHandler* handler) { g_selected = handler; }
+
+void EventSystem::Deselect(const PointerHandler* handler) {
+  if (g_selected == handler) g_selected = nullptr;
+}
+
+PointerHandler* EventSystem::selected() { return g_selected; }
 
 // One pointer: the first touch (the mouse drives it while touches are simulated), or the
 // mouse's left button when there are no touches at all.
@@ -168,6 +189,13 @@ void EventSystem::Press(const Pointer& p) {
   _press = {p.position, p.position, float(Time::realtimeSinceStartup())};
   _pressed = HitTest(p.position);
   _handlerObject = _pressed ? HandlerObject(*_pressed) : nullptr;
+  if (PointerHandler* selected = g_selected) {
+    const auto* owner = dynamic_cast<const Component*>(selected);
+    if (!owner || &owner->gameObject() != _handlerObject) {
+      g_selected = nullptr;
+      selected->OnDeselect();
+    }
+  }
   const PointerEvent e = _press;
   SendTo(_handlerObject, [&](PointerHandler& h) { h.OnPointerDown(e); });
 }

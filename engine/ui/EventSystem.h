@@ -12,7 +12,11 @@
 // the canvas, that holds any (a press on a button's label reaches the button; a button on a
 // pressable panel does not press the panel too). Click needs the release to hit an element
 // whose handlers are the same object. A handler destroyed or deactivated between down and up
-// gets nothing more.
+// gets nothing more; one still live whose press is dropped (its element went away, or the
+// EventSystem did) gets OnPointerUp without a click, so nothing stays held.
+//
+// The selected handler (an input field being edited) keeps focus between presses: a press
+// that reaches another object's handlers, or none, ends it with OnDeselect before the down.
 //
 // Engine::Input is left as it is: a press a UI element took still shows there. Code below the
 // UI keeps its hands off through PressTaken() or the popup managers' flags.
@@ -40,6 +44,8 @@ class PointerHandler {
   virtual void OnPointerDown(const PointerEvent&) {}
   virtual void OnPointerUp(const PointerEvent&) {}
   virtual void OnPointerClick(const PointerEvent&) {}
+  // No longer the selected handler: a press went elsewhere.
+  virtual void OnDeselect() {}
 };
 
 class EventSystem : public Component {
@@ -53,6 +59,11 @@ class EventSystem : public Component {
   UIRect* HitTest(Vector2 screen) const;
   // Drops every reference to an element going away (UIRect does this when disabled).
   void Forget(const UIRect* element);
+  // The handler that holds focus (nullptr: none). Select replaces it without OnDeselect;
+  // Deselect clears it when it is `handler`, also without (the handler ends itself).
+  static void Select(PointerHandler* handler);
+  static void Deselect(const PointerHandler* handler);
+  static PointerHandler* selected();
 
  protected:
   void OnEnable() override;
@@ -70,6 +81,8 @@ class EventSystem : public Component {
   Pointer ReadPointer() const;
   void Press(const Pointer& p);
   void Release(const Pointer& p);
+  // Ends the held press without a click: OnPointerUp to its handlers if they are still live.
+  void DropPress();
 
   UIRect* _pressed = nullptr;            // the element hit by the held press
   GameObject* _handlerObject = nullptr;  // whose handlers got the down

@@ -84,10 +84,12 @@ struct Text::Laid {
 };
 
 struct Text::Cache {
-  Laid measured, drawn;
+  Laid measured;
   std::shared_ptr<Texture> texture;
-  LayoutKey rastered;  // what the texture shows
+  LayoutKey rastered;  // what the texture shows, at what scale and shift
+  float rasterScale = 1, rasterShift = 0;
   bool hasRaster = false;
+  Vector2 lastBox{-1, -1};  // the size drawn last time: still, or changing
 };
 
 namespace {
@@ -141,19 +143,51 @@ const Text::Laid& Text::Measured() const {
   return Relaid(_cache->measured, KeyOf(*this, ppu, size * ppu), fontSize, _layouts);
 }
 
-const Text::Laid& Text::Drawn() const {
-  const Laid& measured = Measured();
-  const UIRect* element = ElementOf(*this);
-  if (!element) return measured;
-  const Vector2 scale = element->lossyScale();
-  if (scale == Vector2(1, 1)) return measured;
-  // Scaled (a popup growing in): the measured size, at the pixels it covers now.
-  const float ppu = CanvasPixelsPerUnit(element);
-  const Rect box = element->CanvasRect();
-  LayoutKey key = KeyOf(*this, ppu * std::max(1e-4f, std::fabs(scale.y)), box.size() * ppu);
-  key.autoSize = false;
-  key.fontSize = measured.fontSize;
-  return Relaid(_cache->drawn, key, measured.fontSize, _layouts);
+float Text::RasterScale(Vector2 pixels) const {
+  const LayoutKey& key = _cache->measured.key;
+  const float sx = pixels.x / std::max(1e-6f, key.boxWidth), sy = pixels.y / std::max(1e-6f, key.boxHeight);
+  const bool still = pixels == _cache->lastBox;
+  _cache->lastBox = pixels;
+  // While the size changes (an animation) the pixels at hand are stretched: no raster a frame.
+  if (!still || std::fabs(sx - sy) > 1e-3f * std::max(sx, sy)) return _cache->hasRaster ? _cache->rasterScale : 1.0f;
+  return std::fabs(sy - 1) < 1e-3f ? 1.0f : sy;
+}
+
+namespace {
+
+float CaretWidth(float pixelSize) { return std::max(1.0f, std::round(pixelSize * 0.06f)); }
+
+// The caret after the last character, in layout pixels (y down from the box's top).
+Rect CaretBox(const TextLayoutResult& layout, const LayoutKey& key, float fontSize) {
+  if (!layout.pieces.empty()) {
+    const PlacedText& last = layout.pieces.back();
+    return {last.x + last.width, last.y, CaretWidth(float(last.pixelSize)), last.height};
+  }
+  // No text: where the first character would go, one line high.
+  const float w = CaretWidth(fontSize * key.pixelsPerUnit), h = layout.height;
+  const float x = TextAlignment(key.align) == TextAlignment::Left     ? 0
+                  : TextAlignment(key.align) == TextAlignment::Center ? (key.boxWidth - w) / 2
+                                                                      : key.boxWidth - w;
+  const float y = VerticalAlignment(key.valign) == VerticalAlignment::Top      ? 0
+                  : VerticalAlignment(key.valign) == VerticalAlignment::Middle ? (key.boxHeight - h) / 2
+                                                                               : key.boxHeight - h;
+  return {x, y, w, h};
+}
+
+}  // namespace
+
+float Text::EndShift(const Laid& laid) const {
+  if (!showEnd || laid.layout.pieces.empty()) return 0;
+  const Rect caret = CaretBox(laid.layout, laid.key, laid.fontSize);
+  return std::max(0.0f, caret.xMax() - laid.key.boxWidth);
+}
+
+void Text::DrawCaret(DrawContext& context, const Laid& laid, Rect box, float shift) const {
+  const Rect c = CaretBox(laid.layout, laid.key, laid.fontSize);
+  const float sx = box.width / std::max(1e-6f, laid.key.boxWidth), sy = box.height / std::max(1e-6f, laid.key.boxHeight);
+  const float top = box.yMax() - c.y * sy;
+  DrawBox(context, nullptr, Rect(box.x + (c.x - shift) * sx, top - c.height * sy, c.width * sx, c.height * sy), 0, 0, 1, 1,
+          color);
 }
 
 float Text::renderedFontSize() const { return Measured().fontSize; }
@@ -167,11 +201,12 @@ float Text::preferredHeight() const {
 std::string Text::LinkAt(Vector2 screen) const {
   const UIRect* element = ElementOf(*this);
   if (!element || !element->canvas() || text.empty()) return "";
-  const Laid& laid = Drawn();
+  const Laid& laid = Measured();
   const Rect r = element->ScreenRect();
   if (r.width <= 0 || r.height <= 0) return "";
   // Screen pixels -> layout pixels, y down from the box's top.
-  const Vector2 p{(screen.x - r.x) * laid.key.boxWidth / r.width, (r.yMax() - screen.y) * laid.key.boxHeight / r.height};
+  const Vector2 p{(screen.x - r.x) * laid.key.boxWidth / r.width + EndShift(laid),
+                  (r.yMax() - screen.y) * laid.key.boxHeight / r.height};
   for (const auto& [id, box] : laid.layout.links)
     if (box.Contains(p)) return id;
   return "";
@@ -180,18 +215,26 @@ std::string Text::LinkAt(Vector2 screen) const {
 void Text::Draw(DrawContext& context) {
   const UIRect* element = ElementOf(*this);
   const Canvas* canvas = element ? element->canvas() : nullptr;
-  if (!canvas || text.empty()) return;
+  if (!canvas || (text.empty() && !caretVisible)) return;
   const Rect box = TargetMapping(*canvas, context).ToPixels(element->CanvasRect());
   if (box.width <= 0 || box.height <= 0) return;
-  const Laid& laid = Drawn();
-  if (!_cache->hasRaster || !(_cache->rastered == laid.key)) {
-    RasterizeText(laid.runs, laid.layout, fontPath, int(std::ceil(laid.key.boxWidth)), int(std::ceil(laid.key.boxHeight)),
-                  _cache->texture);
-    _cache->rastered = laid.key;
-    ++_rasters;
-    _cache->hasRaster = true;
+  const Laid& laid = Measured();
+  const float scale = RasterScale(box.size());
+  const float shift = EndShift(laid);
+  if (!text.empty()) {
+    Cache& c = *_cache;
+    if (!c.hasRaster || !(c.rastered == laid.key) || c.rasterScale != scale || c.rasterShift != shift) {
+      RasterizeText(laid.runs, laid.layout, fontPath, int(std::ceil(laid.key.boxWidth * scale)),
+                    int(std::ceil(laid.key.boxHeight * scale)), c.texture, scale, -shift);
+      c.rastered = laid.key;
+      c.rasterScale = scale;
+      c.rasterShift = shift;
+      c.hasRaster = true;
+      ++_rasters;
+    }
+    DrawBox(context, c.texture.get(), box, 0, 0, 1, 1, color);
   }
-  DrawBox(context, _cache->texture.get(), box, 0, 0, 1, 1, color);
+  if (caretVisible) DrawCaret(context, laid, box, shift);
 }
 
 }  // namespace Engine::UI

@@ -1,7 +1,10 @@
 #pragma once
 // A text box of a UI element: UTF-8 with the rich-text tags of TextLayout.h (<b>, <size>,
-// <color>, <alpha>, <link="id">), laid out in the element's rectangle and rasterised at the
-// pixel size it covers on screen (again only when the text, its settings or that size change).
+// <color>, <alpha>, <link="id">), laid out in the element's rectangle at scale 1 and
+// rasterised (again only when the text or its settings change). A scaled element draws those
+// same lines: stretched while its size on screen changes (a popup growing in), rasterised at
+// the pixels it covers once that size holds still. Laying out again at another pixel size
+// would break the lines elsewhere, and a line more than the box holds would be cut.
 //
 // Auto-size: with autoSize the font size is the largest from fontSizeMin to fontSizeMax (in
 // steps of at most 1 unit, then exactly) at which the text fits the rectangle (wrapped lines
@@ -39,6 +42,11 @@ class Text : public Renderer {
   std::string fontPath;  // empty: DejaVu Sans
   bool raycastTarget = false;
   int orderOffset = 0;
+  // Set by an input field while editing: a caret bar after the last character, and a text
+  // wider than the box showing its end (so the caret stays in view). Neither is part of the
+  // layout: sizes hold still while the caret blinks.
+  bool caretVisible = false;
+  bool showEnd = false;
 
   void SetText(std::string t) { text = std::move(t); }
   // The font size the text is laid out with (autoSize applied), canvas units.
@@ -63,10 +71,13 @@ class Text : public Renderer {
   void LateUpdate() override;
   struct Cache;
   struct Laid;
-  // The layout at scale 1 (sizes and heights, so they hold still while the element animates),
-  // and the one at the pixel size drawn now.
+  // The layout at scale 1: sizes, heights, links and what is drawn, at any scale.
   const Laid& Measured() const;
-  const Laid& Drawn() const;
+  // The scale to rasterise at for a box drawn `pixels` large (layout pixels x that scale).
+  float RasterScale(Vector2 pixels) const;
+  // How far the text moves left so that its end shows (showEnd), layout pixels.
+  float EndShift(const Laid& laid) const;
+  void DrawCaret(DrawContext& context, const Laid& laid, Rect box, float shift) const;
   mutable std::unique_ptr<Cache> _cache;
   mutable unsigned _layouts = 0, _rasters = 0;
 };

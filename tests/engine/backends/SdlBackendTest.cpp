@@ -1,4 +1,4 @@
-// The window backend under SDL's dummy video driver: coordinates, focus and closing.
+// The window backend under SDL's dummy video driver: coordinates, focus, closing and typing.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -9,8 +9,10 @@
 
 #include "engine/backends/SdlBackend.h"
 #include "engine/input/Input.h"
+#include "engine/input/TextInputField.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
+#include "engine/render/TextRenderer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Time.h"
 
@@ -192,6 +194,30 @@ TEST_F(SdlBackendTest, FramesArePacedToTheTargetRateAndReportTheirRealLength) {
   EXPECT_GE(real, 0.149f);
   EXPECT_NEAR(reported, real, 0.02f);
   Engine::Time::SetTargetFrameRate(saved);
+}
+
+TEST_F(SdlBackendTest, TextInputRunsOnlyWhileAFieldIsFocused) {
+  auto& object = scene.CreateGameObject("Field");
+  object.AddComponent<Engine::TextRenderer>();
+  auto& field = object.AddComponent<Engine::TextInputField>();
+  SDL_StartTextInput();  // as SDL does on its own at start-up
+  ASSERT_TRUE(backend->PollEvents(scene));
+  EXPECT_FALSE(SDL_IsTextInputActive()) << "no keyboard while nothing is edited";
+
+  field.ActivateInputField();
+  ASSERT_TRUE(backend->PollEvents(scene));
+  EXPECT_TRUE(SDL_IsTextInputActive());
+  SDL_Event e{};
+  e.type = SDL_TEXTINPUT;
+  e.text.windowID = SDL_GetWindowID(backend->window());
+  std::snprintf(e.text.text, sizeof e.text.text, "%s", "4\xC3\xA9");
+  SDL_PushEvent(&e);
+  ASSERT_TRUE(backend->PollEvents(scene));
+  EXPECT_EQ(field.text(), "4\xC3\xA9");
+
+  field.DeactivateInputField();
+  ASSERT_TRUE(backend->PollEvents(scene));
+  EXPECT_FALSE(SDL_IsTextInputActive());
 }
 
 }  // namespace

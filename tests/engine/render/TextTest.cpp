@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "engine/Utf8.h"
 #include "engine/backends/HeadlessBackend.h"
 #include "engine/input/Input.h"
 #include "engine/input/TextInputField.h"
@@ -61,6 +62,55 @@ TEST(TextLayout, WordsWrapInsideTheBoxAndLinesAlign) {
   s.alignment = Engine::TextAlignment::Right;
   auto right = Engine::LayoutText(runs, s);
   for (const auto& p : right.pieces) EXPECT_NEAR(p.x + p.width, 120, 0.5f) << p.text;
+}
+
+TEST(TextLayout, WordWiderThanTheBoxBreaksAcrossLines) {
+  struct Case { std::string text; float box; std::string firstLine; bool cutAtCommas; };
+  const Case cases[] = {
+      {"Test tag: ,pd50,gs02,gm07,ab12,cd34,ef56,lc03,", 120, "Test tag:", true},
+      {",pd50,gs02,gm07,ab12,cd34,ef56,lc03,", 120, "", true},
+      {"https://example.com/a/very/long/path/to/the/privacy-notice", 150, "", false},
+      {"abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyz", 100, "", false},
+      {"\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC"
+       "\xE2\x82\xAC\xE2\x82\xAC\xE2\x82\xAC",
+       60, "", false},
+  };
+  for (const Case& c : cases) {
+    Engine::TextLayoutSettings s;
+    s.boxWidth = c.box;
+    s.boxHeight = 400;
+    s.basePixelSize = 20;
+    const auto layout = Engine::LayoutText(Engine::ParseRichText(c.text), s);
+    ASSERT_GT(layout.pieces.size(), 2u) << c.text;
+    std::string joined;
+    for (size_t i = 0; i < layout.pieces.size(); ++i) {
+      const Engine::PlacedText& p = layout.pieces[i];
+      EXPECT_GE(p.x, 0) << c.text << " line " << i;
+      EXPECT_LE(p.x + p.width, c.box + 0.5f) << c.text << " line " << i << ": " << p.text;
+      if (i > 0) {
+        EXPECT_GT(p.y, layout.pieces[i - 1].y) << "one piece a line";
+      }
+      // Whole characters only: nothing in a piece decodes as a broken one.
+      for (size_t at = 0; at < p.text.size();) EXPECT_NE(Engine::Utf8::Decode(p.text, at), Engine::Utf8::kReplacement) << p.text;
+      if (c.cutAtCommas && i + 1 < layout.pieces.size() && i > 0) {
+        EXPECT_EQ(p.text.back(), ',') << p.text;
+      }
+      joined += p.text;
+    }
+    std::string unspaced = c.text;
+    std::erase(unspaced, ' ');  // the space at a wrap goes
+    std::erase(joined, ' ');
+    EXPECT_EQ(joined, unspaced) << "every character kept, in order";
+    if (!c.firstLine.empty()) {
+      EXPECT_EQ(layout.pieces[0].text, c.firstLine) << "the long word starts a line";
+    }
+  }
+
+  // However narrow the box, every line holds a character and the layout ends.
+  Engine::TextLayoutSettings narrow;
+  narrow.boxWidth = 4;
+  narrow.basePixelSize = 20;
+  EXPECT_EQ(Engine::LayoutText(Engine::ParseRichText("WWWW"), narrow).pieces.size(), 4u);
 }
 
 // 200 x 400 pixels, 40 pixels per world unit, black background.
@@ -150,7 +200,8 @@ TEST(TextInputField, ContentTypesFilterTypedCharacters) {
   const Case cases[] = {{T::IntegerNumber, "", '-', true}, {T::IntegerNumber, "1", '-', false}, {T::IntegerNumber, "", 'a', false},
                         {T::DecimalNumber, "1.", '.', false}, {T::DecimalNumber, "1", '.', true},
                         {T::EmailAddress, "a", '@', true}, {T::EmailAddress, "a@b", '@', false}, {T::EmailAddress, "a", ' ', false},
-                        {T::Standard, "", U'é', true}, {T::Standard, "", '\n', false}};
+                        {T::Standard, "", U'é', true}, {T::Standard, "", '\n', false},
+                        {T::Standard, "", Engine::Utf8::kReplacement, false}};  // what broken bytes decode to
   for (const Case& c : cases) EXPECT_EQ(Engine::TextInputField::Accepts(c.type, c.current, c.c), c.ok) << int(c.c);
 }
 
@@ -171,10 +222,12 @@ TEST(TextInputField, FocusedFieldTakesTypingBackspaceAndSubmit) {
   Engine::TextInputField::FeedText("1234");
   EXPECT_EQ(field.text(), "né123");  // five characters, not five bytes
   Engine::TextInputField::FeedKey(Engine::TextInputField::Key::Backspace);
+  Engine::TextInputField::FeedText("\xF0\x9F");  // the start of a character, no more
+  EXPECT_EQ(field.text(), "né12") << "broken bytes are dropped";
   Engine::TextInputField::FeedKey(Engine::TextInputField::Key::Backspace);
   Engine::TextInputField::FeedKey(Engine::TextInputField::Key::Backspace);
   Engine::TextInputField::FeedKey(Engine::TextInputField::Key::Backspace);
-  EXPECT_EQ(field.text(), "n");
+  EXPECT_EQ(field.text(), "n") << "a backspace takes a whole character";
   Engine::TextInputField::FeedKey(Engine::TextInputField::Key::Submit);
   EXPECT_FALSE(field.isFocused());
   EXPECT_EQ(ends, (std::vector<std::string>{"n"}));

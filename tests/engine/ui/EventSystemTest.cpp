@@ -193,4 +193,54 @@ TEST_F(EventSystemTest, FirstTouchIsThePointerWhenTouchesAreReal) {
   EXPECT_EQ(log, (Log{"A.down", "A.up", "A.click"}));
 }
 
+TEST_F(EventSystemTest, DroppedPressReleasesAButtonThatIsStillThere) {
+  int clicks = 0;
+  auto& image = Panel("Button", {0, 0}, {200, 80});
+  auto& button = image.gameObject().AddComponent<Button>();
+  button.targetImage = &image;
+  button.onClick = [&] { ++clicks; };
+  auto& label = Element("Label", {0, 0}, {200, 80}, &image.transform()).gameObject().AddComponent<Engine::UI::Text>();
+  label.raycastTarget = true;
+
+  // The press lands on the label and reaches the button; the label goes away mid-press.
+  Down({400, 600});
+  ASSERT_TRUE(button.held());
+  label.gameObject().SetActive(false);
+  EXPECT_FALSE(button.held());
+  EXPECT_EQ(image.tint, button.normalTint);
+  EXPECT_FLOAT_EQ(image.transform().localScale().x, 1);
+  Up({400, 600});
+  EXPECT_EQ(clicks, 0) << "a dropped press never clicks";
+
+  // The EventSystem itself going away lets go of the button too.
+  label.gameObject().SetActive(true);
+  Down({400, 600});
+  ASSERT_TRUE(button.held());
+  events->SetEnabled(false);
+  EXPECT_FALSE(button.held());
+  EXPECT_FLOAT_EQ(image.transform().localScale().x, 1);
+  Up({400, 600});
+  EXPECT_EQ(clicks, 0);
+}
+
+// On the down, switches another component of its object off.
+class Switch : public Engine::Component, public Engine::UI::PointerHandler {
+ public:
+  Engine::Component* target = nullptr;
+  void OnPointerDown(const PointerEvent&) override { target->SetEnabled(false); }
+};
+
+TEST_F(EventSystemTest, HandlerSwitchedOffByAnEarlierOneHearsNothing) {
+  auto& a = Panel("A", {0, 0}, {200, 200});
+  auto& first = a.gameObject().AddComponent<Switch>();
+  auto& probe = a.gameObject().AddComponent<Probe>(log, "A");
+  first.target = &probe;
+  Tap({400, 600});
+  EXPECT_TRUE(log.empty()) << "collected before the down, switched off before its turn";
+  probe.SetEnabled(true);
+  first.target = &first;  // switching itself off leaves the probe its events
+  Tap({400, 600});
+  EXPECT_EQ(log, (Log{"A.down", "A.up", "A.click"}));
+}
+
 }  // namespace

@@ -136,4 +136,64 @@ TEST_F(UIDrawTest, TextIsRasterisedOnceWhileNothingChanges) {
   EXPECT_EQ(t.rasters(), 2u);
 }
 
+// Runs of lit rows on the screen: the lines of text drawn.
+int DrawnLines(const Engine::HeadlessBackend& backend) {
+  int lines = 0;
+  bool inLine = false;
+  for (int y = 0; y < 1200; ++y) {
+    bool lit = false;
+    for (int x = 0; x < 800 && !lit; ++x) lit = backend.ReadPixel(x, y).r > 0.35f;
+    if (lit && !inLine) ++lines;
+    inLine = lit;
+  }
+  return lines;
+}
+
+TEST_F(UIDrawTest, ScaledTextKeepsTheLinesItHasAtScaleOne) {
+  // Widths and scales at which a layout made again at the scaled pixel size breaks its lines
+  // elsewhere; the box is just as tall as the text, so a line more would be cut.
+  const std::string devMode = "Developer mode shows the SDK's log lines and the test menus for this build of the game.";
+  const std::string terms =
+      "By playing you accept our Terms of Service and our Privacy Notice, which explain how we use your data.";
+  const std::string zip = "Ask us to stop selling your data: enter your zip code and we will take care of it.";
+  struct Case { const std::string& text; float width, scale; };
+  const Case cases[] = {{devMode, 305, 0.93f}, {terms, 240, 0.77f}, {terms, 292, 0.62f}, {terms, 487, 1.06f},
+                        {zip, 344, 0.93f},     {zip, 526, 0.85f}};
+  auto& rect = Element("Description", {0, 0}, {300, 100});
+  auto& t = rect.gameObject().AddComponent<Engine::UI::Text>();
+  t.fontSize = 26;
+  for (const Case& c : cases) {
+    t.text = c.text;
+    rect.sizeDelta = {c.width, 1000};
+    rect.sizeDelta = {c.width, std::ceil(t.preferredHeight())};
+    t.transform().SetLocalScale({1, 1, 1});
+    Frames(1);
+    backend.Present(scene);
+    const int lines = DrawnLines(backend);
+    EXPECT_GE(lines, 2) << c.width;
+    t.transform().SetLocalScale({c.scale, c.scale, 1});
+    Frames(1);
+    backend.Present(scene);  // the size changed this frame: the pixels at hand, stretched
+    EXPECT_EQ(DrawnLines(backend), lines) << c.width << " at " << c.scale << ", changing";
+    const unsigned rasters = t.rasters();
+    backend.Present(scene);  // still: rasterised sharp at the size drawn
+    EXPECT_EQ(DrawnLines(backend), lines) << c.width << " at " << c.scale << ", still";
+    EXPECT_EQ(t.rasters(), rasters + 1);
+  }
+
+  // Growing in, a frame at a time: no layout and no raster until it holds still.
+  t.transform().SetLocalScale({0.5f, 0.5f, 1});
+  backend.Present(scene);
+  const unsigned layouts = t.layouts(), rasters = t.rasters();
+  for (int i = 1; i <= 10; ++i) {
+    t.transform().SetLocalScale({0.5f + 0.05f * float(i), 0.5f + 0.05f * float(i), 1});
+    Frames(1);
+    backend.Present(scene);
+  }
+  EXPECT_EQ(t.layouts(), layouts);
+  EXPECT_EQ(t.rasters(), rasters);
+  backend.Present(scene);
+  EXPECT_EQ(t.rasters(), rasters + 1) << "back at scale 1, drawn from the scale-1 layout's own raster";
+}
+
 }  // namespace
