@@ -123,30 +123,31 @@ std::optional<Helpers::ZUBFunctionCall> EventFrom(const json& j, const std::stri
   return call;
 }
 
-// One load: named popups are read once and shared, so files may name each other (even in a
-// cycle: a record is registered before its members are read).
+// One load into a library: named popups are read once and shared, so files may name each
+// other (even in a cycle: a record is registered before its members are read).
 class Reader {
  public:
-  explicit Reader(std::string folder) : _folder(std::move(folder)) {}
+  Reader(std::string folder, std::map<std::string, PopupPtr>& records, const std::map<std::string, std::string>& links)
+      : _folder(std::move(folder)), _records(records), _links(links) {}
 
   PopupPtr Named(const std::string& name, const std::string& what) {
     if (!ValidName(name)) {
       Problem(what, "\"" + name + "\" is not a popup name");
       return nullptr;
     }
-    if (auto found = _loaded.find(name); found != _loaded.end()) return found->second;
     const std::optional<std::string> path = PathOf(name);
     if (!path) {
       Problem(what, "no popup file " + name + ".json");
       return nullptr;
     }
+    if (auto found = _records.find(*path); found != _records.end()) return found->second;
     const std::optional<std::string> text = Engine::AppInfo::ReadTextAsset(*path);
     if (!text) return nullptr;
     auto popup = std::make_shared<Popup>();
     popup->name = name;
-    _loaded[name] = popup;
+    _records[*path] = popup;
     if (!FromText(*text, *popup, *path)) {
-      _loaded[name] = nullptr;
+      _records[*path] = nullptr;
       return nullptr;
     }
     return popup;
@@ -204,7 +205,8 @@ class Reader {
   }
 
   PopupButtonData ButtonFrom(const json& j, const std::string& what, int depth) {
-    WarnUnknown(j, {"ButtonText", "PersistsPopup", "Events", "GoToUrl", "IOSUrl", "AndroidUrl", "GoToNewPopup", "NewPopup"},
+    WarnUnknown(j, {"ButtonText", "PersistsPopup", "Events", "GoToUrl", "IOSUrl", "AndroidUrl", "Link", "GoToNewPopup",
+                  "NewPopup"},
                 what);
     PopupButtonData b;
     Read(j, "ButtonText", b.ButtonText, what);
@@ -218,6 +220,14 @@ class Reader {
     Read(j, "GoToUrl", b.GoToUrl, what);
     Read(j, "IOSUrl", b.IOSUrl, what);
     Read(j, "AndroidUrl", b.AndroidUrl, what);
+    std::string link;
+    Read(j, "Link", link, what);
+    if (!link.empty()) {
+      if (auto address = _links.find(link); address != _links.end() && !address->second.empty())
+        b.IOSUrl = b.AndroidUrl = address->second;
+      else
+        Problem(what, "no address for the link \"" + link + "\"");
+    }
     Read(j, "GoToNewPopup", b.GoToNewPopup, what);
     if (j.contains("NewPopup")) b.NewPopup = FollowUp(j["NewPopup"], what, depth);
     if (b.GoToNewPopup && !b.NewPopup) Problem(what, "leads to no popup");
@@ -241,22 +251,34 @@ class Reader {
   }
 
   std::string _folder;
-  std::map<std::string, PopupPtr> _loaded;
+  std::map<std::string, PopupPtr>& _records;
+  const std::map<std::string, std::string>& _links;
 };
+
+// Empties every NewPopup link below `popup` that leads to a named record (inline follow-ups
+// belong to their button alone, so only links through named records can close a cycle).
+void UnlinkNamed(Popup& popup, const std::map<std::string, PopupPtr>& records, int depth) {
+  for (PopupButtonData& button : popup.Buttons) {
+    if (!button.NewPopup) continue;
+    bool named = false;
+    for (const auto& [path, record] : records) named = named || record == button.NewPopup;
+    if (named) button.NewPopup = nullptr;
+    else if (depth < kMaxNesting) UnlinkNamed(*button.NewPopup, records, depth + 1);
+  }
+}
 
 }  // namespace
 
-PopupPtr PopupAssets::Load(const std::string& name, const std::string& folder) {
-  return Reader(folder).Named(name, folder + "/" + name + ".json");
+PopupLibrary::~PopupLibrary() {
+  for (const auto& [path, record] : _records)
+    if (record) UnlinkNamed(*record, _records, 0);
 }
 
-PopupPtr PopupAssets::FromJsonText(const std::string& text, const std::string& name, const std::string& folder) {
-  auto popup = std::make_shared<Popup>();
-  popup->name = name;
-  return Reader(folder).FromText(text, *popup, name) ? popup : nullptr;
+PopupPtr PopupLibrary::Load(const std::string& name, const std::string& folder) {
+  return Reader(folder, _records, links).Named(name, folder + "/" + name + ".json");
 }
 
-LegalPopupHolder PopupAssets::LoadLegalPopups(const std::string& folder) {
+LegalPopupHolder PopupLibrary::LoadLegalPopups(const std::string& folder) {
   using H = LegalPopupHolder;
   static const std::pair<const char*, PopupPtr H::*> kMembers[] = {
       {"TermsAndPrivacy", &H::TermsAndPrivacy},
@@ -278,7 +300,7 @@ LegalPopupHolder PopupAssets::LoadLegalPopups(const std::string& folder) {
       {"DataOptionsDoNotSellChanged", &H::DataOptionsDoNotSellChanged},
   };
   H holder;
-  Reader reader(folder);  // one reader: the popups' cross-references are the holder's records
+  Reader reader(folder, _records, links);
   for (const auto& [name, member] : kMembers) holder.*member = reader.Named(name, folder + "/" + name + ".json");
   return holder;
 }

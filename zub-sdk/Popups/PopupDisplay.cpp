@@ -91,10 +91,9 @@ void PopupDisplay::UpdateDefaultDisplaySettings() {
     title->fontSizeMax = s.TitleFontSize.y;
     title->fontPath = s.DefaultFont;
     title->color = s.DefaultFontColor;
-    if (_displayedPopup) FitTitle(Room().x);
   }
   if (description) {
-    description->fontSize = s.DescriptionFontSizeMult * (title ? title->renderedFontSize() : s.TitleFontSize.y);
+    // The size follows the title's fitted size: UpdateDisplay sets it once the title is fitted.
     description->fontPath = s.OverrideDescriptionFont.empty() ? s.DefaultFont : s.OverrideDescriptionFont;
     description->color = s.DefaultFontColor;
   }
@@ -109,10 +108,10 @@ void PopupDisplay::UpdateDefaultDisplaySettings() {
 Vector2 PopupDisplay::Room() const {
   const Engine::Vector3 aspectScale = aspectRatio ? aspectRatio->localScale() : Engine::Vector3{1, 1, 1};
   const float sx = aspectScale.x > 0 ? aspectScale.x : 1, sy = aspectScale.y > 0 ? aspectScale.y : 1;
-  const Vector2 canvasSize = canvas ? canvas->size() : Vector2{800, 1600};
-  const float aspect = canvasSize.y > 0 ? canvasSize.x / canvasSize.y : 0.5f;
-  const float width = std::min(800 / sx - 2 * settings.XPadding, float(settings.PopupMaxSize.x));
-  const float maxHeight = std::min(800 / sx / aspect / sy - 2 * settings.YPadding, float(settings.PopupMaxSize.y));
+  // The box stays inside the safe area (free of notches and system bars).
+  const Vector2 safe = canvas ? Vector2{canvas->SafeArea().width, canvas->SafeArea().height} : Vector2{800, 1600};
+  const float width = std::min(safe.x / sx - 2 * settings.XPadding, float(settings.PopupMaxSize.x));
+  const float maxHeight = std::min(safe.y / sx / sy - 2 * settings.YPadding, float(settings.PopupMaxSize.y));
   return {width, maxHeight};
 }
 
@@ -171,6 +170,7 @@ void PopupDisplay::UpdateDisplay() {
     FitTitle(width);
     y = s.TitlePadding + title->preferredHeight();
   }
+  if (description) description->fontSize = s.DescriptionFontSizeMult * (hasTitle ? title->renderedFontSize() : s.TitleFontSize.y);
 
   Engine::UI::UIRect* descriptionRect = RectOf(description);
   const bool hasDescription = description && descriptionRect && !popup.Description.empty();

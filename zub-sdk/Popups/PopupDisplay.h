@@ -94,7 +94,6 @@ class PopupDisplay : public Engine::Component {
   void UpdateButtonDisplayDouble(float& y, float width);
   void DisableAllButtons();
 
-  const PopupPtr& displayedPopup() const { return _displayedPopup; }
   // Screen rectangles of the shown button slots, in the popup's button order.
   std::vector<Engine::Rect> ButtonScreenRects() const;
   // The number of the popup's buttons that have a slot.
@@ -104,7 +103,7 @@ class PopupDisplay : public Engine::Component {
   void Update() override;
 
  private:
-  // Content width and maximum height for the canvas now.
+  // Content width and maximum height for the canvas's safe area now.
   Engine::Vector2 Room() const;
   void FitTitle(float width);
   PopupPtr _displayedPopup;

@@ -1,8 +1,8 @@
 #include "zub-sdk/Popups/PopupInputField.h"
 
-#include "engine/Utf8.h"
 #include "engine/input/TextInputField.h"
 #include "engine/scene/GameObject.h"
+#include "zub-sdk/Helpers/ZUBUtilities.h"
 #include "zub-sdk/Popups/PopupManager.h"
 
 namespace ZUB::Popups {
@@ -24,18 +24,13 @@ void PopupInputField::OnDestroy() {
   if (_main == this) _main = nullptr;
 }
 
-std::string ConstrainInputFieldLength::FirstCharacters(const std::string& text, std::size_t characters) {
-  std::size_t at = 0;
-  for (std::size_t n = 0; n < characters && at < text.size(); ++n) Engine::Utf8::Decode(text, at);
-  return text.substr(0, at);
-}
-
 void ConstrainInputFieldLength::Update() {
   if (!inputField) return;
   const std::string& text = inputField->text();
-  // Cheap test first: a text of at most kMaxCharacters bytes has at most as many characters.
+  // Cheap test first: a text of at most kMaxCharacters bytes has at most as many UTF-16 units.
   if (text.size() <= kMaxCharacters) return;
-  std::string cut = FirstCharacters(text, kMaxCharacters);
+  static_assert(kMaxCharacters == 100, "the cut below is LimitTo100Chars");
+  const std::string cut = Helpers::ZUBUtilities::LimitTo100Chars(text);
   if (cut.size() < text.size()) inputField->SetText(cut);
 }
 

@@ -4,10 +4,12 @@
 // PopupInputField sits on the field's object: it registers the field as the one GetString
 // reads (the developer support message reads it) and gives the tap its feedback through the
 // popup manager (haptic and click).
-// ConstrainInputFieldLength keeps the field's text to kMaxCharacters whole characters every
-// frame, however the text got there, without raising change events.
+// ConstrainInputFieldLength keeps the field's text to kMaxCharacters characters (UTF-16 units,
+// as the services count them; never half a character) every frame, however the text got
+// there, without raising change events.
 // Main thread only.
-// Depends on: engine TextInputField, EventSystem, Utf8; PopupManager (the tap feedback).
+// Depends on: engine TextInputField, EventSystem; ZUBUtilities (LimitTo100Chars); PopupManager
+// (the tap feedback).
 #include <cstddef>
 #include <string>
 
@@ -39,8 +41,6 @@ class ConstrainInputFieldLength : public Engine::Component {
  public:
   static constexpr std::size_t kMaxCharacters = 100;
   Engine::TextInputField* inputField = nullptr;
-  // `text` cut to its first `characters` UTF-8 characters (a malformed byte counts as one).
-  static std::string FirstCharacters(const std::string& text, std::size_t characters);
 
  protected:
   void Update() override;

@@ -14,6 +14,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/SafeArea.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIRect.h"
 #include "zub-helpers/SoundGroup.h"
@@ -299,7 +300,10 @@ PopupManager& BuildPopupLayer(Engine::Scene& scene) {
   manager.codeButtonInternal = &CodeArea(root.transform(), "CodeInternal", c.passcodeInternal, parts.internalArea);
   manager.codeButtonPublic = &CodeArea(root.transform(), "CodePublic", c.passcodePublic, parts.publicArea);
 
-  Engine::UI::UIRect& displayRect = Stretched(root.transform(), "Display");
+  // The box keeps off notches and system bars; the dimming panel above still fills the screen.
+  Engine::UI::UIRect& safeRect = Stretched(root.transform(), "SafeArea");
+  safeRect.gameObject().AddComponent<Engine::UI::SafeArea>();
+  Engine::UI::UIRect& displayRect = Stretched(safeRect.transform(), "Display");
   auto& display = displayRect.gameObject().AddComponent<PopupDisplay>();
   display.canvas = &canvas;
   BuildDisplay(manager, parts, display, c);
@@ -311,8 +315,10 @@ PopupManager& BuildPopupLayer(Engine::Scene& scene) {
   manager.animateOutCurve = c.animateOutCurve;
   manager.targetPanelColor = c.targetPanelColor;
   manager.popupClick = SoundGroup::Load(c.popupClick);
-  manager.LegalPopups = PopupAssets::LoadLegalPopups();
-  parts.supportPopup = PopupAssets::Load(c.longPressPopup);
+  manager.library = std::make_shared<PopupLibrary>();
+  manager.library->links = {{"TermsOfService", c.termsOfServiceURL}, {"PrivacyPolicy", c.privacyPolicyURL}};
+  manager.LegalPopups = manager.library->LoadLegalPopups();
+  parts.supportPopup = manager.library->Load(c.longPressPopup);
 
   // Closed until the first popup: nothing of the layer takes a press.
   manager.bgPanel->SetEnabled(false);
@@ -341,7 +347,22 @@ bool ShowSupportPopup() {
     Engine::Log::Warning("[PopupLayer] - no support popup to show");
     return false;
   }
-  PopupManager::Main()->ShowPopup(parts->supportPopup);
+  PopupManager& manager = *PopupManager::Main();
+  const PopupPtr replaced = manager.Showing();
+  if (replaced && replaced->name == parts->supportPopup->name) return true;  // already up
+  if (!replaced) {
+    manager.ShowPopup(parts->supportPopup);
+    return true;
+  }
+  // Support over another popup returns to it, whichever way it closes: the popup it replaced
+  // may be one the player must answer (the terms notice).
+  auto support = std::make_shared<Popup>(*parts->supportPopup);
+  for (PopupButtonData& button : support->Buttons)
+    if (!button.PersistsPopup && !button.GoToNewPopup) {
+      button.GoToNewPopup = true;
+      button.NewPopup = replaced;
+    }
+  manager.ShowPopup(support);
   return true;
 }
 

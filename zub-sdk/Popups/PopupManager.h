@@ -36,6 +36,7 @@ namespace ZUB::Popups {
 
 class PopupDisplay;
 class PopupCodeButton;
+class PopupLibrary;
 
 class PopupManager : public Engine::Component {
  public:
@@ -56,6 +57,9 @@ class PopupManager : public Engine::Component {
   PopupCodeButton* codeButtonPublic = nullptr;
   std::vector<std::function<void()>> OnPopupOpen, OnPopupClose;
   LegalPopupHolder LegalPopups;
+  // The named popup records the layer loaded; owned here so their links (a Back button) live
+  // as long as the layer and are broken when it goes.
+  std::shared_ptr<PopupLibrary> library;
 
   // Finds the scene's popup manager when Main is unset, sets Main, prepares the display;
   // InPopup = false. Logged and harmless when the scene has none.

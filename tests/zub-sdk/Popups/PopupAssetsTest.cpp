@@ -22,6 +22,7 @@ using ZUB::Helpers::ZUBFunctionEnums;
 using ZUB::Helpers::ZUBLegalZUBFunctions;
 using ZUB::Popups::KeyboardType;
 using ZUB::Popups::PopupAssets;
+using ZUB::Popups::PopupLibrary;
 using ZUB::Popups::PopupPtr;
 
 // The operations a popup's buttons call, as "Class.Function".
@@ -47,7 +48,7 @@ TEST_F(ShippedPopupsTest, TheLayerBuildsFromTheShippedDataWithoutAWarning) {
                           legal.RequestMyDataRequest, legal.RequestMyDataRequested, legal.RequestMyDataReady,
                           legal.RequestMyDataSending, legal.DeleteMyDataWarning, legal.DeleteMyDataDelete,
                           legal.DeleteMyDataConfirm, legal.DataOptionsConsentStatus, legal.DataOptionsDoNotSellStatus,
-                          legal.DataOptionsDoNotSellChanged, PopupAssets::Load("Support")};
+                          legal.DataOptionsDoNotSellChanged, manager.library->Load("Support")};
   for (const PopupPtr& popup : all) {
     ASSERT_TRUE(popup);
     EXPECT_FALSE(popup->Title.empty()) << popup->name;
@@ -58,12 +59,22 @@ TEST_F(ShippedPopupsTest, TheLayerBuildsFromTheShippedDataWithoutAWarning) {
     EXPECT_LE(popup->Buttons.size(), manager.display->buttons.size()) << popup->name;
   }
   EXPECT_GE(manager.display->buttons.size(), 14u) << "the developer menu's 13 buttons fit";
+  const auto& contact = legal.RequestMyDataReady->Buttons.front();
+  EXPECT_TRUE(contact.GoToNewPopup);
+  EXPECT_EQ(contact.NewPopup, manager.library->Load("Support")) << "the ready copy's way to support is the layer's";
+  for (const PopupPtr& policies : {legal.LegalPopupData, legal.LegalPopupNoData})
+    for (const std::size_t i : {0u, 1u}) {
+      EXPECT_TRUE(policies->Buttons[i].GoToUrl);
+      EXPECT_EQ(policies->Buttons[i].AndroidUrl.rfind("https://", 0), 0u) << policies->name << " button " << i;
+    }
   EXPECT_TRUE(lines.Problems().empty());
 }
 
 TEST_F(ShippedPopupsTest, TheLegalPopupsCallTheirFlowsFunctions) {
   Engine::AppInfo::SetAssetsDir(BLOCKPUZZLE_SOURCE_ASSETS);
-  const auto legal = PopupAssets::LoadLegalPopups();
+  PopupLibrary library;
+  library.links = {{"TermsOfService", "https://t.example"}, {"PrivacyPolicy", "https://p.example"}};
+  const auto legal = library.LoadLegalPopups();
   struct Expect {
     PopupPtr popup;
     std::set<std::string> calls;
@@ -79,7 +90,7 @@ TEST_F(ShippedPopupsTest, TheLegalPopupsCallTheirFlowsFunctions) {
       {legal.DeleteMyDataWarning, {"ZUBLegal.DeleteMyDataContinueTapped"}},
       {legal.DeleteMyDataDelete, {"ZUBLegal.DeleteMyDataVerifyDeleteChallenge"}},
       {legal.DataOptionsDoNotSellStatus, {"ZUBLegal.EnableDoNotSell", "ZUBLegal.DisableDoNotSell"}},
-      {PopupAssets::Load("Support"), {"ZUBUtilities.SendSupportMessage"}},
+      {library.Load("Support"), {"ZUBUtilities.SendSupportMessage"}},
   };
   for (const Expect& e : table) {
     ASSERT_TRUE(e.popup);
@@ -88,8 +99,11 @@ TEST_F(ShippedPopupsTest, TheLegalPopupsCallTheirFlowsFunctions) {
   const auto& terms = legal.TermsAndPrivacy->Description;
   EXPECT_NE(terms.find("<link=\"TermsOfService\">"), std::string::npos);
   EXPECT_NE(terms.find("<link=\"PrivacyPolicy\">"), std::string::npos);
-  EXPECT_EQ(legal.LegalPopupData->Buttons[0].AndroidUrl, "https://studio.example/blockpuzzle/privacy");
-  EXPECT_EQ(legal.LegalPopupData->Buttons[1].AndroidUrl, "https://studio.example/blockpuzzle/terms");
+  for (const PopupPtr& policies : {legal.LegalPopupData, legal.LegalPopupNoData}) {
+    EXPECT_EQ(policies->Buttons[0].AndroidUrl, "https://p.example") << "the address has one home, the links";
+    EXPECT_EQ(policies->Buttons[0].IOSUrl, "https://p.example");
+    EXPECT_EQ(policies->Buttons[1].AndroidUrl, "https://t.example");
+  }
 
   EXPECT_TRUE(legal.LegalZipCodeCheck->IncludeInputField);
   EXPECT_EQ(legal.LegalZipCodeCheck->InputKeyboardType, KeyboardType::IntegerNumber);
@@ -115,6 +129,7 @@ class PopupReaderTest : public ::testing::Test {
   ~PopupReaderTest() override { Engine::AppInfo::SetAssetsDir(BLOCKPUZZLE_SOURCE_ASSETS); }
   void Write(const std::string& path, const std::string& text) { dir.write("popups/" + path, text); }
   TestSupport::TempDir dir;
+  PopupLibrary library;
   TestSupport::LogLines lines;
 };
 
@@ -129,7 +144,7 @@ TEST_F(PopupReaderTest, ReadsEveryFieldEventsAndFollowUps) {
       {"ButtonText": "Inline", "GoToNewPopup": true, "NewPopup": {"Title": "Inner", "InputKeyboardType": "decimal"}},
       {"ButtonText": "To B", "GoToNewPopup": true, "NewPopup": "B"}]})");
   Write("set/B.json", R"({"Title": "B", "Buttons": [{"ButtonText": "Back", "GoToNewPopup": true, "NewPopup": "A"}]})");
-  const PopupPtr a = PopupAssets::Load("A", "popups/set");
+  const PopupPtr a = library.Load("A", "popups/set");
   ASSERT_TRUE(a);
   EXPECT_EQ(a->name, "A");
   EXPECT_TRUE(a->DebugPopup && a->DescriptionCopyable && a->HasVariableReplacement && a->IncludeInputField &&
@@ -154,16 +169,48 @@ TEST_F(PopupReaderTest, ReadsEveryFieldEventsAndFollowUps) {
   const PopupPtr b = a->Buttons[2].NewPopup;
   ASSERT_TRUE(b);
   EXPECT_EQ(b->Buttons[0].NewPopup, a) << "files naming each other share one record";
+  EXPECT_EQ(library.Load("B", "popups/set"), b) << "and a later load of the library too";
   EXPECT_TRUE(lines.Problems().empty());
+}
+
+TEST_F(PopupReaderTest, TheLibraryFreesItsRecordsThoughTheyNameEachOther) {
+  Write("A.json", R"({"Buttons": [{"GoToNewPopup": true, "NewPopup": {"Buttons": [{"GoToNewPopup": true, "NewPopup": "B"}]}},
+    {"GoToNewPopup": true, "NewPopup": "A"}]})");
+  Write("B.json", R"({"Buttons": [{"ButtonText": "Back", "GoToNewPopup": true, "NewPopup": "A"}]})");
+  std::weak_ptr<ZUB::Popups::Popup> a, b;
+  {
+    auto own = std::make_unique<PopupLibrary>();
+    const PopupPtr loaded = own->Load("A");
+    ASSERT_TRUE(loaded);
+    a = loaded;
+    b = loaded->Buttons[0].NewPopup->Buttons[0].NewPopup;
+    ASSERT_FALSE(b.expired());
+    EXPECT_EQ(b.lock()->Buttons[0].NewPopup, loaded) << "Back returns to the very record";
+    EXPECT_EQ(loaded->Buttons[1].NewPopup, loaded);
+  }
+  EXPECT_TRUE(a.expired()) << "the cycles through A are broken when the library goes";
+  EXPECT_TRUE(b.expired());
+}
+
+TEST_F(PopupReaderTest, AButtonsLinkTakesTheLibrarysAddress) {
+  library.links = {{"PrivacyPolicy", "https://p.example"}};
+  Write("L.json", R"({"Buttons": [{"GoToUrl": true, "Link": "PrivacyPolicy"}, {"GoToUrl": true, "Link": "Elsewhere"}]})");
+  const PopupPtr popup = library.Load("L");
+  ASSERT_TRUE(popup);
+  EXPECT_EQ(popup->Buttons[0].AndroidUrl, "https://p.example");
+  EXPECT_EQ(popup->Buttons[0].IOSUrl, "https://p.example");
+  EXPECT_EQ(popup->Buttons[1].AndroidUrl, "") << "an unknown link opens nothing";
+  ASSERT_EQ(lines.Problems().size(), 1u);
+  EXPECT_NE(lines.Problems()[0].find("Elsewhere"), std::string::npos) << lines.Problems()[0];
 }
 
 TEST_F(PopupReaderTest, BadDataIsLoggedAndNeverStopsTheLoad) {
   Write("Broken.json", "{\"Title\": ");
-  EXPECT_EQ(PopupAssets::Load("Broken"), nullptr);
+  EXPECT_EQ(library.Load("Broken"), nullptr);
   Write("List.json", "[1, 2]");
-  EXPECT_EQ(PopupAssets::Load("List"), nullptr);
-  EXPECT_EQ(PopupAssets::Load("Missing"), nullptr);
-  EXPECT_EQ(PopupAssets::Load("../popups/List"), nullptr) << "names are plain names";
+  EXPECT_EQ(library.Load("List"), nullptr);
+  EXPECT_EQ(library.Load("Missing"), nullptr);
+  EXPECT_EQ(library.Load("../popups/List"), nullptr) << "names are plain names";
   const std::size_t fileProblems = lines.Problems().size();
   EXPECT_GE(fileProblems, 4u);
 
@@ -171,7 +218,7 @@ TEST_F(PopupReaderTest, BadDataIsLoggedAndNeverStopsTheLoad) {
     "Buttons": [7, {"ButtonText": "A", "Events": [{"class": "ZUBLegal", "function": "Nope"}, {"class": "Nobody",
     "function": "VerifyZipCode"}, {"function": "VerifyZipCode"}, {"class": "ZUBLegal", "function": "VerifyZipCode"}]},
     {"ButtonText": "B", "GoToNewPopup": true, "NewPopup": "Gone"}, {"ButtonText": "C", "NewPopup": 3}]})");
-  const PopupPtr odd = PopupAssets::Load("Odd");
+  const PopupPtr odd = library.Load("Odd");
   ASSERT_TRUE(odd);
   EXPECT_EQ(odd->Title, "");
   EXPECT_FALSE(odd->IncludeInputField);
@@ -191,7 +238,8 @@ TEST_F(PopupReaderTest, BadDataIsLoggedAndNeverStopsTheLoad) {
 TEST_F(PopupReaderTest, DeeplyNestedFollowUpsAreCutOff) {
   std::string text = R"({"Title": "end"})";
   for (int i = 0; i < 40; ++i) text = R"({"Buttons": [{"GoToNewPopup": true, "NewPopup": )" + text + "}]}";
-  const PopupPtr popup = PopupAssets::FromJsonText(text, "Deep");
+  Write("Deep.json", text);
+  const PopupPtr popup = library.Load("Deep");
   ASSERT_TRUE(popup);
   int depth = 0;
   for (PopupPtr p = popup; p && !p->Buttons.empty(); p = p->Buttons[0].NewPopup) ++depth;

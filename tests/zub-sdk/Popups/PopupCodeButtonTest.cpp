@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "tests/zub-sdk/Popups/PopupTestKit.h"
+#include "zub-sdk/Helpers/ZUBLegal.h"
 
 namespace PopupTests {
 namespace {
@@ -140,6 +141,23 @@ TEST_F(LongPressTest, ExactlyTheDelayDoesNotTriggerLongerDoes) {
   EXPECT_EQ(ShowingName(), "Info") << "released after exactly 3 s";
   Hold(7);
   EXPECT_EQ(ShowingName(), "Support") << "released after 3.5 s";
+}
+
+TEST_F(LongPressTest, SupportOverTheTermsNoticeReturnsToItWhicheverWayItCloses) {
+  const PopupPtr terms = manager->LegalPopups.TermsAndPrivacy;
+  ASSERT_TRUE(terms);
+  manager->ShowPopup(terms);
+  Frames(2, 0.5f);
+  for (const int button : {1, 0}) {  // Cancel, then Send
+    Hold(7);
+    ASSERT_EQ(ShowingName(), "Support");
+    Hold(7);
+    EXPECT_EQ(ShowingName(), "Support") << "a long press on the support popup itself changes nothing";
+    PressButton(button);
+    Frames(2, 0.5f);
+    EXPECT_EQ(manager->Showing(), terms) << "button " << button << " of support leaves the notice to answer";
+  }
+  EXPECT_FALSE(ZUB::Helpers::ZUBLegal::Shared().Data.cTermsAndPrivacyAccepted);
 }
 
 }  // namespace

@@ -164,6 +164,29 @@ TEST_F(PopupLayoutTest, ATallPopupIsShrunkWholeIntoTheRoomTheScreenLeaves) {
   EXPECT_NEAR(display->resizer->localScale().y, 120.0f / 160, 1e-5) << "the designer's maximum holds too";
 }
 
+TEST_F(PopupLayoutTest, TheBoxAndItsButtonsStayInsideTheSafeArea) {
+  // A notch above, a bar below and rounded sides: the room is 480 x 600 pixels of 540 x 960.
+  const Engine::Rect safe{30, 120, 480, 600};
+  Engine::Screen::SetSafeArea(safe);
+  manager->ShowPopup(MakePopup("Tall", "A title", "", std::vector<std::string>(8, "Go")));
+  Settle();
+  const auto inside = [&](const Engine::Rect& r, const std::string& what) {
+    constexpr float kSlack = 0.5f;  // pixels of rounding
+    EXPECT_GE(r.xMin(), safe.xMin() - kSlack) << what;
+    EXPECT_LE(r.xMax(), safe.xMax() + kSlack) << what;
+    EXPECT_GE(r.yMin(), safe.yMin() - kSlack) << what;
+    EXPECT_LE(r.yMax(), safe.yMax() + kSlack) << what;
+  };
+  inside(Rect(display->background).ScreenRect(), "the box");
+  const auto buttons = manager->ButtonScreenRects();
+  ASSERT_EQ(buttons.size(), 8u);
+  for (std::size_t i = 0; i < buttons.size(); ++i) inside(buttons[i], "button " + std::to_string(i));
+  EXPECT_LT(display->resizer->localScale().y, 1) << "shrunk into the safe area's room";
+  const Engine::Rect panel = Rect(manager->bgPanel).ScreenRect();
+  EXPECT_FLOAT_EQ(panel.width, 540) << "the dimming panel still covers the whole screen";
+  EXPECT_FLOAT_EQ(panel.height, 960);
+}
+
 TEST_F(PopupLayoutTest, ElevenButtonsGoTwoPerRowAndTheRecordKeepsIt) {
   auto popup = MakePopup("Eleven", "Menu", "", std::vector<std::string>(11, "Go"));
   ASSERT_FALSE(popup->Include2ButtonsPerRow);

@@ -40,7 +40,11 @@ inline PopupPtr MakePopup(const std::string& name, const std::string& title, con
   popup->name = name;
   popup->Title = title;
   popup->Description = description;
-  for (const std::string& text : buttons) popup->Buttons.push_back(PopupButtonData{.ButtonText = text});
+  for (const std::string& text : buttons) {
+    PopupButtonData button;
+    button.ButtonText = text;
+    popup->Buttons.push_back(button);
+  }
   return popup;
 }
 
@@ -61,6 +65,7 @@ class PopupLayerTest : public SdkTests::SdkStoreFixture {
   }
   void TearDown() override {
     Engine::Input::Reset();
+    Engine::Screen::Reset();  // size and safe area
     SdkStoreFixture::TearDown();
   }
 
