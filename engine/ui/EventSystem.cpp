@@ -125,13 +125,16 @@ void EventSystem::Forget(const UIRect* element) {
   }
 }
 
-void EventSystem::DropPress() {
-  GameObject* handlers = _handlerObject;
-  const bool pressed = _pressed != nullptr;
+GameObject* EventSystem::TakePress() {
+  GameObject* handlers = _pressed ? _handlerObject : nullptr;
   _pressed = nullptr;
   _handlerObject = nullptr;
-  if (!pressed || !handlers) return;
-  PointerEvent e = _press;
+  return handlers;
+}
+
+void EventSystem::DropPress() {
+  GameObject* handlers = TakePress();
+  const PointerEvent e = _press;
   SendTo(handlers, [&](PointerHandler& h) { h.OnPointerUp(e); });
 }
 
@@ -202,11 +205,8 @@ void EventSystem::Press(const Pointer& p) {
 
 void EventSystem::Release(const Pointer& p) {
   _pointerHeld = false;
-  GameObject* handlers = _handlerObject;
-  const bool pressedSomething = _pressed != nullptr;
-  _pressed = nullptr;
-  _handlerObject = nullptr;
-  if (!pressedSomething || !handlers) return;
+  GameObject* handlers = TakePress();
+  if (!handlers) return;
   PointerEvent e = _press;
   e.screenPosition = p.position;
   SendTo(handlers, [&](PointerHandler& h) { h.OnPointerUp(e); });

@@ -81,6 +81,8 @@ class EventSystem : public Component {
   Pointer ReadPointer() const;
   void Press(const Pointer& p);
   void Release(const Pointer& p);
+  // Forgets the held press; returns the object whose handlers got its down, if any.
+  GameObject* TakePress();
   // Ends the held press without a click: OnPointerUp to its handlers if they are still live.
   void DropPress();
 

@@ -15,7 +15,17 @@ using Engine::Vector2;
 using Engine::UI::Button;
 using Engine::UI::PointerEvent;
 
-using EventSystemTest = TestSupport::UITest;
+class EventSystemTest : public TestSupport::UITest {
+ protected:
+  // A button tinting its own image, counting its clicks.
+  Button& CountingButton(const std::string& name, Vector2 at, Vector2 size, int& clicks) {
+    auto& image = Panel(name, at, size);
+    auto& button = image.gameObject().AddComponent<Button>();
+    button.targetImage = &image;
+    button.onClick = [&clicks] { ++clicks; };
+    return button;
+  }
+};
 
 // Writes every event it gets as "name.down" / "name.up" / "name.click".
 class Probe : public Engine::Component, public Engine::UI::PointerHandler {
@@ -96,12 +106,9 @@ TEST_F(EventSystemTest, PressOnALabelReachesTheNearestHandlerOnly) {
 
 TEST_F(EventSystemTest, PressThatEndsOnAnotherButtonClicksNeither) {
   int clicksA = 0, clicksB = 0;
-  auto& a = Panel("A", {-200, 0}, {150, 80});
-  auto& buttonA = a.gameObject().AddComponent<Button>();
-  buttonA.targetImage = &a;
-  buttonA.onClick = [&] { ++clicksA; };
-  auto& b = Panel("B", {200, 0}, {150, 80});
-  b.gameObject().AddComponent<Button>().onClick = [&] { ++clicksB; };
+  auto& buttonA = CountingButton("A", {-200, 0}, {150, 80}, clicksA);
+  auto& a = *buttonA.targetImage;
+  CountingButton("B", {200, 0}, {150, 80}, clicksB);
 
   Down({200, 600});
   EXPECT_TRUE(buttonA.held());
@@ -125,10 +132,8 @@ TEST_F(EventSystemTest, PressThatEndsOnAnotherButtonClicksNeither) {
 
 TEST_F(EventSystemTest, ButtonThatIsNotInteractableNeitherHoldsNorClicks) {
   int clicks = 0;
-  auto& image = Panel("A", {0, 0}, {150, 80});
-  auto& button = image.gameObject().AddComponent<Button>();
-  button.targetImage = &image;
-  button.onClick = [&] { ++clicks; };
+  auto& button = CountingButton("A", {0, 0}, {150, 80}, clicks);
+  auto& image = *button.targetImage;
   button.interactable = false;
   Tap({400, 600});
   button.Click();
@@ -195,10 +200,8 @@ TEST_F(EventSystemTest, FirstTouchIsThePointerWhenTouchesAreReal) {
 
 TEST_F(EventSystemTest, DroppedPressReleasesAButtonThatIsStillThere) {
   int clicks = 0;
-  auto& image = Panel("Button", {0, 0}, {200, 80});
-  auto& button = image.gameObject().AddComponent<Button>();
-  button.targetImage = &image;
-  button.onClick = [&] { ++clicks; };
+  auto& button = CountingButton("Button", {0, 0}, {200, 80}, clicks);
+  auto& image = *button.targetImage;
   auto& label = Element("Label", {0, 0}, {200, 80}, &image.transform()).gameObject().AddComponent<Engine::UI::Text>();
   label.raycastTarget = true;
 
