@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,44 +18,24 @@
 #include "services/Device/AdvertisingId.h"
 #include "services/Journal/ServiceJournal.h"
 #include "services/Local/ZUBNativeMiscAndroid.h"
-#include "zub-helpers/Saving/ZUBSave.h"
-#include "zub-sdk/Helpers/ZUBAnalytics.h"
-#include "zub-sdk/Helpers/ZUBFunctionCaller.h"
-#include "zub-sdk/Helpers/ZUBLegal.h"
-#include "zub-sdk/Helpers/ZUBRateAndReview.h"
+#include "zub-sdk/DevMenuTestKit.h"
 #include "zub-sdk/Helpers/ZUBUniquesBridge.h"
 #include "zub-sdk/Helpers/ZUBUtilities.h"
 #include "zub-sdk/Helpers/ZUBUtilitiesDevPopups.h"
 #include "zub-sdk/Popups/PopupDisplay.h"
 #include "zub-sdk/Popups/PopupInputField.h"
 #include "zub-sdk/Popups/PopupManager.h"
-#include "zub-sdk/SdkStoreFixture.h"
 #include "zub-sdk/TestProfile.h"
 
+namespace DevToolTests {
 namespace {
 
-using ZUB::Helpers::ZUBAnalytics;
-using ZUB::Helpers::ZUBFunctionCaller;
-using ZUB::Helpers::ZUBFunctionEnums;
-using ZUB::Helpers::ZUBLegal;
 using ZUB::Helpers::ZUBUtilities;
-using ZUB::Helpers::ZUBUtilitiesZUBFunctions;
-using ZUB::Saving::ZUBSave;
 using Fn = ZUBUtilitiesZUBFunctions;
 namespace DevPopups = ZUB::Helpers::DevPopups;
 
-class DevMenuTest : public SdkTests::SdkStoreFixture {
+class DevMenuTest : public DevToolsTest {
  protected:
-  void SetUp() override {
-    SdkStoreFixture::SetUp();
-    UseStartUpGround();  // version "1.0.0", code 10
-  }
-  void TearDown() override {
-    ZUBLegal::ResetProcessState();
-    ZUB::Helpers::ZUBRateAndReview::ResetProcessState();
-    Services::InstallAdvertisingId(nullptr);
-    SdkStoreFixture::TearDown();
-  }
   // A press of button `index` of a menu whose buttons call `function`, as the popup makes it.
   static void Press(Fn function, int index) {
     ZUBFunctionCaller::CallMethod(ZUBFunctionEnums::ZUBUtilities, static_cast<int>(function), index);
@@ -66,13 +47,6 @@ class DevMenuTest : public SdkTests::SdkStoreFixture {
     Data().zubGroupSubSub = subSub;
     Data().zubGroupSub3 = sub3;
     Data().zubGroupSub4 = sub4;
-  }
-  std::vector<std::string> Events() const { return TestDoubles::NamesOf(services.log->AnalyticsEvents()); }
-  // What the SDK wrote to its developer log (through the native class).
-  std::vector<std::string> SdkLog() const {
-    std::vector<std::string> lines;
-    for (const auto& call : quietNative->CallsOf("nativeLogAndroid")) lines.push_back(std::get<std::string>(call.args[0]));
-    return lines;
   }
 };
 
@@ -421,7 +395,8 @@ TEST_F(DevMenuDeathTest, TheCrashButtonCrashesAfterTheCrashReporterRecordedIt) {
             std::make_shared<Services::ServiceJournal>(folder, Services::LocalCrashReporter::JournalSettings())));
         Press(Fn::DevModePopupButtonClicked, 3);
       },
-      crashed, "");
+      // An undefined-behaviour report would be a checked store that exits, not the crash.
+      crashed, testing::Not(testing::HasSubstr("runtime error")));
   const auto reading = Services::ServiceJournal::Read(folder);
   int breadcrumb = -1, crash = -1;
   for (size_t i = 0; i < reading.records.size(); ++i) {
@@ -435,7 +410,6 @@ TEST_F(DevMenuDeathTest, TheCrashButtonCrashesAfterTheCrashReporterRecordedIt) {
   EXPECT_GE(breadcrumb, 0);
   EXPECT_LT(breadcrumb, crash) << "the breadcrumb comes first";
 }
-
 
 // The menus on the real popup manager, pressed through its button path, with the popup's
 // input field as the player types into it.
@@ -523,3 +497,4 @@ TEST_F(DevMenuOnScreenTest, TheSupportMessageIsCutOnWholeCharactersAndLoggedOnly
 }
 
 }  // namespace
+}  // namespace DevToolTests

@@ -5,55 +5,25 @@
 #include <string>
 #include <vector>
 
-#include "zub-helpers/Saving/ZUBSave.h"
-#include "zub-sdk/Helpers/ZUBAnalytics.h"
-#include "zub-sdk/Helpers/ZUBFunctionCaller.h"
-#include "zub-sdk/Helpers/ZUBLegal.h"
-#include "zub-sdk/Helpers/ZUBRateAndReview.h"
+#include "zub-sdk/DevMenuTestKit.h"
 #include "zub-sdk/Helpers/ZUBUniquesBridge.h"
 #include "zub-sdk/Popups/PopupManager.h"
-#include "zub-sdk/SdkStoreFixture.h"
 #include "zub-sdk/TestProfile.h"
 
+namespace DevToolTests {
 namespace {
 
-using ZUB::Helpers::ZUBFunctionCall;
-using ZUB::Helpers::ZUBFunctionCaller;
-using ZUB::Helpers::ZUBFunctionEnums;
-using ZUB::Helpers::ZUBLegal;
-using ZUB::Saving::ZUBSave;
 using Type = ZUBFunctionEnums;
 
-class FunctionCallerTest : public SdkTests::SdkStoreFixture {
+class FunctionCallerTest : public DevToolsTest {
  protected:
   void SetUp() override {
-    SdkStoreFixture::SetUp();
-    UseStartUpGround();
+    DevToolsTest::SetUp();
     SetDevMode(true);  // the SDK's own log lines show which branch an operation took
-  }
-  void TearDown() override {
-    ZUBLegal::ResetProcessState();
-    ZUB::Helpers::ZUBRateAndReview::ResetProcessState();
-    SdkStoreFixture::TearDown();
   }
 
  public:
   void RegisterProfile() { ZUB::Helpers::ZUBUniquesBridge::Init(&profile); }
-  bool Logged(const std::string& part) const { return LogsMentioning(part) > 0; }
-  std::string AllLogs() const {
-    std::string all;
-    for (const std::string& line : logs) all += line + "\n";
-    return all;
-  }
-  bool Sent(const std::string& event) const {
-    return !TestDoubles::Named(services.log->AnalyticsEvents(), event).empty();
-  }
-  // What the SDK wrote to the platform log (through the native class).
-  bool SdkLogged(const std::string& part) const {
-    for (const auto& call : quietNative->CallsOf("nativeLogAndroid"))
-      if (std::get<std::string>(call.args.at(0)).find(part) != std::string::npos) return true;
-    return false;
-  }
 
   TestDoubles::TestProfile profile;
 };
@@ -201,7 +171,6 @@ TEST_F(FunctionCallerTest, NamesAndNumbersAgreeBothWays) {
   for (const Operation& operation : Operations()) {
     SCOPED_TRACE(operation.name);
     EXPECT_EQ(ZUBFunctionCaller::NumberOf(operation.type, operation.name), operation.number);
-    EXPECT_TRUE(ZUBFunctionCaller::Knows(operation.type, operation.number));
     const ZUBFunctionCall call = CallOf(operation.type, operation.number);
     EXPECT_EQ(call.GetMethodName(), operation.number);
     EXPECT_EQ(call.Describe(), std::string(TypeName(operation.type)) + "." + operation.name);
@@ -216,7 +185,6 @@ TEST_F(FunctionCallerTest, AnUnknownNumberDoesNothing) {
   for (const auto& [type, number] : std::vector<std::pair<Type, int>>{
            {Type::ZUBUtilities, 12}, {Type::ZUBLegal, 4}, {Type::ZUBUniquesBridge, 0}, {Type::ZUBRateAndReview, 3}}) {
     SCOPED_TRACE(std::string(TypeName(type)) + " " + std::to_string(number));
-    EXPECT_FALSE(ZUBFunctionCaller::Knows(type, number));
     EXPECT_EQ(CallOf(type, number).Describe(), "");
     ZUBFunctionCaller::CallMethod(type, number, 0);
   }
@@ -230,7 +198,6 @@ TEST_F(FunctionCallerTest, AClassOutsideTheFourIsAnOutOfRangeArgumentAndDoesNoth
   const Type outside = static_cast<Type>(4);
   ZUBFunctionCaller::CallMethod(outside, 1, 0);
   EXPECT_EQ(LogsMentioning("out of range: allTypes"), 1) << AllLogs();
-  EXPECT_FALSE(ZUBFunctionCaller::Knows(outside, 1));
   EXPECT_EQ(ZUBFunctionCaller::NumberOf(outside, "DevModePopupButtonClicked"), -1);
 
   ZUBFunctionCall call;
@@ -238,14 +205,16 @@ TEST_F(FunctionCallerTest, AClassOutsideTheFourIsAnOutOfRangeArgumentAndDoesNoth
   EXPECT_EQ(call.GetMethodName(), -1);
   EXPECT_EQ(LogsMentioning("out of range: scriptType"), 1);
   EXPECT_EQ(call.Describe(), "");
+  logs.clear();
   ZUBFunctionCaller::CallMethod(call, 0);
-  EXPECT_EQ(LogsMentioning("out of range: allTypes"), 2);
+  EXPECT_EQ(LogsMentioning("out of range"), 1) << "one bad call, one line: " << AllLogs();
+  EXPECT_EQ(LogsMentioning("out of range: scriptType"), 1);
   EXPECT_TRUE(services.log->AnalyticsEvents().empty());
 }
 
 TEST_F(FunctionCallerTest, AProfileCallWithoutAProfileIsSkipped) {
   ZUBFunctionCaller::CallMethod(Type::ZUBUniquesBridge, 1, 0);
-  EXPECT_EQ(LogsMentioning("no app profile is registered"), 1) << AllLogs();
+  EXPECT_EQ(LogsMentioning("Invoke(1) with no app profile registered"), 1) << AllLogs();
   EXPECT_EQ(profile.Calls("HandleDeleteDataRequest"), 0);
 }
 
@@ -266,3 +235,4 @@ TEST_F(FunctionCallerTest, APressRunsTheEnabledCallsOfItsButtonOnly) {
 }
 
 }  // namespace
+}  // namespace DevToolTests

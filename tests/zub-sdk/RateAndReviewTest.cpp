@@ -30,21 +30,28 @@ struct ReviewCalls {
   std::vector<std::function<void(std::optional<std::string>)>> launches;
 };
 
+// The harshest a platform may be: a manager that is gone answers nothing more.
 class RecordingReviewManager final : public Services::ReviewManager {
  public:
   explicit RecordingReviewManager(std::shared_ptr<ReviewCalls> calls) : _calls(std::move(calls)) {}
+  ~RecordingReviewManager() override { *_alive = false; }
   void RequestReviewFlow(std::function<void(std::shared_ptr<const Services::ReviewInfo>, std::optional<std::string>)>
                              done) override {
-    _calls->requests.push_back(std::move(done));
+    _calls->requests.push_back([alive = _alive, done = std::move(done)](auto info, auto error) {
+      if (*alive) done(std::move(info), std::move(error));
+    });
   }
   void LaunchReviewFlow(std::shared_ptr<const Services::ReviewInfo> info,
                         std::function<void(std::optional<std::string>)> done) override {
     _calls->launchedWith.push_back(std::move(info));
-    _calls->launches.push_back(std::move(done));
+    _calls->launches.push_back([alive = _alive, done = std::move(done)](auto error) {
+      if (*alive) done(std::move(error));
+    });
   }
 
  private:
   std::shared_ptr<ReviewCalls> _calls;
+  std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };
 
 class RecordingReview final : public Services::InAppReview {
@@ -91,6 +98,15 @@ class RateAndReviewTest : public SdkTests::SdkStoreFixture {
     ASSERT_FALSE(calls->requests.empty()) << "no review flow was requested";
     auto done = calls->requests.back();
     done(error ? nullptr : info, error);
+  }
+  // An English player's request, its information loaded and a Yes: the dialog is up.
+  void LaunchTheDialog() {
+    Device("en_US.UTF-8");
+    Service().RequestAppRateFromPerson();
+    AnswerRequest();
+    PressYes();
+    Frames(2);
+    ASSERT_EQ(calls->launches.size(), 1u);
   }
   std::vector<std::string> Events() const { return TestDoubles::NamesOf(services.log->AnalyticsEvents()); }
   nlohmann::ordered_json Stored() const {
@@ -211,15 +227,42 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<LateCase>& info) { return std::string(info.param.name); });
 
 TEST_F(RateAndReviewTest, AFailedLaunchIsReported) {
-  Device("en_US.UTF-8");
-  Service().RequestAppRateFromPerson();
-  AnswerRequest();
-  PressYes();
-  Frames(2);
-  ASSERT_EQ(calls->launches.size(), 1u);
+  ASSERT_NO_FATAL_FAILURE(LaunchTheDialog());
   calls->launches[0](std::string("launch refused"));
   Frames(2);
   EXPECT_EQ(Events().back(), "cRateDialogShowError");
+}
+
+// A new request makes a new manager; the routines of the earlier one still get their answers.
+TEST_F(RateAndReviewTest, ASecondRequestWhileTheFirstLoadsLosesNeitherAnswer) {
+  Device("en_US.UTF-8");
+  Service().RequestAppRateFromPerson();
+  Service().RequestAppRateFromPerson();
+  ASSERT_EQ(calls->requests.size(), 2u);
+  EXPECT_EQ(calls->managersMade, 2);
+  calls->requests[0](info, std::nullopt);
+  calls->requests[1](nullptr, std::string("no store"));
+  Frames(2);
+  EXPECT_TRUE(Service().HasReviewInfo()) << "the first manager's information arrived";
+  EXPECT_EQ(Events(), (std::vector<std::string>{"cRatePrepShouldShow", "cRatePrepShouldShow", "cRateDialogReqError"}));
+  PressYes();
+  Frames(2);
+  ASSERT_EQ(calls->launchedWith.size(), 1u);
+  EXPECT_EQ(calls->launchedWith[0], info);
+}
+
+TEST_F(RateAndReviewTest, ASecondRequestWhileTheDialogIsUpStillHearsHowTheDialogEnded) {
+  ASSERT_NO_FATAL_FAILURE(LaunchTheDialog());
+  Service().RequestAppRateFromPerson();
+  ASSERT_EQ(calls->managersMade, 2);
+  calls->launches[0](std::string("launch refused"));
+  Frames(2);
+  EXPECT_EQ(Events().back(), "cRateDialogShowError");
+
+  AnswerRequest();  // the second manager's flow runs on
+  PressYes();
+  Frames(2);
+  EXPECT_EQ(calls->launches.size(), 2u);
 }
 
 TEST_F(RateAndReviewTest, TheRecordMergesByFieldNameAndIsSavedOnFocusLoss) {

@@ -2,7 +2,6 @@
 // name, so a row's name, its enumeration member and the operation it runs cannot drift apart.
 #include "zub-sdk/Helpers/ZUBFunctionCaller.h"
 
-
 #include "engine/platform/Log.h"
 #include "zub-sdk/Helpers/ZUBDebug.h"
 #include "zub-sdk/Helpers/ZUBLegal.h"
@@ -19,16 +18,6 @@ struct FunctionRow {
   void (*run)(int buttonIndex);
 };
 
-void RunOnProfile(void (ZUBUniquesBridge::*operation)(), const char* name) {
-  ZUBUniquesBridge* profile = ZUBUniquesBridge::Shared();
-  if (!profile) {
-    Engine::Log::Warning(std::string("[ZUBFunctionCaller] - ZUBUniquesBridge.") + name +
-                         " skipped: no app profile is registered");
-    return;
-  }
-  (profile->*operation)();
-}
-
 #define ZUB_LEGAL_ROW(op) \
   {ZUBFunctionEnums::ZUBLegal, static_cast<int>(ZUBLegalZUBFunctions::op), #op, [](int) { ZUBLegal::Shared().op(); }}
 #define ZUB_RATE_ROW(op)                                                                \
@@ -36,7 +25,7 @@ void RunOnProfile(void (ZUBUniquesBridge::*operation)(), const char* name) {
    [](int) { ZUBRateAndReview::Shared().op(); }}
 #define ZUB_PROFILE_ROW(op)                                                                  \
   {ZUBFunctionEnums::ZUBUniquesBridge, static_cast<int>(ZUBUniquesBridgeZUBFunctions::op), #op, \
-   [](int) { RunOnProfile(&ZUBUniquesBridge::op, #op); }}
+   [](int) { ZUBUniquesBridge::Invoke(ZUBUniquesBridgeZUBFunctions::op); }}
 #define ZUB_UTILITIES_ROW(op)                                                              \
   {ZUBFunctionEnums::ZUBUtilities, static_cast<int>(ZUBUtilitiesZUBFunctions::op), #op, \
    [](int buttonIndex) { ZUBUtilities::op(buttonIndex); }}
@@ -132,6 +121,10 @@ std::string ZUBFunctionCall::Describe() const {
 }
 
 void ZUBFunctionCaller::CallMethod(const ZUBFunctionCall& functionCall, int buttonIndex) {
+  if (!IsKnownType(functionCall.scriptType)) {
+    LogOutOfRange("scriptType", functionCall.scriptType);
+    return;
+  }
   CallMethod(functionCall.scriptType, functionCall.GetMethodName(), buttonIndex);
 }
 
@@ -142,17 +135,13 @@ void ZUBFunctionCaller::CallMethod(ZUBFunctionEnums allTypes, int methodName, in
   }
   const FunctionRow* row = Find(allTypes, methodName);
   if (!row) {
-    // A designer asset naming an operation the class lacks: ignored, as the text asks.
+    // Ignored, not fatal: an asset may name an operation this build lacks.
     Engine::Log::Warning(std::string("[ZUBFunctionCaller] - ") + TypeName(allTypes) + " has no operation number " +
                          std::to_string(methodName));
     return;
   }
   ZUB_LOGC(std::string("CallMethod ") + TypeName(allTypes) + "." + row->name + "(" + std::to_string(buttonIndex) + ")");
   row->run(buttonIndex);
-}
-
-bool ZUBFunctionCaller::Knows(ZUBFunctionEnums allTypes, int methodName) {
-  return IsKnownType(allTypes) && Find(allTypes, methodName) != nullptr;
 }
 
 int ZUBFunctionCaller::NumberOf(ZUBFunctionEnums allTypes, const std::string& operationName) {

@@ -75,8 +75,6 @@ class ZUBFunctionCaller {
   // button index). An unknown number does nothing; a class outside the four is logged as an
   // out-of-range "allTypes" and does nothing.
   static void CallMethod(ZUBFunctionEnums allTypes, int methodName, int buttonIndex);
-  // Whether (class, number) names an operation (the popup assets' reader checks with it).
-  static bool Knows(ZUBFunctionEnums allTypes, int methodName);
   // The number of an operation of `allTypes` by its name ("TermsAndPrivacyContinueTapped");
   // -1 when the class has none of that name.
   static int NumberOf(ZUBFunctionEnums allTypes, const std::string& operationName);

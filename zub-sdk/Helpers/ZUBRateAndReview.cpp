@@ -143,12 +143,12 @@ void ZUBRateAndReview::StartReviewInfoRequest() {
     Engine::Log::Warning("[ZUBRateAndReview] - the review service made no manager");
     return;
   }
-  if (CanRunRoutines()) StartCoroutine(LoadReviewInfo());
+  if (CanRunRoutines()) StartCoroutine(LoadReviewInfo(_reviewManager));
 }
 
-Engine::Routine ZUBRateAndReview::LoadReviewInfo() {
+Engine::Routine ZUBRateAndReview::LoadReviewInfo(std::shared_ptr<Services::ReviewManager> manager) {
   auto answer = std::make_shared<FlowAnswer>();
-  _reviewManager->RequestReviewFlow(
+  manager->RequestReviewFlow(
       [answer](std::shared_ptr<const Services::ReviewInfo> info, std::optional<std::string> error) {
         answer->arrived = true;
         answer->info = std::move(info);
@@ -173,8 +173,9 @@ Engine::Routine ZUBRateAndReview::ShowSystemDialog() {
   if (!_reviewInfo || !_reviewManager) co_return;
   // Taken at launch, not after it: the information serves one flow, even if Yes comes twice.
   std::shared_ptr<const Services::ReviewInfo> info = std::exchange(_reviewInfo, nullptr);
+  const std::shared_ptr<Services::ReviewManager> manager = _reviewManager;
   auto answer = std::make_shared<FlowAnswer>();
-  _reviewManager->LaunchReviewFlow(std::move(info), [answer](std::optional<std::string> error) {
+  manager->LaunchReviewFlow(std::move(info), [answer](std::optional<std::string> error) {
     answer->arrived = true;
     answer->error = std::move(error);
   });

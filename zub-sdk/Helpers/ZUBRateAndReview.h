@@ -55,7 +55,7 @@ class ZUBRateAndReview : public Engine::Component {
   // The English pre-prompt as RequestAppRateFromPerson shows it (a fresh record each call).
   static Popups::PopupPtr RatePrepPopup();
 
-  // Whether review information is kept for the next dialog (tests, the developer log).
+  // Whether review information is kept for the next dialog (tests read it).
   bool HasReviewInfo() const { return _reviewInfo != nullptr; }
   static void ResetProcessState();
 
@@ -64,13 +64,15 @@ class ZUBRateAndReview : public Engine::Component {
   void OnDestroy() override;
 
  private:
-  Engine::Routine LoadReviewInfo();
+  // Each routine holds the manager it asked until its answer comes, so a newer request that
+  // replaces _reviewManager neither drops that answer nor its events.
+  Engine::Routine LoadReviewInfo(std::shared_ptr<Services::ReviewManager> manager);
   Engine::Routine ShowSystemDialog();
   // Routines need a scene object; the detached instance outside any scene has none.
   bool CanRunRoutines() const { return _shared == this; }
   void StartReviewInfoRequest();
 
-  std::unique_ptr<Services::ReviewManager> _reviewManager;
+  std::shared_ptr<Services::ReviewManager> _reviewManager;  // the latest request's
   std::shared_ptr<const Services::ReviewInfo> _reviewInfo;
   static inline ZUBRateAndReview* _shared = nullptr;
   static inline bool _isInitialized = false;

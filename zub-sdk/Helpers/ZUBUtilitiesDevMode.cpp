@@ -129,7 +129,7 @@ void ZUBUtilities::DevModePopupButtonClicked(int btnIndex) {
     case 0: SaveDevMode(true); break;
     case 1: SaveDevMode(false); break;
     case 2: ShowChangeGroupPopup(); break;
-    case 3: ForceCrash();
+    case 3: ForceCrash(); break;
     case 4: LogHelperProperties(); break;
     case 5: ChangeAdMode(); break;
     case 6: ShowConsentAndPrivacyInfo(); break;
@@ -199,10 +199,13 @@ void ZUBUtilities::UpdateAdID() {
       });
 }
 
-void ZUBUtilities::ForceCrash() {
+// Left out of the undefined-behaviour checks, which would report the null store and exit:
+// the crash must be a real access violation in every build (under the address sanitizer it
+// reports the SEGV and exits with 1).
+__attribute__((no_sanitize("undefined"))) void ZUBUtilities::ForceCrash() {
   Services::Crashes().Log("ZUBUtilities ForceCrash");
   Services::Crashes().RecordCrash("Developer menu crash");
-  // A real access violation: the write through a volatile pointer cannot be optimised away.
+  // The write through a volatile pointer cannot be optimised away.
   volatile int* volatile nowhere = nullptr;
   *nowhere = 0xDEAD;
   std::abort();  // only if the platform let the write through

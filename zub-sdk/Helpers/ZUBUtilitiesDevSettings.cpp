@@ -22,17 +22,6 @@ namespace {
 using Saving::ZUBSave;
 using ZUBSDKConstants::ZUB_NULL;
 
-// The consent platform writes these into the default shared preferences, which only the
-// native class reads.
-std::string DefSharedPrefString(const std::string& key) {
-  return NativeMisc::CallString("nativeGetDefSharedPrefString", {key, std::string(ZUB_NULL)}).value_or(ZUB_NULL);
-}
-
-int32_t DefSharedPrefInt(const std::string& key) {
-  constexpr int32_t absent = -1;
-  return NativeMisc::CallInt("nativeGetDefSharedPrefInt", {key, absent}).value_or(absent);
-}
-
 }  // namespace
 
 // --- ads mode and mediator
@@ -101,10 +90,12 @@ Popups::PopupPtr DevPopups::ConsentAndPrivacyInfoPopup() {
   std::string description = "cDeviceGeoForConsent: " + legal.cDeviceGeoForConsent;
   description += "\ncGDPRAppliesString: " + legal.cGDPRAppliesString;
   description += std::string("\ncGDPRResponseRecorded: ") + ZUBDebug::TrueFalse(legal.cGDPRResponseRecorded);
-  description += "\nIABTCF_gdprApplies ID: " + std::to_string(DefSharedPrefInt("IABTCF_gdprApplies"));
+  // The consent platform writes these into the default shared preferences, which only the
+  // native class reads.
+  description += "\nIABTCF_gdprApplies ID: " + std::to_string(NativeMisc::DefSharedPrefInt("IABTCF_gdprApplies", -1));
   for (const char* key : {"IABTCF_PurposeConsents", "IABTCF_PurposeLegitimateInterests", "IABTCF_PublisherConsent",
                           "IABTCF_PublisherLegitimateInterests"})
-    description += std::string("\n") + key + ": " + DefSharedPrefString(key);
+    description += std::string("\n") + key + ": " + NativeMisc::DefSharedPrefString(key, ZUB_NULL);
   description += std::string("\ncTermsAndPrivacyNoticeShown: ") + ZUBDebug::TrueFalse(legal.cTermsAndPrivacyNoticeShown);
   description += std::string("\ncTermsAndPrivacyAccepted: ") + ZUBDebug::TrueFalse(legal.cTermsAndPrivacyAccepted);
   description += std::string("\ncLimitAdTrackingEnabled: ") + ZUBDebug::TrueFalse(legal.cLimitAdTrackingEnabled);
@@ -127,6 +118,7 @@ void ZUBUtilities::SendSupportMessage(int /*btnIndex*/) {
   ZUB_LOGC("SendSupportMessage: " + typed);
   ZUBAnalytics& analytics = ZUBAnalytics::Shared();
   ParamDict params = analytics.Adalytics2EventParams();
+  // The field is cut once a frame; a text typed in the frame of the press may still be longer.
   params.Set("cMessage", LimitTo100Chars(typed));
   analytics.SendFirebaseEvent("cSupportMessage", params);
   analytics.SendAFEvent("cSupportMessage", params);
