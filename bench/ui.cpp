@@ -1,8 +1,8 @@
 // A popup-sized canvas at 720 x 1280: a sliced panel, an auto-sized title, a five-line
 // description and four buttons with labels, laid out and drawn every frame as a popup does.
 // "Layout": the per-frame layout calls alone (rectangles, font sizes, heights), all cached.
-// "Frame": a scene step plus the software draw. "Open": the same while the popup scales in,
-// so every text is laid out and rasterised again each frame.
+// "Frame": a scene step plus the software draw. "WhileScaling": the same while the popup
+// scales in: the texts keep their layout and pixels, stretched with the panel each frame.
 #include <benchmark/benchmark.h>
 
 #include <string>
