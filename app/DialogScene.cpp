@@ -18,6 +18,17 @@ void BuildDialogLayer(Engine::Scene& scene) {
   QV::UIKit::UIKitInputManager::SdkPopupOpen = SomethingCoversGame;
 }
 
+std::string WaitingForPlayer() {
+  if (const Services::ServiceDialog* dialog = Services::ServiceDialog::Top())
+    return "service dialog \"" + dialog->Kind() + "\"";
+  const ZUB::Popups::PopupManager* manager = ZUB::Popups::PopupManager::Main();
+  const ZUB::Popups::PopupPtr popup = manager ? manager->Showing() : nullptr;
+  if (!popup) return "";
+  std::string waiting = "popup \"" + popup->name + "\"";
+  if (!popup->Buttons.empty()) waiting += " (its first button: \"" + popup->Buttons.front().ButtonText + "\")";
+  return waiting;
+}
+
 bool SomethingCoversGame() {
   return ZUB::Popups::PopupManager::InPopup || Services::ServiceDialog::Showing() || Services::AdScreen::Showing();
 }

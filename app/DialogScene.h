@@ -5,6 +5,8 @@
 // covers the game: an SDK popup, an outside service's dialog or an ad screen.
 // Depends on: engine UI (EventSystem), the popup layer, ServiceDialog, AdScreen, the game's
 // and the UI kit's input managers.
+#include <string>
+
 #include "engine/scene/Scene.h"
 
 namespace App {
@@ -15,5 +17,10 @@ void BuildDialogLayer(Engine::Scene& scene);
 
 // An SDK popup is up (or closing), a service dialog or an ad screen shows.
 bool SomethingCoversGame();
+
+// What on screen waits for the player's answer, for a headless run's summary: the service
+// dialog on top (`service dialog "consent form"`), else the SDK popup with its first button
+// (`popup "TermsAndPrivacy" (its first button: "Accept")`); "" when nothing does.
+std::string WaitingForPlayer();
 
 }  // namespace App

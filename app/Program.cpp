@@ -10,6 +10,7 @@
 
 #include "app/AudioOut.h"
 #include "app/DataFolder.h"
+#include "app/DialogScene.h"
 #include "app/EventsTool.h"
 #include "app/GameScene.h"
 #include "app/PrefsTool.h"
@@ -94,6 +95,8 @@ void PrintHeadlessSummary(long long frames, const GameScene& game, const Options
                 static_cast<unsigned long long>(journal->lastSeq()));
   if (const std::string saving = SaveStatus::Summary(); !saving.empty()) std::printf("  %s\n", saving.c_str());
   if (!options.screenshot.empty()) std::printf("  screenshot: %s\n", options.screenshot.c_str());
+  if (const std::string waiting = WaitingForPlayer(); !waiting.empty())
+    std::printf("  waiting for the player: %s\n", waiting.c_str());
 }
 
 bool WantsEventsTool(const Options& options) { return !options.rest.empty() && options.rest[0] == "events"; }

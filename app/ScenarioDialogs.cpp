@@ -23,8 +23,6 @@ using ZUB::Popups::PopupManager;
 
 constexpr int kSwipeSteps = 6;  // moves between the press and the release
 
-Engine::Vector2 Centre(const Engine::Rect& r) { return {r.x + r.width / 2, r.y + r.height / 2}; }
-
 // The popup's input field's rectangle, when the popup on screen shows the field.
 Engine::UI::UIRect* PopupInputRect() {
   PopupManager* manager = PopupManager::Main();
@@ -60,7 +58,7 @@ bool ScenarioRunner::PressButton(int index, std::string& note) {
     note = "the " + owner + " has no button " + std::to_string(index) + " (it has " + std::to_string(buttons.size()) + ")";
     return false;
   }
-  PressScreen(Centre(buttons[static_cast<size_t>(index)]));
+  PressScreen(buttons[static_cast<size_t>(index)].center());
   Release();
   return true;
 }
@@ -71,7 +69,7 @@ bool ScenarioRunner::TypeText(const std::string& text, std::string& note) {
     note = PopupManager::Main() && PopupManager::Main()->Showing() ? "the popup has no input field" : "no popup is showing";
     return false;
   }
-  PressScreen(Centre(rect->ScreenRect()));
+  PressScreen(rect->ScreenRect().center());
   Release();
   const Engine::TextInputField* field = Engine::TextInputField::focused();
   if (!field || field != PopupManager::Main()->display->inputField) {
@@ -91,7 +89,7 @@ bool ScenarioRunner::Swipe(Engine::Vector2 direction, const std::string& area, s
   }
   // From one side of the area to the other, through its centre.
   const Engine::Vector2 reach(direction.x * rect->width * 0.3f, direction.y * rect->height * 0.3f);
-  const Engine::Vector2 from = Centre(*rect) - reach;
+  const Engine::Vector2 from = rect->center() - reach;
   PressScreen(from);
   for (int i = 1; i <= kSwipeSteps; ++i) MoveScreen(from + reach * (2.0f * float(i) / kSwipeSteps));
   Release();
@@ -104,7 +102,7 @@ bool ScenarioRunner::Hold(const std::string& area, float seconds, std::string& n
     note = "the popup layer has no '" + area + "' area";
     return false;
   }
-  PressScreen(Centre(*rect));
+  PressScreen(rect->center());
   // Frame time, as the waits: the same script holds the same frames on any machine.
   const double start = Engine::Time::unscaledTime();
   while (!_quit && Engine::Time::unscaledTime() - start < seconds) MoveScreen(_pointer);

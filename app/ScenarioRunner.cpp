@@ -174,7 +174,9 @@ int ScenarioRunner::Run(const ScenarioScript& script, std::string& error) {
       case K::Hold: {
         std::string note;
         if (!DialogCommand(c, note)) {
-          error = "line " + std::to_string(c.line) + ": " + note + " (\"" + c.text + "\")";
+          // A text meant for a field is not echoed, as nothing typed is printed but the dump.
+          const std::string shown = c.kind == K::Type ? std::string("type ...") : c.text;
+          error = "line " + std::to_string(c.line) + ": " + note + " (\"" + shown + "\")";
           return 2;
         }
         break;

@@ -7,17 +7,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "../services/TcStringDecoder.h"
+#include "PopupAssetsForTests.h"
 #include "ProgramRun.h"
 #include "support/TempDir.h"
-#include "PopupAssetsForTests.h"
 
 namespace {
 
@@ -73,6 +76,17 @@ class Dialogs : public ::testing::Test {
     EXPECT_EQ(run.status, 0) << run.err;
     return json::parse(run.out, nullptr, false);
   }
+  // The text stored under `key`; "absent" when there is none.
+  static std::string PrefText(const json& prefs, const std::string& key) {
+    if (!prefs.is_object() || !prefs.contains(key) || !prefs[key]["value"].is_string()) return "absent";
+    return prefs[key]["value"];
+  }
+  // The consented purposes of the stored TC string, as a standard decoder reads them.
+  static std::optional<std::vector<int>> TcPurposes(const json& prefs) {
+    const auto tc = ServiceTests::DecodeTc(PrefText(prefs, "IABTCF_TCString"));
+    if (!tc) return std::nullopt;
+    return tc->purposesConsent;
+  }
   // The `button N` line that presses the button of `popup` whose events call `operation`.
   static std::string Press(const std::string& popup, const std::string& operation) {
     return "button " + std::to_string(PopupAssetsForTests::ButtonCalling(popup, operation)) + "\nframes 30\n";
@@ -107,6 +121,20 @@ TEST_F(Dialogs, NoKnownCountryGetsTheNoticeFirstAndAdsOnlyOnceAccepted) {
   EXPECT_EQ(next["piecesPlaced"], 1);
 }
 
+TEST_F(Dialogs, HeadlessSummaryNamesWhatWaitsForThePlayer) {
+  const std::vector<std::string> headless = {"--data-dir", Data(), "--seed", "3", "--headless", "--frames", "60"};
+  const ProgramRun notice = AppTest::Run(dir.path().string(), headless, kNoCountry);
+  ASSERT_EQ(notice.status, 0) << notice.err;
+  EXPECT_NE(notice.out.find("  waiting for the player: popup \"TermsAndPrivacy\" (its first button: \"Accept\")\n"),
+            std::string::npos)
+      << notice.out;
+  std::filesystem::remove_all(Data());
+  const ProgramRun plain = AppTest::Run(dir.path().string(), headless);
+  ASSERT_EQ(plain.status, 0) << plain.err;
+  EXPECT_NE(plain.out.find("headless run of 60 frames"), std::string::npos) << plain.out;
+  EXPECT_EQ(plain.out.find("waiting for the player"), std::string::npos) << "nothing waits for a US player: " << plain.out;
+}
+
 TEST_F(Dialogs, PacificZoneUsDeviceGetsTheNoticeAndOtherUsDevicesDoNot) {
   const json pacific = State(Launch("frames 30\n", kPacific));
   EXPECT_EQ(pacific["legal"]["geo"], "US");
@@ -123,6 +151,7 @@ struct ConsentCase {
   const char* name;
   const char* answer;
   const char* purposeConsents;  // IABTCF_PurposeConsents as written
+  std::vector<int> tcPurposes;  // the consented purposes the TC string carries
   bool adsConsent;              // what the ad network was told
 };
 
@@ -132,8 +161,10 @@ class ConsentForm : public Dialogs, public ::testing::WithParamInterface<Consent
 
 TEST_P(ConsentForm, FollowsTheNoticeAndItsAnswerDecidesTheAds) {
   const ConsentCase& c = GetParam();
-  const std::string script = "frames 30\n" + Press("TermsAndPrivacy", "TermsAndPrivacyContinueTapped") +
-                             "wait dialog 10\ndump\nwait no-dialog 10\nframes 90\n";
+  // No frames between the press and the wait: the form may show and answer itself within them.
+  const std::string script = "frames 30\nbutton " +
+                             std::to_string(PopupAssetsForTests::ButtonCalling("TermsAndPrivacy", "TermsAndPrivacyContinueTapped")) +
+                             "\nwait dialog 10\ndump\nwait no-dialog 10\nframes 90\n";
   const ProgramRun run = Launch(script, kGermany, {"--consent-answer", c.answer});
   const json state = State(run);
   const std::vector<json> dumps = Dumps(run);
@@ -145,9 +176,8 @@ TEST_P(ConsentForm, FollowsTheNoticeAndItsAnswerDecidesTheAds) {
 
   const json prefs = Prefs();
   ASSERT_TRUE(prefs.is_object());
-  const std::string dumped = prefs.dump();
-  EXPECT_NE(dumped.find(c.purposeConsents), std::string::npos) << dumped;
-  EXPECT_NE(dumped.find("IABTCF_TCString"), std::string::npos);
+  EXPECT_EQ(PrefText(prefs, "IABTCF_PurposeConsents"), c.purposeConsents) << prefs.dump();
+  EXPECT_EQ(TcPurposes(prefs), c.tcPurposes) << "the TC string: " << PrefText(prefs, "IABTCF_TCString");
 
   std::vector<json> told;
   for (const json& r : AppTest::EventsAfter(dir.path().string(), Data(), 0, "ads", "consent")) told.push_back(r["value"]);
@@ -156,8 +186,8 @@ TEST_P(ConsentForm, FollowsTheNoticeAndItsAnswerDecidesTheAds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, ConsentForm,
-                         ::testing::Values(ConsentCase{"StorageAndBasicAds", "1,3,4", "10110000000", true},
-                                           ConsentCase{"RejectAll", "none", "00000000000", false}),
+                         ::testing::Values(ConsentCase{"StorageAndBasicAds", "1,3,4", "10110000000", {1, 3, 4}, true},
+                                           ConsentCase{"RejectAll", "none", "00000000000", {}, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // --- the developer menu
@@ -195,7 +225,14 @@ TEST_F(Dialogs, DeveloperMenuOpensByItsCodeAndItsButtonsWork) {
 
 TEST_F(Dialogs, DeveloperMenuCrashKillsTheAppAndTheCrashIsRecorded) {
   const ProgramRun run = Launch(OpenDevMenu() + "button 3\nframes 30\n");
-  EXPECT_GT(run.status, 128) << "the app dies by a signal: " << run.err;
+#if defined(__SANITIZE_ADDRESS__)
+  // The sanitizers catch the bad write, report it and exit instead.
+  EXPECT_NE(run.status, 0);
+  EXPECT_TRUE(run.err.find("AddressSanitizer") != std::string::npos || run.err.find("runtime error") != std::string::npos)
+      << run.err;
+#else
+  EXPECT_EQ(run.status, 128 + SIGSEGV) << "the app dies by an access violation: " << run.err;
+#endif
   EXPECT_FALSE(Names("crash", "crash").empty()) << "the next events run lists the crash";
 }
 
@@ -220,13 +257,26 @@ TEST_F(Dialogs, DataRequestChallengeStaysOpenWhenWrongAndSendsWhenRight) {
 }
 
 TEST_F(Dialogs, ZipCheckAndDoNotSellOnAndOff) {
+  // Long and odd enough that no time, id or count of a run's output holds it by chance.
+  const std::string zip = "86420975318";
   const std::string toOptions = "show legal\nframes 30\n" + Press("LegalPopupData", "LegalPopupDataTapped") +
-                                "type 8999\n" + Press("LegalZipCodeCheck", "VerifyZipCode") +
+                                "type " + zip + "\n" + Press("LegalZipCodeCheck", "VerifyZipCode") +
                                 Press("LegalDataOptions", "DataOptionsTapped");
-  const ProgramRun on = Launch(toOptions + Press("DataOptionsDoNotSellStatus", "EnableDoNotSell") + "frames 10\n");
+  // Developer mode on first and the info log printed: the SDK's log lines are written only then.
+  const ProgramRun on = Launch(OpenDevMenu() + "button 0\nframes 30\n" + toOptions +
+                                   Press("DataOptionsDoNotSellStatus", "EnableDoNotSell") + "frames 10\n",
+                               {}, {"--verbose"});
   EXPECT_TRUE(State(on)["legal"]["doNotSell"]);
   EXPECT_TRUE(Has(Names(), "cLegalDataInvalidZip")) << "an invalid zip still opens the data options";
-  EXPECT_EQ(on.err.find("8999"), std::string::npos) << "the typed zip code is never logged";
+  EXPECT_NE((on.out + on.err).find("Invalid California zip code"), std::string::npos) << "the SDK logs, without the code";
+  std::string logged = on.err;
+  std::istringstream lines(on.out);
+  for (std::string line; std::getline(lines, line);)
+    if (line.rfind("{\"board\"", 0) != 0) logged += line + "\n";  // the state dumps show the field, as QA asked
+  const ProgramRun events = AppTest::Run(dir.path().string(), {"--data-dir", Data(), "events", "--json"});
+  ASSERT_EQ(events.status, 0) << events.err;
+  EXPECT_EQ(logged.find(zip), std::string::npos) << "the typed zip code is never logged";
+  EXPECT_EQ(events.out.find(zip), std::string::npos) << "nor sent";
   const ProgramRun off = Launch(toOptions + Press("DataOptionsDoNotSellStatus", "DisableDoNotSell") + "frames 10\n");
   EXPECT_FALSE(State(off)["legal"]["doNotSell"]);
   std::vector<std::string> told;
@@ -281,8 +331,9 @@ TEST_F(Dialogs, BotAcceptsTheNoticeAndAnswersTheConsentFormAsAPlayer) {
   EXPECT_TRUE(state["legal"]["termsAccepted"]);
   EXPECT_TRUE(state["legal"]["consentRecorded"]);
   EXPECT_NE(run.out.find("autoplay: 1 games"), std::string::npos) << run.out;
-  const std::string prefs = Prefs().dump();
-  EXPECT_NE(prefs.find("11111111111"), std::string::npos) << "Accept all consents to every purpose: " << prefs;
+  const json prefs = Prefs();
+  EXPECT_EQ(PrefText(prefs, "IABTCF_PurposeConsents"), "11111111111") << "Accept all consents to every purpose";
+  EXPECT_EQ(TcPurposes(prefs), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
 }
 
 // --- the script's button errors
@@ -298,6 +349,7 @@ TEST_F(Dialogs, ButtonWithNothingToPressStopsTheScriptNamingTheLine) {
   const ProgramRun typed = Launch("show rate\nframes 30\ntype hello\n");
   EXPECT_EQ(typed.status, 2);
   EXPECT_NE(typed.err.find("line 3: the popup has no input field"), std::string::npos) << typed.err;
+  EXPECT_EQ(typed.err.find("hello"), std::string::npos) << "a text meant for a field is not echoed: " << typed.err;
 }
 
 }  // namespace
