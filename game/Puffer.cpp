@@ -3,7 +3,6 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/Math.h"
-#include "engine/platform/Log.h"
 #include "engine/scene/Transform.h"
 #include "game/Grid/JsonAsset.h"
 #include "zub-uikit/Animation/PuffScale.h"
@@ -25,10 +24,7 @@ template void ReadPufferValues(const nlohmann::json&, Puffer&, const std::string
 template void ReadPufferValues(const nlohmann::json&, QV::UIKit::UIKitPuffer&, const std::string&);
 
 void Puffer::ApplyDesignerValues(const nlohmann::json& j) {
-  if (!j.is_object()) {
-    Engine::Log::Warning("[Puffer] - designer values are not a JSON object; keeping the defaults");
-    return;
-  }
+  if (!BlockPuzzle::Grid::JsonAsset::IsDesignerObject(j, "Puffer")) return;
   ReadPufferValues(j, *this, "Puffer");
 }
 

@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/platform/Log.h"
+#include "game/Grid/JsonAsset.h"
 #include "engine/scene/Time.h"
 #include "game/Levels/LevelManager.h"
 #include "game/OfferManager.h"
@@ -28,10 +28,7 @@ void ScoreManager::OnEnable() {
 }
 
 void ScoreManager::ApplyDesignerValues(const nlohmann::json& j) {
-  if (!j.is_object()) {
-    Engine::Log::Warning("[ScoreManager] - designer values are not a JSON object; keeping the defaults");
-    return;
-  }
+  if (!BlockPuzzle::Grid::JsonAsset::IsDesignerObject(j, "ScoreManager")) return;
   if (auto it = j.find("changeScoreDuration"); it != j.end() && it->is_number())
     changeScoreDuration = it->get<float>();
   if (auto it = j.find("changeScoreCurve"); it != j.end())

@@ -2,16 +2,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/platform/Log.h"
 #include "game/Grid/JsonAsset.h"
 #include "zub-uikit/Animation/ColorFade.h"
 
 void SpriteFader::ApplyDesignerValues(const nlohmann::json& j) {
   namespace A = BlockPuzzle::Grid::JsonAsset;
-  if (!j.is_object()) {
-    Engine::Log::Warning("[SpriteFader] - designer values are not a JSON object; keeping the defaults");
-    return;
-  }
+  if (!A::IsDesignerObject(j, "SpriteFader")) return;
   A::Read(j, "hiddenColor", hiddenColor, "SpriteFader");
   A::Read(j, "revealColor", revealColor, "SpriteFader");
   A::Read(j, "inDuration", inDuration, "SpriteFader");

@@ -43,6 +43,12 @@ nlohmann::json Parse(const std::string& text, const std::string& source, const s
   return j;
 }
 
+bool IsDesignerObject(const nlohmann::json& j, const std::string& what) {
+  if (j.is_object()) return true;
+  Engine::Log::Warning("[" + what + "] - designer values are not a JSON object; keeping the defaults");
+  return false;
+}
+
 const nlohmann::json& Member(const nlohmann::json& j, const char* key) {
   static const nlohmann::json kNone;
   if (!j.is_object()) return kNone;

@@ -17,6 +17,10 @@ nlohmann::json LoadFile(const std::string& path, const std::string& what);
 nlohmann::json LoadAsset(const std::string& relativePath, const std::string& what);
 nlohmann::json Parse(const std::string& text, const std::string& source, const std::string& what);
 
+// Whether `j` is an object of designer values; otherwise logs, naming `what`, that the defaults
+// stay (a component's ApplyDesignerValues starts with it).
+bool IsDesignerObject(const nlohmann::json& j, const std::string& what);
+
 // A member of a JSON object; null when absent or `j` is no object (nested designer nodes).
 const nlohmann::json& Member(const nlohmann::json& j, const char* key);
 

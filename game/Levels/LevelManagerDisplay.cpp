@@ -8,7 +8,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/platform/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/MotionClock.h"
 #include "engine/scene/Transform.h"
@@ -31,10 +30,7 @@ constexpr std::array<int, 22> kMilestoneLevels{2,  3,  4,  5,  6,  7,  8,  9,  1
 
 void LevelManager::ApplyDesignerValues(const nlohmann::json& j) {
   namespace A = BlockPuzzle::Grid::JsonAsset;
-  if (!j.is_object()) {
-    Engine::Log::Warning("[LevelManager] - designer values are not a JSON object; keeping the defaults");
-    return;
-  }
+  if (!A::IsDesignerObject(j, "LevelManager")) return;
   A::Read(j, "exPBarHeight", exPBarHeight, "LevelManager");
   A::Read(j, "exPBarMaxWidth", exPBarMaxWidth, "LevelManager");
   A::Read(j, "updateDuration", updateDuration, "LevelManager");

@@ -31,8 +31,6 @@ class LocalAdvertisingId final : public AdvertisingIdClient {
 
   // The device's id, made and stored at the first call ("" when the preferences are not open).
   static std::string DeviceId();
-  // A fresh random id: 8-4-4-4-12 lower-case hex digits, version 4, variant 1.
-  static std::string NewId();
 
  private:
   LocalAdvertisingIdSettings _settings;

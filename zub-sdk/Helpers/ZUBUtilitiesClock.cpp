@@ -5,6 +5,7 @@
 #include <random>
 
 #include "engine/Math.h"
+#include "engine/Uuid.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/Log.h"
 #include "zub-sdk/Helpers/ZUBUtilities.h"
@@ -113,20 +114,7 @@ std::string ZUBUtilities::LimitToNChars(const std::string& val, int n) {
   return val.substr(0, at);
 }
 
-std::string ZUBUtilities::NewGuid() {
-  std::uniform_int_distribution<uint64_t> word;
-  uint64_t high = word(ProcessGenerator());
-  uint64_t low = word(ProcessGenerator());
-  // Random (version 4) GUID with the standard variant bits.
-  high = (high & ~0xF000ULL) | 0x4000ULL;
-  low = (low & 0x3FFFFFFFFFFFFFFFULL) | 0x8000000000000000ULL;
-  std::array<char, 40> text{};
-  std::snprintf(text.data(), text.size(), "%08llx-%04llx-%04llx-%04llx-%012llx",
-                static_cast<unsigned long long>(high >> 32), static_cast<unsigned long long>((high >> 16) & 0xFFFF),
-                static_cast<unsigned long long>(high & 0xFFFF), static_cast<unsigned long long>(low >> 48),
-                static_cast<unsigned long long>(low & 0xFFFFFFFFFFFFULL));
-  return text.data();
-}
+std::string ZUBUtilities::NewGuid() { return Engine::NewUuidV4(); }
 
 AdUnitDictionary ZUBUtilities::InvertStringDictionary(const AdUnitDictionary& dict) {
   AdUnitDictionary inverted;
