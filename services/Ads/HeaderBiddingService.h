@@ -1,6 +1,6 @@
 #pragma once
 // The header-bidding service as the ad helper uses it: initialised with an app id, asked for
-// a video bid for a slot; its answer (a response or an error) is attached to the next load of
+// a video or banner bid for a slot; its answer (a response or an error) is attached to the next load of
 // the mediation service's unit.
 //
 // An answer arrives on the main thread, in a later frame, exactly once per request (never, if
@@ -35,6 +35,10 @@ class HeaderBiddingService {
   virtual void RequestVideoBid(const std::string& slotId, int width, int height,
                                std::function<void(const BidResponse&)> onSuccess,
                                std::function<void(const BidError&)> onFailure) = 0;
+  // The same for a display (banner) bid of width x height.
+  virtual void RequestBannerBid(const std::string& slotId, int width, int height,
+                                std::function<void(const BidResponse&)> onSuccess,
+                                std::function<void(const BidError&)> onFailure) = 0;
 };
 
 HeaderBiddingService& HeaderBidding();

@@ -16,14 +16,18 @@
 // (Shared() outside any scene) runs none of them: it says so once, loads without bids and
 // never retries on its own.
 //
-// Banners and MRECs: their operations are not in this class yet; the placement state of the
-// banner unit exists from Init.
+// Banners and MRECs: one banner view kept at the profile's banner position and refreshed (by
+// the service's automatic refresh once EnableAutoRefresh ran, else by the banner timer every
+// BANNER_REFRESH_TIME seconds of real time), and its twin for an MREC that replaces the banner
+// while it shows. Requests pass the ad gate (or an incentivised source, or the ads mode
+// ForceOn); clicks count once per 5 s per format. The banner timer stops at every focus loss.
 //
 // Sources: ZUBAdHelper.cpp (service, Init, start-up, focus, incentivised sources, network unit
 // ids, delayed impression event, watchdog), ZUBAdHelperBookkeeping.cpp (placement states),
 // ZUBAdHelperFullscreen.cpp (fetches, bids, prefetch, stale refresh, shows, the app-open
 // rules), ZUBAdHelperCallbacks.cpp (the service's fullscreen events, retries),
-// ZUBAdHelperRevenue.cpp (ALOnRevenuePaid).
+// ZUBAdHelperRevenue.cpp (ALOnRevenuePaid), ZUBAdHelperBanners.cpp (banner requests, refresh,
+// banner events), ZUBAdHelperMRecs.cpp (the MREC twin).
 // Main thread only.
 // Depends on: services (ad mediation, header bidding, crash reporter), ZUBUniquesBridge,
 // ZUBAnalytics, ZUBAdalytics, ZUBAdFillHelper, ZUBLifecycle (first launch, active seconds),
@@ -69,6 +73,12 @@ class ZUBAdHelper : public Engine::Component {
   // with the display-failure path (real time), so `fullPresenting` is never stuck.
   static constexpr float SHOW_ANSWER_TIMEOUT_SECONDS = 15.0f;
   static constexpr float SHOW_CLOSE_TIMEOUT_SECONDS = 300.0f;
+  static constexpr int64_t AD_VIEW_CLICK_GAP_MS = 5'000;  // a click counts when more than this after the last
+  static constexpr int BANNER_HEIGHT_PHONE = 50;
+  static constexpr int BANNER_HEIGHT_TABLET = 90;
+  static constexpr int MREC_HEIGHT = 250;
+  static constexpr int APS_BANNER_WIDTH = 320;
+  static constexpr int APS_BANNER_HEIGHT = 50;
 
   // --- delegates
   ZUBAdHelperDelegate delFullLoaded;
@@ -76,6 +86,10 @@ class ZUBAdHelper : public Engine::Component {
   ZUBAdHelperDelegate delFullFailedToShow;
   ZUBAdHelperDelegate delFullDismissed;
   ZUBAdHelperDelegate delFullRewardEarned;
+  ZUBAdHelperDelegate delBannerCreated;
+  ZUBAdHelperDelegate delBannerLoaded;
+  ZUBAdHelperDelegate delMRecCreated;
+  ZUBAdHelperDelegate delMRecLoaded;
 
   // --- shared state
   bool anyBannerLoadedInSession = false;
@@ -133,6 +147,25 @@ class ZUBAdHelper : public Engine::Component {
   bool AllowThisOnResumeToShow(const std::optional<std::string>& alIntstlId) const;
   void OnResumeJustLoadedCheckAndShow();
 
+  // --- banners
+  // Requests the banner when forced or when none loaded since the last return to the app,
+  // then starts the refresh; nothing while an MREC shows.
+  void RestartBanners(bool force);
+  // Hands refreshing to the mediation service for the rest of the run.
+  void EnableAutoRefresh();
+  // Hides the banner (destroys its view under ",ba01,") and stops the banner timer.
+  void HideBannerStopRefresh();
+  // In density-independent pixels: 90 on a tablet (the service's test), else 50.
+  int GetBannerHeight() const;
+  void UpdateBannerPosition();
+
+  // --- MRECs (this game has no MREC unit: they do nothing without one)
+  void ShowMRecs(bool force);
+  void HideMRecStopRefresh();
+  void EnableMRecAutoRefresh();
+  int GetMRecHeight() const { return MREC_HEIGHT; }
+  void UpdateMRecPosition();
+
   // --- revenue
   // Never lets an error reach the caller: a report that cannot be processed becomes the
   // "cALILRDException" event.
@@ -143,8 +176,16 @@ class ZUBAdHelper : public Engine::Component {
   int64_t lastFullRefreshCheck() const { return _lastFullRefreshCheck; }
   int64_t lastOnResumeImpTimestamp() const { return _lastOnResumeImpTimestamp; }
   int64_t lastNonRewardedFullImpTimestamp() const { return _lastNonRewardedFullImpTimestamp; }
-  // Routines the helper runs now (retries, impression follow-ups, bid waits, the show watchdog).
+  // Routines the helper runs now (retries, impression follow-ups, bid waits, the show
+  // watchdog, the banner and MREC timers).
   size_t RunningRoutineCount() const;
+  bool bannerTimerRunning() const { return _bannerTimer.IsRunning(); }
+  bool mrecTimerRunning() const { return _mrecTimer.IsRunning(); }
+  bool enableAutoRefresh() const { return _enableAutoRefresh; }
+  bool showingBanner() const { return _showingBanner; }
+  bool showingMRec() const { return _showingMRec; }
+  int64_t lastBannerTappedAt() const { return _lastBannerTappedAt; }
+  int64_t lastMRecTappedAt() const { return _lastMRecTappedAt; }
 
   // Forgets that Init ran and the current rewarded placement, as in a fresh process. Tests
   // and tools only.
@@ -215,6 +256,30 @@ class ZUBAdHelper : public Engine::Component {
   void OnFullHidden(Services::AdFormat format, const std::string& unit, const Services::AdInfo& info);
   void OnRewardReceived(const std::string& unit, const Services::AdReward& reward, const Services::AdInfo& info);
 
+  // banners and MRECs (ZUBAdHelperBanners.cpp, ZUBAdHelperMRecs.cpp)
+  class AdViewEvents;  // forwards one ad-view format's events to the handlers below
+  void FetchBanner(const std::string& unit, const std::string& origin);
+  void FetchALBanner(const std::string& unit, const std::string& origin);
+  void ResetBannerTimer();
+  void StopAndKillBannerTimer();
+  void StartAutoRefresh();
+  void SubscribeAdViewHandlers(Services::AdFormat format);
+  // The banner's bid answer (or its timeout): attaches it and shows the banner, once per bid.
+  void OnBannerBidAnswer(const std::string& unit, uint64_t bid, const std::string& name, const std::string& value);
+  void FetchMRec(const std::string& unit, const std::string& origin);
+  void FetchALMRec(const std::string& unit, const std::string& origin);
+  void ResetMRecTimer();
+  void StopAndKillMRecTimer();
+  void OnAdViewLoaded(Services::AdFormat format, const std::string& unit, const Services::AdInfo& info);
+  void OnAdViewLoadFailed(Services::AdFormat format, const std::string& unit, const Services::AdError& error);
+  void OnAdViewClicked(Services::AdFormat format, const std::string& unit, const Services::AdInfo& info);
+  void OnAdViewRevenuePaid(Services::AdFormat format, const std::string& unit, const Services::AdInfo& info);
+  void OnAdViewExpanded(Services::AdFormat format, const std::string& unit, const Services::AdInfo& info);
+  void OnAdViewCollapsed(Services::AdFormat format, const std::string& unit, const Services::AdInfo& info);
+  Engine::Routine BannerTimer();
+  Engine::Routine MRecTimer();
+  Engine::Routine BannerBidTimeout(std::string unit, uint64_t bid);
+
   // timed routines (parameters by value: they outlive the caller's frame)
   Engine::Routine RetryLoadAfterDelay(std::string unit);
   Engine::Routine DelayedImpressionEvent(std::string unit, float delay);
@@ -251,6 +316,20 @@ class ZUBAdHelper : public Engine::Component {
   // Shared() outside any scene: no scene object to run routines on.
   bool _detached = false;
   bool _warnedDetached = false;
+  // banners and MRECs
+  Engine::RoutineHandle _bannerTimer;
+  Engine::RoutineHandle _mrecTimer;
+  int64_t _lastBannerTappedAt = 0;
+  int64_t _lastMRecTappedAt = 0;
+  // The banner's pending header-bidding request (its number; 0: none) and the wait for it.
+  uint64_t _apsBannerAdRequest = 0;
+  Engine::RoutineHandle _apsBannerWait;
+  bool _enableAutoRefresh = false;
+  bool _showingBanner = false;
+  bool _enableMRecAutoRefresh = true;
+  bool _showingMRec = false;
+  std::unique_ptr<Services::AdViewListener> _bannerEvents;
+  std::unique_ptr<Services::AdViewListener> _mrecEvents;
   std::unique_ptr<Services::FullscreenAdListener> _interstitialEvents;
   std::unique_ptr<Services::FullscreenAdListener> _rewardedEvents;
 
