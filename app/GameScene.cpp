@@ -5,6 +5,7 @@
 #include "app/DialogScene.h"
 #include "app/GameSceneDisplays.h"
 #include "app/GameSceneFlow.h"
+#include "app/GameSceneLayout.h"
 #include "engine/platform/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
@@ -93,6 +94,7 @@ GameScene BuildGameScene(Engine::Scene& scene, const std::optional<std::string>&
   game.save->blockPieceManager = game.pieces;
   game.save->scoreManager = game.score;
   game.save->LoadState();
+  BuildLayout(scene, game);
   return game;
 }
 

@@ -2,10 +2,13 @@
 
 #include <chrono>
 #include <cmath>
+#include <algorithm>
 #include <cstdio>
 
 #include "app/AudioOut.h"
+#include "app/LayoutProbe.h"
 #include "engine/platform/Clock.h"
+#include "engine/platform/Screen.h"
 #include "engine/scene/Time.h"
 #include "game/BlockPiece.h"
 #include "game/BlockPieceManager.h"
@@ -128,6 +131,22 @@ void ScenarioRunner::Close() {
   Quit();
 }
 
+void ScenarioRunner::Resize(int width, int height) {
+  _backend.Resize(width, height);
+  SetInsets(_insetTop, _insetBottom);
+}
+
+void ScenarioRunner::SetInsets(int top, int bottom) {
+  _insetTop = top;
+  _insetBottom = bottom;
+  const int height = Engine::Screen::height();
+  const int bottomPixels = std::min(bottom, height);
+  const int topPixels = std::min(top, height - bottomPixels);
+  if (top == 0 && bottom == 0) return Engine::Screen::SetSafeArea(std::nullopt);
+  Engine::Screen::SetSafeArea(Engine::Rect(0, static_cast<float>(bottomPixels), static_cast<float>(Engine::Screen::width()),
+                                           static_cast<float>(height - bottomPixels - topPixels)));
+}
+
 int ScenarioRunner::Run(const ScenarioScript& script, std::string& error) {
   using K = ScenarioCommand::Kind;
   for (const ScenarioCommand& c : script.commands) {
@@ -182,6 +201,8 @@ int ScenarioRunner::Run(const ScenarioScript& script, std::string& error) {
         break;
       }
       case K::Show: Show(c.key); break;
+      case K::Window: Resize(c.width, c.height); break;
+      case K::SafeArea: SetInsets(c.width, c.height); break;
       case K::Dump: std::printf("%s\n", DumpState().dump().c_str()); break;
       case K::Quit: Quit(); break;
     }
@@ -229,6 +250,7 @@ nlohmann::ordered_json ScenarioRunner::DumpState() const {
   state["haptics"] = HapticsPlayedState();
   state.update(GameOverState());  // its keys go last, in their order
   state.update(DialogsState());
+  state["layout"] = LayoutState(_scene, _game);
   return state;
 }
 

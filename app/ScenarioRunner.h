@@ -105,6 +105,11 @@ class ScenarioRunner {
   // Nothing when it has quit already.
   void Close();
 
+  // The screen as a resized window gives it, keeping the insets; the safe area without the
+  // top and bottom insets (pixels; both 0: the whole screen).
+  void Resize(int width, int height);
+  void SetInsets(int top, int bottom);
+
   // Runs the commands in order (up to a quit; the caller closes the app with Close()).
   // Returns 0, or 2 with `error` naming the line of a command that cannot run (a slot the
   // tray does not have, a button or input field the dialog on screen does not have).
@@ -118,7 +123,8 @@ class ScenarioRunner {
   //  "scoreShown", "gameOverFlow": {"menuShowing", "promptRunning", "digit",
   //  "awaitingRewarded", "continuesUsed", "gameOvers"}, "bonusXP": {"active", "stopped",
   //  "amount"}, "level": {"level", "exp", "target"}, "newGame" (NewGameWatch, since the latest
-  //  new game of the run; null before one), then "popup", "dialog" and "legal" (DialogsState)
+  //  new game of the run; null before one), then "popup", "dialog" and "legal" (DialogsState),
+  //  and "layout" (LayoutState: the screen, its safe area, the banner's band, the elements)
   nlohmann::ordered_json DumpState() const;
 
   // Called with each frame's time once the frame is drawn (the --audio-out recorder).
@@ -173,6 +179,7 @@ class ScenarioRunner {
   uint64_t _adSubscriptions[4] = {};  // shown, reward, dismissed, failed to show
   Engine::Vector2 _pointer;
   Engine::PointSpace _pointerSpace = Engine::PointSpace::World;
+  int _insetTop = 0, _insetBottom = 0;
   bool _quit = false;
   bool _hasFocus = true;
   bool _launchFocusSent = false;

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "app/TextFile.h"
+#include "engine/backends/HeadlessBackend.h"
 
 namespace App {
 namespace {
@@ -149,6 +150,22 @@ std::string ParseLine(const std::vector<std::string>& w, const std::string& line
     c.kind = K::Show;
     if (w.size() == 2 && (w[1] == "legal" || w[1] == "rate" || w[1] == "support")) return c.key = w[1], "";
     return "'show' takes legal, rate or support";
+  }
+  if (verb == "window") {
+    c.kind = K::Window;
+    if (auto e = count(1, "WxH (such as 1080x1920)"); !e.empty()) return e;
+    const size_t x = w[1].find('x');
+    if (x == std::string::npos || !Whole(w[1].substr(0, x), c.width) || !Whole(w[1].substr(x + 1), c.height) ||
+        !Engine::HeadlessBackend::SizeAllowed(c.width, c.height))
+      return "size '" + w[1] + "' is not WIDTHxHEIGHT within " + std::to_string(Engine::HeadlessBackend::kMaxSide) + " pixels a side";
+    return "";
+  }
+  if (verb == "safe-area") {
+    c.kind = K::SafeArea;
+    if (auto e = count(2, "TOP BOTTOM (pixels)"); !e.empty()) return e;
+    if (!Whole(w[1], c.width) || !Whole(w[2], c.height) || c.width < 0 || c.height < 0)
+      return "insets '" + w[1] + " " + w[2] + "' are not two whole numbers of at least 0";
+    return "";
   }
   if (verb == "dump") {
     c.kind = K::Dump;

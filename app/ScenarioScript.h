@@ -35,6 +35,10 @@
 //                      (`long-press`) or a code area, then released
 //   show WHAT          what the settings menu and the app's rating moment call: `legal` the
 //                      legal dialog, `rate` the rating prompt, `support` the support popup
+//   window WxH         the screen becomes W x H pixels from the next frame, as a resized
+//                      window (the safe area stays, clipped to the new screen)
+//   safe-area TOP BOTTOM  the top and bottom TOP and BOTTOM pixels of the screen are not safe
+//                      (a notch, a navigation bar); `safe-area 0 0` gives the whole screen
 //   dump               prints the state as --dump-state does, as one line, at this point
 //   quit               the app quits at once, keeping its focus (a script that runs out of
 //                      commands closes as the frame loop does: focus lost, then quit)
@@ -48,7 +52,7 @@ namespace App {
 
 struct ScenarioCommand {
   enum class Kind { Drag, Press, Move, Release, Frames, Advance, FocusLost, FocusGained, AdShow, AdClose, AdClick, Sound, Haptics, Wait, Tap,
-                    Button, Type, Swipe, Hold, Show, Dump, Quit };
+                    Button, Type, Swipe, Hold, Show, Window, SafeArea, Dump, Quit };
   Kind kind = Kind::Frames;
   int line = 0;            // 1-based line number in the script
   std::string text;        // the line as written
@@ -56,6 +60,7 @@ struct ScenarioCommand {
   int cellX = 0, cellY = 0;  // drag
   float x = 0, y = 0;      // press, move; swipe (its unit direction)
   int button = 0;          // button
+  int width = 0, height = 0;  // window; safe-area (top and bottom insets)
   long long frames = 0;    // frames
   float seconds = 0;       // advance; wait (its bound)
   std::string key;         // ad show; what a wait waits for; what a tap taps; swipe and hold

@@ -36,18 +36,35 @@ HeadlessBackend::HeadlessBackend(int width, int height) {
   const Vector2Int size = Bounded(width, height);
   _width = size.x;
   _height = size.y;
+  CreateSurface();
+}
+
+HeadlessBackend::~HeadlessBackend() { DestroySurface(); }
+
+void HeadlessBackend::CreateSurface() {
   Screen::SetSize(_width, _height);
   _surface = SDL_CreateRGBSurfaceWithFormat(0, _width, _height, 32, SDL_PIXELFORMAT_RGBA32);
   if (_surface) _renderer = SDL_CreateSoftwareRenderer(_surface);
   if (!_renderer) Log::Error(std::string("HeadlessBackend: no software renderer: ") + SDL_GetError());
 }
 
-HeadlessBackend::~HeadlessBackend() {
+void HeadlessBackend::DestroySurface() {
   if (_renderer) {
     Texture::ForgetRendererEverywhere(_renderer);
     SDL_DestroyRenderer(_renderer);
   }
   if (_surface) SDL_FreeSurface(_surface);
+  _renderer = nullptr;
+  _surface = nullptr;
+}
+
+void HeadlessBackend::Resize(int width, int height) {
+  const Vector2Int size = Bounded(width, height);
+  if (size.x == _width && size.y == _height) return;
+  DestroySurface();
+  _width = size.x;
+  _height = size.y;
+  CreateSurface();
 }
 
 bool HeadlessBackend::PollEvents(Scene&) {

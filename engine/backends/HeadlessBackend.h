@@ -29,6 +29,9 @@ class HeadlessBackend : public Backend {
   // keeping its shape) and logged as an error.
   HeadlessBackend(int width, int height);
   ~HeadlessBackend() override;
+  // A new screen size from the next frame on, as a resized window gives (bounded the same way;
+  // the safe area is left as it is).
+  void Resize(int width, int height);
   HeadlessBackend(const HeadlessBackend&) = delete;
   HeadlessBackend& operator=(const HeadlessBackend&) = delete;
 
@@ -52,6 +55,9 @@ class HeadlessBackend : public Backend {
   int presentedFrames() const { return _presented; }
 
  private:
+  void CreateSurface();
+  void DestroySurface();
+
   int _width, _height;
   SDL_Surface* _surface = nullptr;
   SDL_Renderer* _renderer = nullptr;

@@ -1,0 +1,95 @@
+#include "app/GameSceneLayout.h"
+
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/platform/Log.h"
+#include "engine/scene/GameObject.h"
+#include "game/Grid/GridManager.h"
+#include "game/Grid/JsonAsset.h"
+#include "game/Levels/LevelManager.h"
+#include "zub-helpers/AspectRatio/AspectRatioComponents.h"
+#include "zub-helpers/AspectRatio/AspectRatioManager.h"
+#include "zub-sdk/Helpers/ZUBAdHelper.h"
+#include "zub-sdk/Helpers/ZUBUtilities.h"
+
+namespace App {
+namespace {
+
+namespace A = BlockPuzzle::Grid::JsonAsset;
+const std::string kWhat = "GameLayout";
+
+AspectRatioConfiguration ReadCamera(const nlohmann::json& j) {
+  AspectRatioConfiguration config;
+  const std::string what = kWhat + " camera";
+  A::Read(j, "MaxRatio", config.MaxRatio, what);
+  A::Read(j, "factorSafeArea", config.factorSafeArea, what);
+  A::Read(j, "CameraSize", config.CameraSize, what);
+  A::Read(j, "CameraX", config.CameraX, what);
+  A::Read(j, "CameraY", config.CameraY, what);
+  return config;
+}
+
+void ReadManager(const nlohmann::json& j, AspectRatioManager& manager) {
+  const std::string what = kWhat + " manager";
+  A::Read(j, "constantUpdate", manager.constantUpdate, what);
+  A::Read(j, "updateCamera", manager.updateCamera, what);
+  A::Read(j, "useWorldUnitCameraSize", manager.useWorldUnitCameraSize, what);
+  A::Read(j, "secondaryUpdate", manager.secondaryUpdate, what);
+}
+
+// Keeps each named object at its designed distance from the safe area's top (viewportY 1) or
+// bottom (0).
+void PinToEdge(Engine::Scene& scene, const nlohmann::json& bar, float viewportY, const std::string& what) {
+  float anchorY = 0;
+  bool addBannerHeight = false;
+  std::vector<std::string> names;
+  A::Read(bar, "anchorY", anchorY, what);
+  A::Read(bar, "addBannerHeight", addBannerHeight, what);
+  A::Read(bar, "objects", names, what);
+  for (const std::string& name : names) {
+    Engine::GameObject* object = scene.FindAnywhere(name);
+    if (!object) {
+      Engine::Log::Warning("[" + kWhat + "] - " + what + ": no object \"" + name + "\" to place");
+      continue;
+    }
+    auto& aligner = object->AddComponent<AspectRatioSafeAreaAligner>();
+    aligner.useLocalPosition = false;
+    aligner.yOnly = true;
+    aligner.addBannerHeight = addBannerHeight;
+    aligner.alignment.viewportPosition = {0, viewportY};
+    aligner.alignment.worldPositionOffset = {0, object->transform().position().y - anchorY};
+  }
+}
+
+float BannerHeightPixels() {
+  using ZUB::Helpers::ZUBAdHelper;
+  if (!ZUBAdHelper::HasShared()) return 0;
+  return static_cast<float>(ZUBAdHelper::Shared().GetBannerHeight()) *
+         ZUB::Helpers::ZUBUtilities::GetNativeDisplayDensityScale();
+}
+
+}  // namespace
+
+void BuildLayout(Engine::Scene& scene, GameScene& game) {
+  const nlohmann::json layout = A::LoadAsset("layout/GameLayout.json", kWhat);
+  const bool board8x8 = game.grid && game.grid->Width() == 8;
+  // The manager first: its creation starts the lists the components join.
+  auto& manager = scene.CreateGameObject("Aspect Ratio Manager").AddComponent<AspectRatioManager>();
+  ReadManager(A::Member(layout, "manager"), manager);
+  manager.phoneConfig = ReadCamera(A::Member(layout, board8x8 ? "camera8x8" : "camera9x9"));
+  // Without a usable size curve the camera keeps the scene's own framing.
+  if (manager.phoneConfig.CameraSize.empty()) manager.updateCamera = false;
+  AspectRatioSafeAreaAligner::bannerHeightPixels = BannerHeightPixels;
+  PinToEdge(scene, A::Member(layout, "topBar"), 1, "topBar");
+  PinToEdge(scene, A::Member(layout, "bottomBar"), 0, "bottomBar");
+  float levelRowScale = 1;
+  if (board8x8 && game.levels && A::Read(layout, "levelRowScale8x8", levelRowScale, kWhat))
+    game.levels->transform().SetLocalScale({levelRowScale, levelRowScale, 1});
+  // Laid out before the first frame, so nothing is ever drawn in the wrong place.
+  manager.UpdateAspectRatio();
+}
+
+}  // namespace App

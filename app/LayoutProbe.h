@@ -1,0 +1,24 @@
+#pragma once
+// Where the game's elements are on the screen, for the state dump and the layout tests: the
+// union of the drawn sprites and texts under an object, in screen pixels (bottom-left origin).
+// Renderers that draw nothing (disabled, inactive, fully transparent, or scaled to nothing,
+// such as a pop-up at rest) do not count.
+// Depends on: engine Camera, SpriteRenderer, TextRenderer, Screen; GameScene.
+#include <optional>
+
+#include <nlohmann/json.hpp>
+
+#include "app/GameScene.h"
+#include "engine/Rect.h"
+#include "engine/scene/GameObject.h"
+
+namespace App {
+
+std::optional<Engine::Rect> ScreenRectOf(const Engine::GameObject& object);
+
+// {"screen": [w, h], "safeArea": [x, y, w, h], "bannerArea": the band the layout keeps for the
+// banner at the safe area's bottom, "elements": {"board", "tray", "score", "bestScore",
+// "level"}: [x, y, w, h] or null}.
+nlohmann::ordered_json LayoutState(const Engine::Scene& scene, const GameScene& game);
+
+}  // namespace App
