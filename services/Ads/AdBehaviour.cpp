@@ -15,7 +15,8 @@ using nlohmann::json;
 
 constexpr size_t kMaxFileBytes = 1u << 20;
 const std::vector<std::string> kCallbacks = {"loaded", "load_failed", "displayed", "display_failed",
-                                             "hidden", "revenue",     "reward",    "clicked"};
+                                             "hidden", "revenue",     "reward",    "clicked",
+                                             "expanded", "collapsed"};
 
 std::string Join(const std::vector<std::string>& words) {
   std::string out;
@@ -172,6 +173,7 @@ const std::map<std::string, UnitKey>& UnitKeys() {
       {"displayFailureError", [](Reader& r, const json& j, const std::string& p, AdUnitBehaviour& u) { return r.Error(j, p, u.displayFailureError); }},
       {"blocker", [](Reader& r, const json& j, const std::string& p, AdUnitBehaviour& u) { return r.Bool(j, p, u.blocker); }},
       {"silent", [](Reader& r, const json& j, const std::string& p, AdUnitBehaviour& u) { return Silent(r, j, p, u.silent); }},
+      {"refreshSeconds", [](Reader& r, const json& j, const std::string& p, AdUnitBehaviour& u) { return r.Number(j, p, 1, 86400, u.refreshSeconds); }},
       {"autoCloseSeconds", [](Reader& r, const json& j, const std::string& p, AdUnitBehaviour& u) {
          if (j.is_null()) return u.autoCloseSeconds.reset(), true;
          if (!j.is_number() || j.get<double>() < 0) return r.Fail(p, "must be a number of at least 0, or null");
@@ -199,11 +201,21 @@ bool HeaderBidding(Reader& r, const json& j, const std::string& path, HeaderBidd
          r.Optional(j, path, "errorCode", out.errorCode) && r.Optional(j, path, "errorMessage", out.errorMessage);
 }
 
+const char* FormatKey(AdFormat format) {
+  switch (format) {
+    case AdFormat::Interstitial: return "interstitial";
+    case AdFormat::Rewarded: return "rewarded";
+    case AdFormat::Banner: return "banner";
+    case AdFormat::MRec: return "mrec";
+  }
+  return "interstitial";
+}
+
 bool Layers(Reader& r, const json& doc) {
   AdUnitBehaviour scratch;
   if (doc.contains("defaults") && !Unit(r, doc["defaults"], "defaults", scratch)) return false;
   if (doc.contains("formats")) {
-    if (!r.Object(doc["formats"], "formats", {"interstitial", "rewarded"})) return false;
+    if (!r.Object(doc["formats"], "formats", {"interstitial", "rewarded", "banner", "mrec"})) return false;
     for (const auto& [format, layer] : doc["formats"].items())
       if (!Unit(r, layer, "formats." + format, scratch)) return false;
   }
@@ -260,10 +272,10 @@ AdUnitBehaviour AdBehaviour::For(AdFormat format, const std::string& unit) const
   AdUnitBehaviour out;
   if (format == AdFormat::Rewarded) out.countdownSeconds = 15;
   if (!_document) return out;
+  const char* formatKey = FormatKey(format);
   std::string ignored;  // every layer was checked by FromText
   Reader r(ignored);
   const json& doc = *_document;
-  const char* formatKey = format == AdFormat::Rewarded ? "rewarded" : "interstitial";
   if (doc.contains("defaults")) Unit(r, doc["defaults"], "", out);
   if (doc.contains("formats") && doc["formats"].contains(formatKey)) Unit(r, doc["formats"][formatKey], "", out);
   if (doc.contains("units") && doc["units"].contains(unit)) Unit(r, doc["units"][unit], "", out);

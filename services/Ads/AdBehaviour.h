@@ -6,7 +6,8 @@
 //     "initDelaySeconds": 0.5,        // InitializeSdk answers after this much real time;
 //                                     // "never": it never answers
 //     "defaults": { UNIT },           // over the built-in values below
-//     "formats":  { "interstitial": { UNIT }, "rewarded": { UNIT } },   // over "defaults"
+//     "formats":  { "interstitial": { UNIT }, "rewarded": { UNIT },     // over "defaults"
+//                   "banner": { UNIT }, "mrec": { UNIT } },
 //     "units":    { "<ad unit id>": { UNIT } },                        // over its format's
 //     "headerBidding": { "latencySeconds": 0.3, "answer": "response" | "error" | "never",
 //                        "errorCode": "NO_BID", "errorMessage": "no bid" } }
@@ -31,8 +32,11 @@
 //   "displayFailureError": {"codeName", "message"}
 //   "blocker": true                      fills as the custom network's blocker placeholder
 //   "silent": ["loaded", "load_failed", "displayed", "display_failed", "hidden", "revenue",
-//              "reward", "clicked"]     callbacks that never reach the listener (what they
+//              "reward", "clicked", "expanded", "collapsed"]
+//                                        callbacks that never reach the listener (what they
 //                                        report still happens)
+//   "refreshSeconds": s                  banners and MRECs: real seconds between the loads of
+//                                        a shown view's automatic refresh (1 to 86400)
 //   "autoCloseSeconds": s | null         the viewer closes the ad after s real seconds on
 //                                        screen (headless runs, soaks); null: a person does
 //
@@ -84,6 +88,7 @@ struct AdUnitBehaviour {
   bool blocker = false;
   std::vector<std::string> silent;
   std::optional<double> autoCloseSeconds;
+  double refreshSeconds = 30;
 
   // Whether `callback` ("loaded", "hidden"...) is one that never arrives.
   bool Silences(const std::string& callback) const;

@@ -35,7 +35,15 @@ std::string Shortest(double value) {
 
 }  // namespace
 
-const char* AdFormatLabel(AdFormat format) { return format == AdFormat::Rewarded ? "REWARDED" : "INTER"; }
+const char* AdFormatLabel(AdFormat format) {
+  switch (format) {
+    case AdFormat::Interstitial: return "INTER";
+    case AdFormat::Rewarded: return "REWARDED";
+    case AdFormat::Banner: return "BANNER";
+    case AdFormat::MRec: return "MREC";
+  }
+  return "INTER";
+}
 
 std::string AdInfo::ToString() const {
   std::ostringstream out;

@@ -16,8 +16,12 @@ class SilentHeaderBidding final : public HeaderBiddingService {
   void SetLogging(bool) override {}
   void SetTestMode(bool) override {}
   bool IsInitialized() const override { return false; }
-  void RequestVideoBid(const std::string&, int, int, std::function<void(const BidResponse&)>,
+  void RequestVideoBid(const std::string& slotId, int width, int height, std::function<void(const BidResponse&)> onSuccess,
                        std::function<void(const BidError&)> onFailure) override {
+    RequestBannerBid(slotId, width, height, std::move(onSuccess), std::move(onFailure));
+  }
+  void RequestBannerBid(const std::string&, int, int, std::function<void(const BidResponse&)>,
+                        std::function<void(const BidError&)> onFailure) override {
     if (!onFailure) return;
     MainThreadQueue::Post(this, 1, [onFailure = std::move(onFailure)] {
       onFailure({"NOT_INITIALIZED", "the header-bidding service is not installed"});

@@ -88,6 +88,10 @@ void LocalAdMediation::SetLocalExtraParameter(AdFormat format, const std::string
 }
 
 void LocalAdMediation::SetListener(AdFormat format, FullscreenAdListener* listener) {
+  if (!IsFullscreen(format)) {
+    Engine::Log::Warning(kTag + std::string("SetListener takes fullscreen formats only; ") + AdFormatLabel(format) + " is ignored");
+    return;
+  }
   _listeners[static_cast<int>(format)] = listener;
 }
 
@@ -95,7 +99,8 @@ void LocalAdMediation::LoadAd(AdFormat format, const std::string& unit) {
   Unit& u = UnitOf(format, unit);
   std::vector<AnalyticsParameter> parameters = {{"format", AdFormatLabel(format)}};
   for (const auto& [name, value] : u.extras) parameters.push_back({"extra." + name, value});
-  const char* refused = !_initialized                ? "ignored: not initialized"
+  const char* refused = !IsFullscreen(format)        ? "ignored: not a fullscreen format"
+                        : !_initialized              ? "ignored: not initialized"
                         : u.state == State::Loading ? "ignored: already loading"
                         : u.state == State::Ready   ? "ignored: already loaded"
                                                      : nullptr;
@@ -161,6 +166,7 @@ void LocalAdMediation::Deliver(AdFormat format, const char* callback, const std:
     return;
   }
   Record(callback, unit, std::move(parameters));
+  if (!IsFullscreen(format)) return;
   if (FullscreenAdListener* listener = _listeners[static_cast<int>(format)]) call(*listener);
 }
 

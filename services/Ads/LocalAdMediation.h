@@ -89,6 +89,7 @@ class LocalAdMediation final : public AdMediationService {
   };
   using Call = std::function<void(FullscreenAdListener&)>;
 
+  static bool IsFullscreen(AdFormat format) { return format == AdFormat::Interstitial || format == AdFormat::Rewarded; }
   Unit& UnitOf(AdFormat format, const std::string& unit) { return _units[{format, unit}]; }
   void FinishLoad(AdFormat format, const std::string& unit, AdLoadStep step);
   AdInfo MakeInfo(AdFormat format, const std::string& unit, const AdUnitBehaviour& settings, int load) const;

@@ -17,6 +17,12 @@ void LocalAdMediation::ShowAd(AdFormat format, const std::string& unit, const st
                               const std::string& customData) {
   std::vector<AnalyticsParameter> parameters = {{"format", AdFormatLabel(format)}, {"placement", placement},
                                                 {"customData", customData}};
+  if (!IsFullscreen(format)) {
+    Engine::Log::Warning(kTag + std::string("ShowAd takes fullscreen formats only; ") + AdFormatLabel(format) + " is ignored");
+    parameters.push_back({"result", "ignored: not a fullscreen format"});
+    Record("show", unit, std::move(parameters));
+    return;
+  }
   Unit& u = UnitOf(format, unit);
   const AdUnitBehaviour settings = _behaviour.For(format, unit);
   AdInfo info = u.state == State::Ready ? u.info : MakeInfo(format, unit, settings, u.loads);

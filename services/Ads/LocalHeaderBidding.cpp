@@ -21,8 +21,20 @@ void LocalHeaderBidding::SetTestMode(bool enabled) { Record("bid_setting", "test
 void LocalHeaderBidding::RequestVideoBid(const std::string& slotId, int width, int height,
                                          std::function<void(const BidResponse&)> onSuccess,
                                          std::function<void(const BidError&)> onFailure) {
+  RequestBid("video", slotId, width, height, std::move(onSuccess), std::move(onFailure));
+}
+
+void LocalHeaderBidding::RequestBannerBid(const std::string& slotId, int width, int height,
+                                          std::function<void(const BidResponse&)> onSuccess,
+                                          std::function<void(const BidError&)> onFailure) {
+  RequestBid("banner", slotId, width, height, std::move(onSuccess), std::move(onFailure));
+}
+
+void LocalHeaderBidding::RequestBid(const char* format, const std::string& slotId, int width, int height,
+                                    std::function<void(const BidResponse&)> onSuccess,
+                                    std::function<void(const BidError&)> onFailure) {
   const long long n = ++_requests;
-  Record("bid_request", slotId, {{"width", int64_t{width}}, {"height", int64_t{height}}});
+  Record("bid_request", slotId, {{"format", format}, {"width", int64_t{width}}, {"height", int64_t{height}}});
   using Answer = HeaderBiddingBehaviour::Answer;
   const Answer answer = _initialized ? _behaviour.answer : Answer::Error;
   if (answer == Answer::Never) return;

@@ -1,5 +1,5 @@
 #pragma once
-// The header-bidding service on this machine: a video bid request is answered after the
+// The header-bidding service on this machine: a video or banner bid request is answered after the
 // behaviour's latency (real time) with a response ("aps-bid:<slot>:<n>", n counting requests)
 // or an error, or never. A request before Initialize fails with "NOT_INITIALIZED". Every call
 // and answer is recorded in the service journal under service "ads" ("bid_init",
@@ -26,8 +26,13 @@ class LocalHeaderBidding final : public HeaderBiddingService {
   bool IsInitialized() const override { return _initialized; }
   void RequestVideoBid(const std::string& slotId, int width, int height, std::function<void(const BidResponse&)> onSuccess,
                        std::function<void(const BidError&)> onFailure) override;
+  void RequestBannerBid(const std::string& slotId, int width, int height, std::function<void(const BidResponse&)> onSuccess,
+                        std::function<void(const BidError&)> onFailure) override;
 
  private:
+  // Both formats answer alike; the journal's "format" tells them apart.
+  void RequestBid(const char* format, const std::string& slotId, int width, int height,
+                  std::function<void(const BidResponse&)> onSuccess, std::function<void(const BidError&)> onFailure);
   void Record(const char* kind, const std::string& name, std::vector<AnalyticsParameter> parameters = {},
               std::optional<std::string> value = std::nullopt);
 
