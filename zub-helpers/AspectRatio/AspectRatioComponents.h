@@ -2,9 +2,16 @@
 // The changers the AspectRatioManager drives, each configured by designer fields and
 // registered when created (see each one). Several place objects relative to the screen's safe
 // area; the safe-area aligner can also keep clear of the banner (bannerHeightPixels).
+//
+// Fields read when created (lateUpdate, registerOnAwake, defaultX/defaultY, the positioner's
+// remembered position, Settings) must be set before the component wakes: add it to an
+// inactive object, set its fields, then activate the object.
+// Input that would divide by zero (a zero size, span or screen) keeps the last good result
+// and logs once; so does a missing camera or a missing node.
 // Depends on: AspectRatioManager, engine Component, Camera, Screen, SpriteRenderer, Transform.
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/AnimationCurve.h"
@@ -24,20 +31,26 @@ struct ScreenAlignment {
   Engine::Vector2 worldPositionOffset;
 };
 
-// Base of the changers: finds the main camera when created, registers (per its fields), and
-// leaves the manager's lists when destroyed.
+// Base of the changers: uses the live main camera, registers (per its fields), and leaves the
+// manager's lists when destroyed.
 class AspectRatioChangerComponent : public Engine::Component, public IAspectRatioChanger {
  public:
   ~AspectRatioChangerComponent() override;
 
  protected:
   void RegisterWithManager(bool lateUpdate);
-  Engine::Camera* camera() const { return _camera; }
-  void Awake() override;  // finds the camera
+  // The live main camera (looked up each time, so a destroyed camera is never used); nullptr,
+  // logged once, when there is none.
+  Engine::Camera* camera();
+  void Awake() override;  // looks for the camera
   void OnDestroy() override;
+  // Logs `problem` once until Recovered() is called (a bad value seen every frame).
+  void WarnOnce(const std::string& problem);
+  void Recovered() { _warned = false; }
 
  private:
-  Engine::Camera* _camera = nullptr;
+  bool _cameraMissingLogged = false;
+  bool _warned = false;
 };
 
 // Puts its object at a viewport point plus a world offset (x only, y only, or both).
@@ -54,6 +67,10 @@ class AspectRatioAligner : public AspectRatioChangerComponent {
  protected:
   void Awake() override;  // registers and aligns at once
 };
+
+// Moves `transform` to `target` (local or world), keeping the x or the y when asked; z = 0.
+void AspectRatioPlace(Engine::Transform& transform, Engine::Vector2 target, bool useLocalPosition,
+                      bool xOnly, bool yOnly);
 
 // The same relative to the safe area: viewport y = its bottom + viewportPosition.y x its
 // height (+ the banner's height with addBannerHeight), x from the screen's left edge.
@@ -154,6 +171,7 @@ class AspectRatioBoardFitter : public AspectRatioChangerComponent {
   float maxXViewport = 1, maxYViewport = 1;
   bool allowExpansion = false;
   float minScale = 0, maxScale = 999;
+  // Both update at once.
   void SetWorldUnits(float width, float height);
   void SetMaxYViewport(float y);
   void UpdateAspectRatio(bool isTablet) override;
@@ -180,6 +198,9 @@ class AspectRatioRelativeFitter : public AspectRatioChangerComponent {
 
  protected:
   void Awake() override;
+
+ private:
+  bool Measure(float& scale, float& y);
 };
 
 class AspectRatioUIComponent;
@@ -193,13 +214,15 @@ struct AspectRatioUIComponentSettings {
   float CurrentViewportSize() const;
 };
 
-// Base of the components a UI creator stacks along the screen height.
+// Base of the components a UI creator stacks along the screen height. The creator hands its
+// live camera to MainCam before each update.
 class AspectRatioUIComponent : public Engine::Component {
  public:
   std::shared_ptr<AspectRatioUIComponentSettings> Settings;
   Engine::Camera* MainCam = nullptr;
   float ViewportYSize() const { return _viewportYSize; }
-  // Takes its size from `availableViewportYSize` and says how much it used.
+  // Takes its size from `availableViewportYSize` and says how much it used; an override also
+  // records it in _viewportYSize.
   virtual void UpdateSize(float availableViewportYSize, float& viewportYSize) = 0;
   // Moves the object's world y to the world y of `viewportY`, keeping x and z.
   virtual void SetComponentViewportPosition(float viewportY);
@@ -211,12 +234,16 @@ class AspectRatioUIComponent : public Engine::Component {
   float _viewportYSize = 0;
 };
 
-// Spans the screen width less xPadding (a viewport fraction) and takes the height that follows.
+// Spans the screen width less xPadding (a viewport fraction) and takes the height that
+// follows, never more than what is left (it shrinks to fit).
 class ARUIComp_XFlusher : public AspectRatioUIComponent {
  public:
   float xPadding = 0;
   Engine::Vector2 baseWorldUnitScale{1, 1};  // world size at scale 1
   void UpdateSize(float availableViewportYSize, float& viewportYSize) override;
+
+ private:
+  bool _warned = false;
 };
 
 // Stacks its hierarchy along the screen height: sizes by descending priority from what is

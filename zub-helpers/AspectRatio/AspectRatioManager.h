@@ -6,10 +6,13 @@
 // list. The changers (AspectRatioComponents.h) move, scale, swap or stack their objects.
 //
 // Build the manager before the components: its creation starts both lists empty. A changer
-// that is destroyed leaves the lists (no call ever reaches a dead component).
+// that is destroyed leaves the lists (no call ever reaches a dead component, even when it goes
+// during an update pass). The camera is the live main camera, looked up when needed so that a
+// destroyed camera is never used; without one the manager logs once and does nothing.
 //
 // Every frame it updates when `constantUpdate`; otherwise only when the ratio moved by more
-// than 0.001, and in each of the app's first nine frames. Main thread only.
+// than 0.001, and in each of the app's first nine frames (Time::frameCount() 1 to 9).
+// Main thread only.
 // Depends on: engine Component, Camera, Screen, AnimationCurve, Time.
 #include <vector>
 
@@ -35,7 +38,11 @@ struct AspectRatioConfiguration {
 
   // Size and position of `camera` for `ratio`; with `useWorldUnit` the size curve gives the
   // visible width in world units.
+  // A size curve giving no positive finite size leaves the camera's size as it was (logged).
   void UpdateCamera(Engine::Camera& camera, float ratio, bool useWorldUnit) const;
+
+ private:
+  mutable bool _badSizeLogged = false;  // once per bad stretch, not every frame
 };
 
 class AspectRatioManager : public Engine::Component {
@@ -53,8 +60,11 @@ class AspectRatioManager : public Engine::Component {
   static void RegisterCustomCamera(IAspectRatioChanger* customCamera);
   // Removes a changer from both lists (and as the custom camera); destroyed components call it.
   static void Unregister(IAspectRatioChanger* changer);
-  // The live manager, if any (the last one created).
+  // The live manager, if any (the last one created); nullptr once it is destroyed.
   static AspectRatioManager* Main() { return _main; }
+  // The tablet decision for the screen as it is now: the camera's ratio >= the live manager's
+  // MaxRatio. False without a manager or a camera. For changers that act outside an update.
+  static bool CurrentIsTablet();
 
   void UpdateAspectRatio();
 
@@ -67,9 +77,11 @@ class AspectRatioManager : public Engine::Component {
 
  private:
   Engine::Routine SecondaryUpdate();
+  Engine::Camera* LiveCamera();
+  static void CallAll(std::vector<IAspectRatioChanger*>& changers, bool isTablet);
 
-  Engine::Camera* _camera = nullptr;
-  int _framesSeen = 0;
+  bool _cameraMissingLogged = false;
+  static inline int _iterating = 0;  // > 0 while a list is being called: removals leave a hole
   static inline float _aspect = 0;
   static inline AspectRatioManager* _main = nullptr;
   static inline IAspectRatioChanger* _customCamera = nullptr;
