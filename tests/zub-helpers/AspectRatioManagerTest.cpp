@@ -159,19 +159,24 @@ TEST_F(AspectRatioTest, ADestroyedChangerLeavesTheListsAndTheCustomCameraSlot) {
   EXPECT_EQ(probeLog, Strings{"kept:phone"});
 }
 
-TEST_F(AspectRatioTest, AChangerDestroyedDuringThePassIsNotCalledAfterwards) {
+TEST_F(AspectRatioTest, ChangersDestroyedDuringThePassAreNotCalledAndTheRestStillAre) {
   AspectRatioManager& manager = Manager();
+  Probe& before = AddProbe("before");
   Probe& killer = AddProbe("killer");
   Probe& victim = AddProbe("victim");
+  AddProbe("after");
   AddProbe("late", true);
-  // Outside a frame the scene destroys at once: the victim is freed while the list is walked.
-  killer.onUpdate = [&] { scene.Destroy(victim.gameObject()); };
+  // Outside a frame the scene destroys at once: both are freed while the list is walked.
+  killer.onUpdate = [&] {
+    scene.Destroy(before.gameObject());
+    scene.Destroy(victim.gameObject());
+  };
   manager.UpdateAspectRatio();
-  EXPECT_EQ(probeLog, (Strings{"killer:phone", "late:phone"}));
+  EXPECT_EQ(probeLog, (Strings{"before:phone", "killer:phone", "after:phone", "late:phone"}));
   killer.onUpdate = nullptr;
   probeLog.clear();
   manager.UpdateAspectRatio();
-  EXPECT_EQ(probeLog, (Strings{"killer:phone", "late:phone"}));
+  EXPECT_EQ(probeLog, (Strings{"killer:phone", "after:phone", "late:phone"}));
 }
 
 TEST_F(AspectRatioTest, ADestroyedManagerLeavesNoMainAndANewOneStartsAnew) {
