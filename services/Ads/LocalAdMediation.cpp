@@ -38,6 +38,7 @@ LocalAdMediation::LocalAdMediation(std::shared_ptr<ServiceJournal> journal, AdBe
 LocalAdMediation::~LocalAdMediation() {
   MainThreadQueue::Cancel(this);
   if (_show) RemoveScreen(*_show);
+  while (!_views.empty()) RemoveView(*_views.begin()->second);
   CloseDebugger();
 }
 
@@ -81,7 +82,10 @@ void LocalAdMediation::SetTargetingKeywords(const std::vector<std::string>& keyw
 void LocalAdMediation::SetLocalExtraParameter(AdFormat format, const std::string& unit, const std::string& name,
                                               const std::string& value) {
   Record("extra", unit, {{"format", AdFormatLabel(format)}, {"name", name}, {"value", value}});
-  auto& extras = UnitOf(format, unit).extras;
+  SetExtra(UnitOf(format, unit).extras, name, value);
+}
+
+void LocalAdMediation::SetExtra(Extras& extras, const std::string& name, const std::string& value) {
   auto it = std::find_if(extras.begin(), extras.end(), [&](const auto& e) { return e.first == name; });
   if (it != extras.end()) it->second = value;
   else extras.emplace_back(name, value);
@@ -112,14 +116,18 @@ void LocalAdMediation::LoadAd(AdFormat format, const std::string& unit) {
   }
   Record("load", unit, std::move(parameters));
   const AdUnitBehaviour settings = _behaviour.For(format, unit);
-  const size_t index = static_cast<size_t>(u.loads);
-  const AdLoadStep step = index < settings.loads.size() ? settings.loads[index]
-                          : Chance(settings.fillRate)   ? AdLoadStep::Fill
-                                                        : AdLoadStep::Fail;
+  const AdLoadStep step = NextLoadStep(settings, u.loads);
   u.state = State::Loading;
   if (step == AdLoadStep::Never) return;  // a load the network never answers: the unit stays loading
   MainThreadQueue::PostAfterSeconds(this, Draw(settings.loadLatencyMin, settings.loadLatencyMax),
                                     [this, format, unit, step] { FinishLoad(format, unit, step); });
+}
+
+AdLoadStep LocalAdMediation::NextLoadStep(const AdUnitBehaviour& settings, int load) {
+  const size_t index = static_cast<size_t>(load);
+  return index < settings.loads.size() ? settings.loads[index]
+         : Chance(settings.fillRate)   ? AdLoadStep::Fill
+                                       : AdLoadStep::Fail;
 }
 
 bool LocalAdMediation::IsAdReady(AdFormat format, const std::string& unit) const {
@@ -161,13 +169,18 @@ AdInfo LocalAdMediation::MakeInfo(AdFormat format, const std::string& unit, cons
 
 void LocalAdMediation::Deliver(AdFormat format, const char* callback, const std::string& unit, bool silenced,
                                std::vector<AnalyticsParameter> parameters, const Call& call) {
+  if (!Note(callback, unit, silenced, std::move(parameters)) || !IsFullscreen(format)) return;
+  if (FullscreenAdListener* listener = _listeners[static_cast<int>(format)]) call(*listener);
+}
+
+bool LocalAdMediation::Note(const char* callback, const std::string& unit, bool silenced,
+                            std::vector<AnalyticsParameter> parameters) {
   if (silenced) {
     Record("silenced", unit, {{"callback", callback}});
-    return;
+    return false;
   }
   Record(callback, unit, std::move(parameters));
-  if (!IsFullscreen(format)) return;
-  if (FullscreenAdListener* listener = _listeners[static_cast<int>(format)]) call(*listener);
+  return true;
 }
 
 void LocalAdMediation::Record(const char* kind, const std::string& name, std::vector<AnalyticsParameter> parameters,

@@ -14,10 +14,24 @@
 // listing the units of InitializeSdk and of every load with their states; it records
 // "debugger_shown" and "debugger_closed".
 //
+// Ad views (banners, MRECs): one per (format, unit). A created view is hidden and loads at once,
+// answering per the unit's behaviour as fullscreen loads do ("formats": "banner" / "mrec").
+// A shown view draws a LocalBannerView in the current scene (made again in a later scene when
+// its scene went away, at its next show, move or load). Revenue paid is the impression: once
+// per loaded ad, when it fills while the view is shown or when the view is next shown. While
+// its automatic refresh runs (the default, as the real service does) and it is shown, the
+// view loads again "refreshSeconds" after its last load answered or it was last shown or
+// started; a failed load keeps the ad up. A click reports clicked, then expanded and, 0.5 s of
+// real time later, collapsed (the landing page; nothing opens here, its address is logged).
+// Journal kinds: "view_create", "view_destroy", "view_show", "view_hide", "view_position",
+// "view_background", "view_refresh_start", "view_refresh_stop", "view_extra", "extra_global",
+// "view_load", then the callbacks by name ("loaded", "load_failed", "revenue", "clicked",
+// "expanded", "collapsed").
+//
 // Sources: LocalAdMediation.cpp (calls, loads), LocalAdMediationShow.cpp (shows and the screen),
-// LocalAdMediationDebugger.cpp (the debugger screen).
-// Depends on: AdMediationService, AdBehaviour, AdScreen, ServiceJournal, MainThreadQueue,
-// engine Scene and Log.
+// LocalAdMediationDebugger.cpp (the debugger screen), LocalAdMediationViews.cpp (ad views).
+// Depends on: AdMediationService, AdBehaviour, AdScreen, LocalBannerView, ServiceJournal,
+// MainThreadQueue, engine Scene and Log.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -27,6 +41,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/Rect.h"
 #include "services/Ads/AdBehaviour.h"
 #include "services/Ads/AdMediationService.h"
 #include "services/Journal/ServiceJournal.h"
@@ -38,7 +53,21 @@ class GameObject;
 namespace Services {
 
 class AdScreen;
+class LocalBannerView;
 class MediationDebuggerDialog;
+
+// What an ad view is now, for the app and tests.
+struct AdViewState {
+  bool exists = false;
+  bool shown = false;
+  bool loaded = false;  // an ad is up (a later failed load keeps it)
+  int loads = 0;        // loads started for the view's unit
+  AdInfo info;          // of the ad up
+  AdViewPosition position;
+  AdViewColor background;
+  bool autoRefresh = false;
+  bool expanded = false;  // its landing page is open
+};
 
 class LocalAdMediation final : public AdMediationService {
  public:
@@ -61,6 +90,31 @@ class LocalAdMediation final : public AdMediationService {
   bool IsAdReady(AdFormat format, const std::string& unit) const override;
   void ShowAd(AdFormat format, const std::string& unit, const std::string& placement,
               const std::string& customData) override;
+
+  void CreateAdView(AdFormat format, const std::string& unit, const AdViewPosition& position) override;
+  void DestroyAdView(AdFormat format, const std::string& unit) override;
+  void SetAdViewBackgroundColor(AdFormat format, const std::string& unit, AdViewColor color) override;
+  void ShowAdView(AdFormat format, const std::string& unit) override;
+  void HideAdView(AdFormat format, const std::string& unit) override;
+  void UpdateAdViewPosition(AdFormat format, const std::string& unit, const AdViewPosition& position) override;
+  void StartAdViewAutoRefresh(AdFormat format, const std::string& unit) override;
+  void StopAdViewAutoRefresh(AdFormat format, const std::string& unit) override;
+  void SetExtraParameter(const std::string& name, const std::string& value) override;
+  void SetAdViewExtraParameter(AdFormat format, const std::string& unit, const std::string& name,
+                               const std::string& value) override;
+  void SetAdViewListener(AdFormat format, AdViewListener* listener) override;
+  bool IsTablet() const override;
+
+  // The view of `unit`; nothing when there is none.
+  std::optional<AdViewState> ViewState(AdFormat format, const std::string& unit) const;
+  // Where the view's ad draws now, in screen pixels (bottom-left origin): nothing unless it is
+  // shown with an ad up. StripScreenRect: its strip as wide as the screen, while shown.
+  std::optional<Engine::Rect> ViewScreenRect(AdFormat format, const std::string& unit) const;
+  std::optional<Engine::Rect> StripScreenRect(AdFormat format, const std::string& unit) const;
+  // The view's drawing in the scene; nullptr while it has none.
+  LocalBannerView* ViewComponent(AdFormat format, const std::string& unit) const;
+  // The global extra parameters, as set.
+  const std::vector<std::pair<std::string, std::string>>& extraParameters() const { return _extras; }
 
   // The screen of the ad on show; nullptr when none is up.
   AdScreen* screen() const { return _show ? _show->screen : nullptr; }
@@ -88,6 +142,25 @@ class LocalAdMediation final : public AdMediationService {
     AdScreen* screen = nullptr;
   };
   using Call = std::function<void(FullscreenAdListener&)>;
+  using Extras = std::vector<std::pair<std::string, std::string>>;
+  struct View {
+    AdFormat format = AdFormat::Banner;
+    std::string unit;
+    AdViewPosition position;
+    AdViewColor background;
+    bool shown = false;
+    bool autoRefresh = true;
+    bool loading = false;
+    bool loaded = false;
+    bool impressionPaid = false;  // for the ad up
+    bool expanded = false;
+    uint64_t refreshSerial = 0;   // a refresh posted with an older serial is void
+    AdInfo info;
+    Extras extras;
+    Engine::GameObject* object = nullptr;
+    LocalBannerView* ui = nullptr;
+  };
+  using ViewCall = std::function<void(AdViewListener&)>;
 
   static bool IsFullscreen(AdFormat format) { return format == AdFormat::Interstitial || format == AdFormat::Rewarded; }
   Unit& UnitOf(AdFormat format, const std::string& unit) { return _units[{format, unit}]; }
@@ -108,6 +181,28 @@ class LocalAdMediation final : public AdMediationService {
                std::vector<AnalyticsParameter> parameters, const Call& call);
   void Record(const char* kind, const std::string& name, std::vector<AnalyticsParameter> parameters = {},
               std::optional<std::string> value = std::nullopt);
+  // Journals a delivered event (or its silencing); whether it goes on to the listener.
+  bool Note(const char* callback, const std::string& unit, bool silenced, std::vector<AnalyticsParameter> parameters);
+  // The next load's outcome: the behaviour's scripted loads first, then its fill rate.
+  AdLoadStep NextLoadStep(const AdUnitBehaviour& settings, int load);
+  static void SetExtra(Extras& extras, const std::string& name, const std::string& value);
+
+  // Ad views (LocalAdMediationViews.cpp).
+  static bool IsView(AdFormat format) { return format == AdFormat::Banner || format == AdFormat::MRec; }
+  // The view of `unit`; nullptr (the call recorded as ignored under `kind`) when there is none.
+  View* FindView(AdFormat format, const std::string& unit, const char* kind, std::vector<AnalyticsParameter> parameters = {});
+  void RemoveView(View& view);
+  void LoadView(View& view, const char* reason);
+  void FinishViewLoad(View& view, AdLoadStep step, int load);
+  void PayImpression(View& view);
+  void ScheduleRefresh(View& view);
+  void ClickView(View& view);
+  void DeliverView(const View& view, const char* callback, bool silenced, std::vector<AnalyticsParameter> parameters,
+                   const ViewCall& call);
+  // Puts the view's drawing into the current scene (when it is shown and has none) and gives
+  // it the view's look.
+  void SyncView(View& view);
+  void RemoveViewUi(View& view);
   // What the debugger lists, as of now.
   std::string UnitState(AdFormat format, const std::string& unit) const;
   void CloseDebugger();
@@ -126,6 +221,9 @@ class LocalAdMediation final : public AdMediationService {
   std::string _sdkKey;
   std::vector<std::string> _initUnits;
   MediationDebuggerDialog* _debugger = nullptr;
+  std::map<std::pair<AdFormat, std::string>, std::unique_ptr<View>> _views;
+  AdViewListener* _viewListeners[2] = {nullptr, nullptr};  // banner, MREC
+  Extras _extras;
 };
 
 // Journal parameters of an ad's information (network, placement, revenue...).

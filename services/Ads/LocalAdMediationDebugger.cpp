@@ -126,6 +126,10 @@ void LocalAdMediation::ShowMediationDebugger() {
 
 std::string LocalAdMediation::UnitState(AdFormat format, const std::string& unit) const {
   if (_show && _show->format == format && _show->unit == unit) return "showing";
+  if (const auto view = _views.find({format, unit}); view != _views.end()) {
+    const View& v = *view->second;
+    return v.loading ? "loading" : v.loaded && v.shown ? "showing" : v.loaded ? "ready" : "not loaded";
+  }
   const auto it = _units.find({format, unit});
   if (it == _units.end()) return "not loaded";
   if (it->second.state == State::Loading) return "loading";
