@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 #include "engine/render/Sprite.h"
@@ -88,6 +89,10 @@ TEST_F(AspectRatioTest, SafeAreaAlignerMeasuresInsideTheSafeAreaAndAddsTheBanner
   manager.UpdateAspectRatio();
   ExpectAt(plain.transform().position(), {left, World(0, safeY).y + 0.5f, 0});
   ExpectAt(banner.transform().position(), {left, World(0, safeY + 100.0f / 2000).y + 0.5f, 0});
+
+  AspectRatioSafeAreaAligner::bannerHeightPixels = [] { return std::nanf(""); };
+  manager.UpdateAspectRatio();
+  ExpectAt(banner.transform().position(), {left, World(0, safeY).y + 0.5f, 0});  // no usable height
 }
 
 TEST_F(AspectRatioTest, SafeAreaAlignerWithoutRegisterOnAwakeWaitsForRegister) {

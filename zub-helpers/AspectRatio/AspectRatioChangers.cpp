@@ -1,6 +1,7 @@
 // The changer base and the changers that place, scale or swap one object: aligners,
 // positioner, zoomer, sprite swap and transform records.
 #include <algorithm>
+#include <cmath>
 
 #include "engine/platform/Log.h"
 #include "engine/platform/Screen.h"
@@ -76,7 +77,10 @@ void AspectRatioSafeAreaAligner::UpdateAspectRatio(bool isTablet) {
   const Engine::Rect safe = Engine::Screen::safeArea();
   const float height = float(Engine::Screen::height());  // never below 1
   float viewportY = safe.yMin() / height + a.viewportPosition.y * (safe.yMax() - safe.yMin()) / height;
-  if (addBannerHeight && bannerHeightPixels) viewportY += bannerHeightPixels() / height;
+  if (addBannerHeight && bannerHeightPixels) {
+    const float banner = bannerHeightPixels();
+    if (banner > 0 && std::isfinite(banner)) viewportY += banner / height;  // garbage counts as no banner
+  }
   const Engine::Vector2 target =
       Engine::Vector2(cam->ViewportToWorldPoint({0, viewportY, 0})) + a.worldPositionOffset;
   AspectRatioPlace(transform(), target, useLocalPosition, xOnly, yOnly);

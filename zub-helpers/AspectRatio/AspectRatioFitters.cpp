@@ -64,7 +64,7 @@ bool AspectRatioRelativeFitter::Measure(float& scale, float& y) {
   const float outsideTop = topOutside->position().y, outsideBottom = bottomOutside->position().y;
   const float relativeTop = topRelative->localPosition().y, relativeBottom = bottomRelative->localPosition().y;
   const float relativeSpan = relativeTop - relativeBottom;
-  if (!Usable(relativeSpan) || !Usable(localXSize)) {
+  if (!Usable(relativeSpan) || !(localXSize > 0) || !std::isfinite(localXSize)) {
     WarnOnce("a zero span between the relative points or a zero localXSize; the scale stays");
     return false;
   }
