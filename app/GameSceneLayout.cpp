@@ -5,8 +5,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/input/BoxCollider2D.h"
 #include "engine/platform/Log.h"
 #include "engine/scene/GameObject.h"
+#include "game/BlockPiece.h"
+#include "game/BlockPieceManager.h"
 #include "game/Grid/GridManager.h"
 #include "game/Grid/JsonAsset.h"
 #include "game/Levels/LevelManager.h"
@@ -64,6 +67,28 @@ void PinToEdge(Engine::Scene& scene, const nlohmann::json& bar, float viewportY,
   }
 }
 
+// A tray as narrow as the smaller board: closer slots of smaller pieces, the same size on the
+// screen as the larger board's tray once the camera comes closer.
+void FitTray(BlockPieceManager& tray, const nlohmann::json& values) {
+  const std::string what = kWhat + " tray";
+  float spacing = 0, scale = 0;
+  Engine::Vector2 hitbox;
+  if (!A::Read(values, "slotSpacing", spacing, what) || !A::Read(values, "pieceScale", scale, what)) return;
+  const bool resizeHitbox = A::Read(values, "hitboxSize", hitbox, what);
+  const float middle = static_cast<float>(tray.pieces.size() - 1) / 2;
+  for (size_t i = 0; i < tray.pieces.size(); ++i) {
+    BlockPiece& piece = *tray.pieces[i];
+    piece.initialPosition.x = (static_cast<float>(i) - middle) * spacing;
+    piece.transform().SetLocalPosition({piece.initialPosition.x, piece.initialPosition.y, 0});
+    piece.displaySettings.unselectedScale = scale;
+    if (piece.hitbox) {
+      piece.hitbox->transform().SetLocalPosition({piece.initialPosition.x, piece.initialPosition.y, 0});
+      if (resizeHitbox) piece.hitbox->size = hitbox;
+    }
+    piece.SetSelected(false, true);
+  }
+}
+
 float BannerHeightPixels() {
   using ZUB::Helpers::ZUBAdHelper;
   if (!ZUBAdHelper::HasShared()) return 0;
@@ -76,18 +101,20 @@ float BannerHeightPixels() {
 void BuildLayout(Engine::Scene& scene, GameScene& game) {
   const nlohmann::json layout = A::LoadAsset("layout/GameLayout.json", kWhat);
   const bool board8x8 = game.grid && game.grid->Width() == 8;
+  const nlohmann::json& board = A::Member(layout, board8x8 ? "board8x8" : "board9x9");
   // The manager first: its creation starts the lists the components join.
   auto& manager = scene.CreateGameObject("Aspect Ratio Manager").AddComponent<AspectRatioManager>();
   ReadManager(A::Member(layout, "manager"), manager);
-  manager.phoneConfig = ReadCamera(A::Member(layout, board8x8 ? "camera8x8" : "camera9x9"));
+  manager.phoneConfig = ReadCamera(A::Member(board, "camera"));
   // Without a usable size curve the camera keeps the scene's own framing.
   if (manager.phoneConfig.CameraSize.empty()) manager.updateCamera = false;
   AspectRatioSafeAreaAligner::bannerHeightPixels = BannerHeightPixels;
   PinToEdge(scene, A::Member(layout, "topBar"), 1, "topBar");
   PinToEdge(scene, A::Member(layout, "bottomBar"), 0, "bottomBar");
   float levelRowScale = 1;
-  if (board8x8 && game.levels && A::Read(layout, "levelRowScale8x8", levelRowScale, kWhat))
+  if (game.levels && A::Read(board, "levelRowScale", levelRowScale, kWhat))
     game.levels->transform().SetLocalScale({levelRowScale, levelRowScale, 1});
+  if (game.pieces && !A::Member(board, "tray").is_null()) FitTray(*game.pieces, A::Member(board, "tray"));
   // Laid out before the first frame, so nothing is ever drawn in the wrong place.
   manager.UpdateAspectRatio();
 }

@@ -1,6 +1,7 @@
 #include "app/LayoutProbe.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "engine/platform/Screen.h"
@@ -52,9 +53,12 @@ void Collect(const Engine::GameObject& object, const Engine::Camera& camera, Ext
   for (const Engine::TextRenderer* text : object.GetComponentsInChildren<Engine::TextRenderer>()) AddText(*text, camera, extent);
 }
 
+// Tenths of a pixel: finer says nothing on a screen.
+double Tenths(float value) { return std::round(static_cast<double>(value) * 10) / 10; }
+
 nlohmann::ordered_json ToJson(const std::optional<Engine::Rect>& rect) {
   if (!rect) return nullptr;
-  return nlohmann::ordered_json::array({rect->x, rect->y, rect->width, rect->height});
+  return nlohmann::ordered_json::array({Tenths(rect->x), Tenths(rect->y), Tenths(rect->width), Tenths(rect->height)});
 }
 
 nlohmann::ordered_json ElementOf(const Engine::GameObject* object) {
@@ -77,11 +81,12 @@ nlohmann::ordered_json LayoutState(const Engine::Scene& scene, const GameScene& 
   const float banner =
       AspectRatioSafeAreaAligner::bannerHeightPixels ? AspectRatioSafeAreaAligner::bannerHeightPixels() : 0.0f;
   nlohmann::ordered_json elements;
+  // Top to bottom, as on the screen.
+  elements["bestScore"] = ElementOf(scene.FindAnywhere("High Score Display"));
+  elements["score"] = ElementOf(scene.FindAnywhere("Score"));
+  elements["level"] = ElementOf(game.levels ? &game.levels->gameObject() : nullptr);
   elements["board"] = ElementOf(game.grid ? &game.grid->gameObject() : nullptr);
   elements["tray"] = ElementOf(scene.FindAnywhere("Block Piece Manager"));
-  elements["score"] = ElementOf(scene.FindAnywhere("Score"));
-  elements["bestScore"] = ElementOf(scene.FindAnywhere("High Score Display"));
-  elements["level"] = ElementOf(game.levels ? &game.levels->gameObject() : nullptr);
   nlohmann::ordered_json out;
   out["screen"] = nlohmann::ordered_json::array({Engine::Screen::width(), Engine::Screen::height()});
   out["safeArea"] = ToJson(safe);

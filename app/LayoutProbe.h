@@ -17,8 +17,8 @@ namespace App {
 std::optional<Engine::Rect> ScreenRectOf(const Engine::GameObject& object);
 
 // {"screen": [w, h], "safeArea": [x, y, w, h], "bannerArea": the band the layout keeps for the
-// banner at the safe area's bottom, "elements": {"board", "tray", "score", "bestScore",
-// "level"}: [x, y, w, h] or null}.
+// banner at the safe area's bottom, "elements": {"bestScore", "score", "level", "board",
+// "tray"}: [x, y, w, h] or null}, in tenths of a pixel.
 nlohmann::ordered_json LayoutState(const Engine::Scene& scene, const GameScene& game);
 
 }  // namespace App
