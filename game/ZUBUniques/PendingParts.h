@@ -1,15 +1,12 @@
 #pragma once
-// What the profile needs from parts of the system that are not built yet: the ad helper's
-// banners. Each is one function here, doing nothing but a debug log line, so that the part
-// that owns the real thing replaces exactly one body.
+// What the profile needs from parts of the system that are not built yet. Each is one function
+// here, doing nothing but a debug log line, so that the part that owns the real thing replaces
+// exactly one body.
 // Main thread only.
 #include <string>
 
 namespace ZUBUniquesPending {
 
-// --- ad helper: banners
-void RestartBanners(bool force);
-void EnableAutoRefresh();
 // The consent metadata of the other mediator's ad network (never selected by this game).
 void SetAdmobConsentMetadata();
 

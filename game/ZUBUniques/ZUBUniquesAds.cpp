@@ -4,7 +4,6 @@
 #include <array>
 #include <cctype>
 
-#include "game/ZUBUniques/PendingParts.h"
 #include "game/ZUBUniques/ZUBUniques.h"
 #include "zub-helpers/Saving/ZUBSave.h"
 #include "zub-sdk/Helpers/Specials.h"
@@ -156,8 +155,8 @@ void ZUBUniques::TryNewGameInterstitial(bool& calledShow) {
 
 void ZUBUniques::MediatorInitAndStartupFinished() {
   SubscribeFullscreenHandlers();
-  ZUBUniquesPending::RestartBanners(false);
-  ZUBUniquesPending::EnableAutoRefresh();
+  ZUBAdHelper::Shared().RestartBanners(false);
+  ZUBAdHelper::Shared().EnableAutoRefresh();
 }
 
 void ZUBUniques::SubscribeFullscreenHandlers() {

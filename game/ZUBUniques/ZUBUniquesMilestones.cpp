@@ -5,14 +5,15 @@
 #include <string>
 
 #include "game/SaturatingCount.h"
-#include "game/ZUBUniques/PendingParts.h"
 #include "game/ZUBUniques/ZUBUniques.h"
 #include "services/Analytics/AnalyticsService.h"
+#include "zub-sdk/Helpers/ZUBAdHelper.h"
 #include "zub-sdk/Helpers/ZUBAnalytics.h"
 #include "zub-sdk/Helpers/ZUBDebug.h"
 #include "zub-sdk/Helpers/ZUBUtilities.h"
 
 namespace {
+using ZUB::Helpers::ZUBAdHelper;
 using ZUB::Helpers::ZUBAnalytics;
 using ZUB::Helpers::ZUBUtilities;
 
@@ -116,7 +117,7 @@ void ZUBUniques::NewGameStarted() {
   SendDayWindow("cGameStarted", elapsed);
   SendMilestone("cGameStarted", Data.cLTGamesStarted, kStartedMilestones, elapsed);
   SendFirstOfVersion("cFOVGameStarted", Data.cGamesStartedCurrentVersion);
-  ZUBUniquesPending::RestartBanners(false);
+  ZUBAdHelper::Shared().RestartBanners(false);
 }
 
 void ZUBUniques::GameWon() {

@@ -33,6 +33,7 @@ class AdHelperDetached : public SdkTests::SdkStoreFixture {
     profile->rewardedIds = {"test-rewarded"};
     profile->useAps = true;
     profile->apsFromAl.Set("inter-a", std::string("slot-a"));
+    profile->apsFromAl.Set("test-banner", std::string("slot-banner"));
     for (const std::string unit : {"inter-a", "test-rewarded"})
       profile->skeleton.Set(unit, ZUB::Helpers::ParamDict{{"cMediatorPlacementId", unit}});
     ZUB::Helpers::ZUBUniquesBridge::Init(&*profile);
@@ -73,13 +74,17 @@ TEST_F(AdHelperDetached, ShowsFailuresAndFocusChangesRunNoRoutinesAndComplete) {
   mediation.Displayed(AdFormat::Interstitial, "inter-a");      // would start the follow-up
   helper.HandleOnApplicationFocusFalse();                      // would stop them all
   helper.HandleOnApplicationFocusTrue();                       // would restart the watchdog
+  // The return asks for the banner and would start its timer; no bounded wait for its bid
+  // can run either, so it is shown at once.
+  EXPECT_EQ(mediation.UnitsOf("ShowAdView"), Strings{"test-banner"});
+  EXPECT_TRUE(ads.bidding->requests.empty());
   mediation.Hidden(AdFormat::Interstitial, "inter-a");
   mediation.LoadFailed(AdFormat::Rewarded, "test-rewarded");   // would schedule a retry
   EXPECT_EQ(mediation.UnitsOf("LoadAd"), (Strings{"inter-a", "test-rewarded", "inter-a"}));
 
   EXPECT_FALSE(helper.fullPresenting);
-  for (const char* event : {"cAdShouldShow", "cAdDidShow", "cAdClosed", "cAdErrorLoad"})
-    EXPECT_EQ(AdStateEvents(event), 1) << event;
+  EXPECT_EQ(AdStateEvents("cAdShouldShow"), 2) << "the interstitial's show and the banner's request";
+  for (const char* event : {"cAdDidShow", "cAdClosed", "cAdErrorLoad"}) EXPECT_EQ(AdStateEvents(event), 1) << event;
   const auto text = [&](const std::string& unit, const std::string& key) {
     const ZUB::Helpers::ParamDict* state = helper.adPlacementStates.Find(unit);
     const ZUB::Helpers::ParamValue* value = state ? state->Find(key) : nullptr;

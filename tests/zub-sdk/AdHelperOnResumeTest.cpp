@@ -33,7 +33,8 @@ TEST_P(AdOnResumeAway, ALoadedAppOpenAdShowsOnlyAfterFifteenSecondsAway) {
   ReturnAfter(GetParam().ms);
   EXPECT_EQ(Shows(), GetParam().considered ? 1u : 0u);
   EXPECT_EQ(helper->fullPresenting, GetParam().considered);
-  EXPECT_EQ(AdStateEvents("cAdShouldShow"), GetParam().considered ? Strings{kOnResume} : Strings{});
+  // Every return asks for the banner again, however short the time away.
+  EXPECT_EQ(AdStateEvents("cAdShouldShow"), GetParam().considered ? (Strings{kBanner, kOnResume}) : Strings{kBanner});
 }
 
 TEST_P(AdOnResumeAway, AnUnloadedAppOpenAdIsRequestedAsAReturnOnlyAfterFifteenSecondsAway) {

@@ -30,6 +30,7 @@ inline const std::string kInter = "inter-a";
 inline const std::string kOnResume = "test-interstitial-onresume";
 inline const std::string kRewarded = "test-rewarded";
 inline const std::string kElsewhere = "unit-in-no-list";
+inline const std::string kBanner = "test-banner";  // the test profile's banner unit
 
 // What the helper's delegates raised, in order: (delegate, unit).
 struct DelegateLog {

@@ -22,11 +22,15 @@ using Services::AdFormat;
 class RecordingAdMediation final : public Services::AdMediationService {
  public:
   struct Call {
-    std::string call;  // "LoadAd", "ShowAd", "SetLocalExtraParameter", "SetTargetingKeywords", ...
+    // "LoadAd", "ShowAd", "SetLocalExtraParameter", "SetTargetingKeywords", the ad-view calls
+    // ("CreateAdView", "ShowAdView", "StartAdViewAutoRefresh", "SetExtraParameter", ...)
+    std::string call;
     AdFormat format = AdFormat::Interstitial;
     std::string unit;
     std::string name;   // the extra parameter's name; the show's placement
     std::string value;  // the extra parameter's value; the show's custom data
+    Services::AdViewPosition position;  // CreateAdView, UpdateAdViewPosition
+    Services::AdViewColor color;        // SetAdViewBackgroundColor
   };
   std::vector<Call> calls;
   std::vector<std::vector<std::string>> keywordsSet;
@@ -55,21 +59,55 @@ class RecordingAdMediation final : public Services::AdMediationService {
   void SetDoNotSell(bool) override {}
   void SetTargetingKeywords(const std::vector<std::string>& keywords) override {
     keywordsSet.push_back(keywords);
-    calls.push_back({"SetTargetingKeywords", AdFormat::Interstitial, "", "", ""});
+    Record("SetTargetingKeywords", AdFormat::Interstitial, "", "", "");
   }
   void SetLocalExtraParameter(AdFormat format, const std::string& unit, const std::string& name,
                               const std::string& value) override {
-    calls.push_back({"SetLocalExtraParameter", format, unit, name, value});
+    Record("SetLocalExtraParameter", format, unit, name, value);
   }
   void SetListener(AdFormat format, Services::FullscreenAdListener* listener) override {
     listeners[format] = listener;
   }
-  void LoadAd(AdFormat format, const std::string& unit) override { calls.push_back({"LoadAd", format, unit, "", ""}); }
+  void LoadAd(AdFormat format, const std::string& unit) override { Record("LoadAd", format, unit, "", ""); }
   bool IsAdReady(AdFormat format, const std::string& unit) const override { return ready.count({format, unit}) > 0; }
   void ShowAd(AdFormat format, const std::string& unit, const std::string& placement,
               const std::string& customData) override {
-    calls.push_back({"ShowAd", format, unit, placement, customData});
+    Record("ShowAd", format, unit, placement, customData);
   }
+
+  // --- ad views
+  std::map<AdFormat, Services::AdViewListener*> viewListeners;
+  bool tablet = false;
+  void CreateAdView(AdFormat format, const std::string& unit, const Services::AdViewPosition& position) override {
+    Record("CreateAdView", format, unit, "", "", position);
+  }
+  void DestroyAdView(AdFormat format, const std::string& unit) override { Record("DestroyAdView", format, unit); }
+  void SetAdViewBackgroundColor(AdFormat format, const std::string& unit, Services::AdViewColor color) override {
+    Record("SetAdViewBackgroundColor", format, unit, "", "", {}, color);
+  }
+  void ShowAdView(AdFormat format, const std::string& unit) override { Record("ShowAdView", format, unit); }
+  void HideAdView(AdFormat format, const std::string& unit) override { Record("HideAdView", format, unit); }
+  void UpdateAdViewPosition(AdFormat format, const std::string& unit, const Services::AdViewPosition& position) override {
+    Record("UpdateAdViewPosition", format, unit, "", "", position);
+  }
+  void StartAdViewAutoRefresh(AdFormat format, const std::string& unit) override {
+    Record("StartAdViewAutoRefresh", format, unit);
+  }
+  void StopAdViewAutoRefresh(AdFormat format, const std::string& unit) override {
+    Record("StopAdViewAutoRefresh", format, unit);
+  }
+  void SetExtraParameter(const std::string& name, const std::string& value) override {
+    Record("SetExtraParameter", AdFormat::Banner, "", name, value);
+  }
+  void SetAdViewExtraParameter(AdFormat format, const std::string& unit, const std::string& name,
+                               const std::string& value) override {
+    Record("SetAdViewExtraParameter", format, unit, name, value);
+  }
+  void SetAdViewListener(AdFormat format, Services::AdViewListener* listener) override {
+    viewListeners[format] = listener;
+    Record("SetAdViewListener", format, "");
+  }
+  bool IsTablet() const override { return tablet; }
 
   // --- what was asked
   std::vector<Call> Of(const std::string& call) const {
@@ -127,9 +165,39 @@ class RecordingAdMediation final : public Services::AdMediationService {
     if (auto* listener = Listener(format)) listener->OnAdRevenuePaid(info.adUnitIdentifier, info);
   }
 
+  // Ad-view events.
+  void ViewLoaded(AdFormat format, const std::string& unit, std::optional<Services::AdInfo> info = std::nullopt) {
+    if (auto* listener = ViewListener(format)) listener->OnAdLoaded(unit, info ? *info : Info(format, unit));
+  }
+  void ViewLoadFailed(AdFormat format, const std::string& unit, Services::AdError error = {"NO_FILL", "No fill"}) {
+    if (auto* listener = ViewListener(format)) listener->OnAdLoadFailed(unit, error);
+  }
+  void ViewClicked(AdFormat format, const std::string& unit) {
+    if (auto* listener = ViewListener(format)) listener->OnAdClicked(unit, Info(format, unit));
+  }
+  void ViewRevenuePaid(AdFormat format, const Services::AdInfo& info) {
+    if (auto* listener = ViewListener(format)) listener->OnAdRevenuePaid(info.adUnitIdentifier, info);
+  }
+  void ViewExpanded(AdFormat format, const std::string& unit) {
+    if (auto* listener = ViewListener(format)) listener->OnAdExpanded(unit, Info(format, unit));
+  }
+  void ViewCollapsed(AdFormat format, const std::string& unit) {
+    if (auto* listener = ViewListener(format)) listener->OnAdCollapsed(unit, Info(format, unit));
+  }
+  Services::AdViewListener* ViewListener(AdFormat format) const {
+    const auto found = viewListeners.find(format);
+    return found == viewListeners.end() ? nullptr : found->second;
+  }
+
   Services::FullscreenAdListener* Listener(AdFormat format) const {
     const auto found = listeners.find(format);
     return found == listeners.end() ? nullptr : found->second;
+  }
+
+ private:
+  void Record(const std::string& call, AdFormat format, const std::string& unit, const std::string& name = "",
+              const std::string& value = "", Services::AdViewPosition position = {}, Services::AdViewColor color = {}) {
+    calls.push_back({call, format, unit, name, value, position, color});
   }
 };
 
@@ -141,6 +209,7 @@ class RecordingHeaderBidding final : public Services::HeaderBiddingService {
     int height = 0;
     std::function<void(const Services::BidResponse&)> onSuccess;
     std::function<void(const Services::BidError&)> onFailure;
+    bool banner = false;  // RequestBannerBid rather than RequestVideoBid
   };
   std::vector<Request> requests;
 
@@ -154,7 +223,12 @@ class RecordingHeaderBidding final : public Services::HeaderBiddingService {
   void RequestVideoBid(const std::string& slotId, int width, int height,
                        std::function<void(const Services::BidResponse&)> onSuccess,
                        std::function<void(const Services::BidError&)> onFailure) override {
-    requests.push_back({slotId, width, height, std::move(onSuccess), std::move(onFailure)});
+    requests.push_back({slotId, width, height, std::move(onSuccess), std::move(onFailure), false});
+  }
+  void RequestBannerBid(const std::string& slotId, int width, int height,
+                        std::function<void(const Services::BidResponse&)> onSuccess,
+                        std::function<void(const Services::BidError&)> onFailure) override {
+    requests.push_back({slotId, width, height, std::move(onSuccess), std::move(onFailure), true});
   }
 
   void AnswerBid(size_t index, const std::string& responseText) {

@@ -44,6 +44,8 @@ class OrderNotingBidding final : public Services::HeaderBiddingService {
   bool IsInitialized() const override { return !appIds.empty(); }
   void RequestVideoBid(const std::string&, int, int, std::function<void(const Services::BidResponse&)>,
                        std::function<void(const Services::BidError&)>) override {}
+  void RequestBannerBid(const std::string&, int, int, std::function<void(const Services::BidResponse&)>,
+                        std::function<void(const Services::BidError&)>) override {}
 
  private:
   const TestDoubles::RecordingAdMediation& _mediation;
@@ -160,18 +162,19 @@ TEST_F(LifecycleAds, FocusChangesReachTheAdServicesAndTheRecordIsSavedOnLoss) {
 
 TEST_F(LifecycleAds, ANewSessionEmptiesTheSessionCountersAndKeepsTheLifetimeOnes) {
   LaunchReady();
-  // Banners are not in the ad helper yet, so nothing else counts them.
-  ZUBAdalytics::Shared().LogGeneralAdDataEvent("req", "banner");
+  // Nothing in the SDK counts native ads, so nothing else moves this counter (every return
+  // asks for the banner again).
+  ZUBAdalytics::Shared().LogGeneralAdDataEvent("req", "native");
   Focus(false);
   now += 1800 * kSecond;
   Focus(true);
   const auto& data = ZUBAdalytics::Shared().Data;
-  EXPECT_EQ(data.adSessionGeneralData.count("banner"), 1u) << "1800 s away is still the same session";
+  EXPECT_EQ(data.adSessionGeneralData.count("native"), 1u) << "1800 s away is still the same session";
   Focus(false);
   now += 1801 * kSecond;
   Focus(true);
-  EXPECT_EQ(data.adSessionGeneralData.count("banner"), 0u);
-  EXPECT_EQ(data.adLTGeneralData.at("banner").at("req"), 1);
+  EXPECT_EQ(data.adSessionGeneralData.count("native"), 0u);
+  EXPECT_EQ(data.adLTGeneralData.at("native").at("req"), 1);
 }
 
 TEST_F(LifecycleAds, StaleAdsAreRefreshedEvery1800ActiveSeconds) {

@@ -30,6 +30,8 @@ ZUBAdHelper::~ZUBAdHelper() {
   // The service must not call listeners that die with this instance.
   if (_interstitialEvents) Services::AdMediation().SetListener(AdFormat::Interstitial, nullptr);
   if (_rewardedEvents) Services::AdMediation().SetListener(AdFormat::Rewarded, nullptr);
+  if (_bannerEvents) Services::AdMediation().SetAdViewListener(AdFormat::Banner, nullptr);
+  if (_mrecEvents) Services::AdMediation().SetAdViewListener(AdFormat::MRec, nullptr);
   if (_shared == this) _shared = nullptr;
 }
 
@@ -105,6 +107,7 @@ void ZUBAdHelper::HandleOnApplicationFocusTrue() {
   const int64_t now = ZUBUtilities::NOW_MILLI();
   const int64_t lastFocusFalse = ZUBAnalytics::Shared().Data.latestFocusFalseTimestamp;
   if (mediatorInitialized) {
+    if (!_showingMRec) RestartBanners(true);
     Engine::Log::Info("Application Focus");
     Crumb(18);
   }
@@ -113,6 +116,7 @@ void ZUBAdHelper::HandleOnApplicationFocusTrue() {
   // So were the waits for bids: a bid that never answers must not hold its unit back.
   for (auto& [unit, pending] : _pendingBids)
     if (!pending.wait.IsRunning()) pending.wait = StartRoutine(BidTimeout(unit, pending.number));
+  ResumeBannerBidWait();
   if (lastFocusFalse != 0 && now - lastFocusFalse >= ONRESUME_MIN_AWAY_MS) ReturnAfterAway();
   RequestUnloadedFulls();
 }
@@ -152,6 +156,7 @@ void ZUBAdHelper::RequestUnloadedFulls() {
 
 void ZUBAdHelper::HandleOnApplicationFocusFalse() {
   Crumb(19);
+  StopAndKillBannerTimer();
   Crumb(20);
   StopRoutines();
   Crumb(21);
@@ -180,6 +185,9 @@ void ZUBAdHelper::StopRoutines() {
   _routines.clear();
   _watchdog = {};
   for (auto& [unit, pending] : _pendingBids) pending.wait = {};
+  _bannerTimer = {};
+  _mrecTimer = {};
+  _apsBannerWait = {};
 }
 
 size_t ZUBAdHelper::RunningRoutineCount() const {
@@ -188,6 +196,8 @@ size_t ZUBAdHelper::RunningRoutineCount() const {
     if (routine.IsRunning()) ++running;
   for (const auto& [unit, pending] : _pendingBids)
     if (pending.wait.IsRunning()) ++running;
+  for (const Engine::RoutineHandle* routine : {&_bannerTimer, &_mrecTimer, &_apsBannerWait})
+    if (routine->IsRunning()) ++running;
   return running;
 }
 
@@ -253,9 +263,9 @@ double ZUBAdHelper::SecSinceLastNonRewardedFullImp() const {
 
 // --- timed routines
 
-Engine::Routine ZUBAdHelper::DelayedImpressionEvent(std::string unit, float delay) {
+Engine::Routine ZUBAdHelper::DelayedImpressionEvent(std::string unit, float delay, int crumb) {
   co_await Engine::WaitForSecondsRealtime(delay);
-  Crumb(176);
+  Crumb(crumb);
   ZUBAdalytics::Shared().SendAdStateEvent("cAdDidShow2Sec", unit);
 }
 

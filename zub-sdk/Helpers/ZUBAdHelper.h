@@ -26,8 +26,9 @@
 // ids, delayed impression event, watchdog), ZUBAdHelperBookkeeping.cpp (placement states),
 // ZUBAdHelperFullscreen.cpp (fetches, bids, prefetch, stale refresh, shows, the app-open
 // rules), ZUBAdHelperCallbacks.cpp (the service's fullscreen events, retries),
-// ZUBAdHelperRevenue.cpp (ALOnRevenuePaid), ZUBAdHelperBanners.cpp (banner requests, refresh,
-// banner events), ZUBAdHelperMRecs.cpp (the MREC twin).
+// ZUBAdHelperRevenue.cpp (ALOnRevenuePaid), ZUBAdHelperBanners.cpp (banner requests and bids,
+// refresh, hiding), ZUBAdHelperMRecs.cpp (the MREC twin), ZUBAdHelperAdViews.cpp (what both
+// share: the request gate, the refresh timers, the service's ad-view events).
 // Main thread only.
 // Depends on: services (ad mediation, header bidding, crash reporter), ZUBUniquesBridge,
 // ZUBAnalytics, ZUBAdalytics, ZUBAdFillHelper, ZUBLifecycle (first launch, active seconds),
@@ -213,7 +214,8 @@ class ZUBAdHelper : public Engine::Component {
 
   // bookkeeping (placement states)
   void RequestBookkeeping(const std::string& unit, const std::string& origin, bool fullscreen);
-  void ImpressionBookkeeping(const std::string& unit);
+  // `format` picks the follow-up's breadcrumb.
+  void ImpressionBookkeeping(const std::string& unit, Services::AdFormat format);
   void RegisterShouldShow(const std::string& unit);
   void SetState(const std::string& unit, const std::string& key, ParamValue value);
   void SetNotes(const std::string& unit, const Services::AdError& error);
@@ -264,6 +266,21 @@ class ZUBAdHelper : public Engine::Component {
   void StopAndKillBannerTimer();
   void StartAutoRefresh();
   void SubscribeAdViewHandlers(Services::AdFormat format);
+  // The ads mode, the profile's gate and switches for the format, and a ready service.
+  bool AdViewRequestAllowed(Services::AdFormat format) const;
+  static bool AdViewsAllowedByProfile(Services::AdFormat format);
+  // Bookkeeping, opportunity, the view destroyed and created again, its handlers subscribed.
+  void BeginAdViewRequest(Services::AdFormat format, const std::string& unit, const std::string& origin);
+  Engine::RoutineHandle& TimerOf(Services::AdFormat format);
+  void ResetAdViewTimer(Services::AdFormat format);
+  void StopAndKillAdViewTimer(Services::AdFormat format);
+  // Asks the banner's bid; false when none is asked (no header bidding, no slot, or no bounded
+  // wait can run): then the banner shows at once.
+  bool RequestBannerBidFor(const std::string& unit);
+  // Forgets the pending bid: its answer will be dropped.
+  void DiscardBannerBid();
+  // A wait stopped by a focus loss starts again, so the banner is not held back for ever.
+  void ResumeBannerBidWait();
   // The banner's bid answer (or its timeout): attaches it and shows the banner, once per bid.
   void OnBannerBidAnswer(const std::string& unit, uint64_t bid, const std::string& name, const std::string& value);
   void FetchMRec(const std::string& unit, const std::string& origin);
@@ -276,13 +293,12 @@ class ZUBAdHelper : public Engine::Component {
   void OnAdViewRevenuePaid(Services::AdFormat format, const std::string& unit, const Services::AdInfo& info);
   void OnAdViewExpanded(Services::AdFormat format, const std::string& unit, const Services::AdInfo& info);
   void OnAdViewCollapsed(Services::AdFormat format, const std::string& unit, const Services::AdInfo& info);
-  Engine::Routine BannerTimer();
-  Engine::Routine MRecTimer();
+  Engine::Routine AdViewTimer(Services::AdFormat format);
   Engine::Routine BannerBidTimeout(std::string unit, uint64_t bid);
 
   // timed routines (parameters by value: they outlive the caller's frame)
   Engine::Routine RetryLoadAfterDelay(std::string unit);
-  Engine::Routine DelayedImpressionEvent(std::string unit, float delay);
+  Engine::Routine DelayedImpressionEvent(std::string unit, float delay, int crumb);
   Engine::Routine ShowWatchdog(std::string unit, float seconds);
   Engine::Routine BidTimeout(std::string unit, uint64_t bid);
 
@@ -323,6 +339,7 @@ class ZUBAdHelper : public Engine::Component {
   int64_t _lastMRecTappedAt = 0;
   // The banner's pending header-bidding request (its number; 0: none) and the wait for it.
   uint64_t _apsBannerAdRequest = 0;
+  std::string _apsBannerUnit;
   Engine::RoutineHandle _apsBannerWait;
   bool _enableAutoRefresh = false;
   bool _showingBanner = false;

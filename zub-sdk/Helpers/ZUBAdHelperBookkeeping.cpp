@@ -59,12 +59,13 @@ void ZUBAdHelper::RequestBookkeeping(const std::string& unit, const std::string&
   adPlacementStates.Set(unit, std::move(state));
 }
 
-void ZUBAdHelper::ImpressionBookkeeping(const std::string& unit) {
+void ZUBAdHelper::ImpressionBookkeeping(const std::string& unit, Services::AdFormat format) {
   ZUBAdalytics::Shared().SendAdStateEvent("cAdDidShow", unit);
   SetState(unit, "_lastImpStartMillis", ZUBUtilities::NOW_MILLI());
   SetState(unit, "cState", std::string("showing"));
   SetState(unit, "_justRegisteredImpression", true);
-  KeepRoutine(StartRoutine(DelayedImpressionEvent(unit, IMPRESSION_FOLLOW_UP_SECONDS)));
+  const int crumb = format == Services::AdFormat::Banner ? 177 : format == Services::AdFormat::MRec ? 277 : 176;
+  KeepRoutine(StartRoutine(DelayedImpressionEvent(unit, IMPRESSION_FOLLOW_UP_SECONDS, crumb)));
 }
 
 void ZUBAdHelper::RegisterShouldShow(const std::string& unit) {

@@ -134,7 +134,7 @@ void ZUBAdHelper::OnFullDisplayed(AdFormat format, const std::string& unit, cons
   ZUBAdalytics::Shared().Data.lastFullImpTimestamp = now;
   if (!IsCustomBlocker(networkUnit)) delFullShown.Invoke(unit, ParamDict{});
   FormatCrumb(format, 59);
-  ImpressionBookkeeping(unit);
+  ImpressionBookkeeping(unit, format);
   FormatCrumb(format, 60);
 }
 
@@ -177,10 +177,13 @@ void ZUBAdHelper::OnFullHidden(AdFormat format, const std::string& unit, const S
   if (IsLateAnswer(format, unit)) {
     // Its ending was raised already; the unit still needs a fresh ad.
     _timedOutUnit.reset();
+    UpdateBannerPosition();
     Fetch(format, unit, "ad_dismissed");
     return;
   }
   EndShow();
+  // The ad covered the banner; its place may have changed meanwhile (a rotation, the window).
+  UpdateBannerPosition();
   Fetch(format, unit, "ad_dismissed");
   // A rewarded caller waits for the dismissal even when the ad was a placeholder.
   if (!IsInterstitial(format) || !IsCustomBlocker(networkUnit)) delFullDismissed.Invoke(unit, ParamDict{});

@@ -68,4 +68,36 @@ inline bool AdGateSatisfied() {
   return profile && profile->AdGateSatisfied();
 }
 
+inline bool IsAdView(Services::AdFormat format) {
+  return format == Services::AdFormat::Banner || format == Services::AdFormat::MRec;
+}
+
+// The profile's banner or MREC unit; absent (and said so for `operation`) when the profile
+// has none, so that one call logs it once.
+inline std::optional<std::string> AdViewUnit(Services::AdFormat format, const char* operation) {
+  const ZUBUniquesBridge* profile = ZUBUniquesBridge::Shared();
+  const bool banner = format == Services::AdFormat::Banner;
+  std::optional<std::string> unit;
+  if (profile) unit = banner ? profile->APPLOVIN_BANNER_ID() : profile->APPLOVIN_MREC_ID();
+  if (unit && !unit->empty()) return unit;
+  ZUB_LOGC(std::string(operation) + ": no " + (banner ? "banner" : "MREC") + " unit, nothing to do");
+  return std::nullopt;
+}
+
+// The profile's place for the banner or MREC, as the mediation service names it.
+inline Services::AdViewPosition AdViewPositionOf(Services::AdFormat format) {
+  const ZUBUniquesBridge* profile = ZUBUniquesBridge::Shared();
+  if (!profile) return {};
+  const BannerPosition position =
+      format == Services::AdFormat::Banner ? profile->UniqueBannerPosition() : profile->UniqueMRecPosition();
+  switch (position.Layout) {
+    case BannerLayout::Top:
+      return {Services::AdViewPlacement::TopCenter, 0, 0};
+    case BannerLayout::Custom:
+      return {Services::AdViewPlacement::Custom, static_cast<float>(position.X), static_cast<float>(position.Y)};
+    default:
+      return {Services::AdViewPlacement::BottomCenter, 0, 0};
+  }
+}
+
 }  // namespace ZUB::Helpers::AdHelperDetail

@@ -1,0 +1,170 @@
+// The banner: its requests (with a header bid when the profile uses them), the two ways it is
+// refreshed (the service's automatic refresh, or the banner timer until that is enabled),
+// hiding, height and position.
+#include <memory>
+
+#include "engine/platform/Log.h"
+#include "services/Ads/HeaderBiddingService.h"
+#include "zub-sdk/Helpers/ZUBAdHelper.h"
+#include "zub-sdk/Helpers/ZUBAdHelperInternal.h"
+#include "zub-sdk/Helpers/ZUBAdalytics.h"
+#include "zub-sdk/Helpers/ZUBAnalytics.h"
+
+namespace ZUB::Helpers {
+
+using namespace AdHelperDetail;
+using Services::AdFormat;
+
+void ZUBAdHelper::RestartBanners(bool force) {
+  if (_showingMRec) return;
+  Crumb(105);
+  const std::optional<std::string> unit = AdViewUnit(AdFormat::Banner, "RestartBanners");
+  if (unit && (force || !anyBannerLoadedInSession)) {
+    Crumb(106);
+    Crumb(107);
+    FetchBanner(*unit, std::string("restart_force_") + ZUBDebug::TrueFalse(force));
+    Crumb(109);
+    if (_enableAutoRefresh)
+      StartAutoRefresh();
+    else
+      ResetBannerTimer();
+  }
+  Crumb(110);
+}
+
+void ZUBAdHelper::FetchBanner(const std::string& unit, const std::string& origin) {
+  Crumb(118);
+  if (!AdViewRequestAllowed(AdFormat::Banner)) return;
+  Crumb(119);
+  ZUB_LOGC("FetchBanner for " + unit);
+  FetchALBanner(unit, origin);
+  Crumb(120);
+}
+
+void ZUBAdHelper::FetchALBanner(const std::string& unit, const std::string& origin) {
+  Crumb(121);
+  ZUB_LOGC("AppLovin FetchALBanner for " + unit);
+  BeginAdViewRequest(AdFormat::Banner, unit, origin);
+  Services::AdMediationService& mediation = Services::AdMediation();
+  mediation.SetAdViewBackgroundColor(AdFormat::Banner, unit, Services::AdViewColor{0, 0, 0, 0});
+  mediation.SetExtraParameter("allow_pause_auto_refresh_immediately", "true");
+  mediation.SetAdViewExtraParameter(AdFormat::Banner, unit, "allow_pause_auto_refresh_immediately", "true");
+  // A newer request makes the older bid's answer meaningless.
+  DiscardBannerBid();
+  if (!RequestBannerBidFor(unit)) mediation.ShowAdView(AdFormat::Banner, unit);
+  mediation.StartAdViewAutoRefresh(AdFormat::Banner, unit);
+  ZUBAdalytics::Shared().LogGeneralAdDataEvent("req", "banner");
+  delBannerCreated.Invoke(unit, ParamDict{});
+  Crumb(122);
+}
+
+// --- header bidding
+
+bool ZUBAdHelper::RequestBannerBidFor(const std::string& unit) {
+  const ZUBUniquesBridge* profile = ZUBUniquesBridge::Shared();
+  if (!profile || !profile->USE_APS()) return false;
+  const AdUnitDictionary slots = profile->apsIdFromALId();
+  const std::optional<std::string>* slot = slots.Find(unit);
+  if (!slot || !*slot || (*slot)->empty()) {
+    Engine::Log::Warning("[ZUBAdHelper] - banner " + unit + " has no header-bidding slot: shown without a bid");
+    return false;
+  }
+  const uint64_t bid = ++_lastBid;
+  _apsBannerWait = StartRoutine(BannerBidTimeout(unit, bid));
+  if (!_apsBannerWait.IsRunning()) {
+    ZUB_LOGC("AppLovin Banner APS skipped for " + unit + ": its wait cannot run");
+    return false;
+  }
+  _apsBannerAdRequest = bid;
+  _apsBannerUnit = unit;
+  // The answer comes in a later frame: the helper may be gone by then.
+  const std::weak_ptr<char> alive = _alive;
+  Services::HeaderBidding().RequestBannerBid(
+      **slot, APS_BANNER_WIDTH, APS_BANNER_HEIGHT,
+      [this, alive, unit, bid](const Services::BidResponse& response) {
+        if (alive.expired()) return;
+        ZUB_LOGC("AppLovin Banner APS onSuccess for " + unit);
+        OnBannerBidAnswer(unit, bid, "amazon_ad_response", response.text);
+      },
+      [this, alive, unit, bid](const Services::BidError& error) {
+        if (alive.expired()) return;
+        ZUB_LOGC("AppLovin Banner APS onFailure for " + unit + " with message: " + error.message);
+        OnBannerBidAnswer(unit, bid, "amazon_ad_error", error.code + ": " + error.message);
+      });
+  return true;
+}
+
+void ZUBAdHelper::DiscardBannerBid() {
+  _apsBannerAdRequest = 0;
+  StopRoutine(_apsBannerWait);
+}
+
+Engine::Routine ZUBAdHelper::BannerBidTimeout(std::string unit, uint64_t bid) {
+  co_await Engine::WaitForSecondsRealtime(APS_BID_TIMEOUT_SECONDS);
+  ZUB_LOGC("AppLovin Banner APS timeout for " + unit);
+  OnBannerBidAnswer(unit, bid, "amazon_ad_error",
+                    "TIMEOUT: no answer within " + std::to_string(static_cast<int>(APS_BID_TIMEOUT_SECONDS)) + " s");
+}
+
+void ZUBAdHelper::OnBannerBidAnswer(const std::string& unit, uint64_t bid, const std::string& name,
+                                    const std::string& value) {
+  if (bid != _apsBannerAdRequest) {
+    ZUB_LOGC("AppLovin Banner APS answer for " + unit + " is not the current request's: dropped");
+    return;
+  }
+  DiscardBannerBid();
+  Services::AdMediation().SetLocalExtraParameter(AdFormat::Banner, unit, name, value);
+  Services::AdMediation().ShowAdView(AdFormat::Banner, unit);
+}
+
+void ZUBAdHelper::ResumeBannerBidWait() {
+  if (_apsBannerAdRequest != 0 && !_apsBannerWait.IsRunning())
+    _apsBannerWait = StartRoutine(BannerBidTimeout(_apsBannerUnit, _apsBannerAdRequest));
+}
+
+// --- refresh
+
+void ZUBAdHelper::EnableAutoRefresh() {
+  Engine::Log::Info("APR22-EnableAutoRefresh");
+  _enableAutoRefresh = true;
+  StartAutoRefresh();
+}
+
+void ZUBAdHelper::StartAutoRefresh() {
+  Engine::Log::Info("APR22-StartAutoRefresh");
+  StopAndKillBannerTimer();
+  if (const std::optional<std::string> unit = AdViewUnit(AdFormat::Banner, "StartAutoRefresh"))
+    Services::AdMediation().StartAdViewAutoRefresh(AdFormat::Banner, *unit);
+}
+
+void ZUBAdHelper::ResetBannerTimer() { ResetAdViewTimer(AdFormat::Banner); }
+
+void ZUBAdHelper::StopAndKillBannerTimer() { StopAndKillAdViewTimer(AdFormat::Banner); }
+
+// --- hiding, size, place
+
+void ZUBAdHelper::HideBannerStopRefresh() {
+  ZUB_LOGC("HideBannerStopRefresh");
+  // A bid answered later would show the banner again.
+  DiscardBannerBid();
+  if (const std::optional<std::string> unit = AdViewUnit(AdFormat::Banner, "HideBannerStopRefresh")) {
+    const std::optional<std::string>& tag = ZUBAnalytics::Shared().Data.zubTestTag;
+    if (tag && tag->find(",ba01,") != std::string::npos)
+      Services::AdMediation().DestroyAdView(AdFormat::Banner, *unit);
+    else
+      Services::AdMediation().HideAdView(AdFormat::Banner, *unit);
+  }
+  StopAndKillBannerTimer();
+}
+
+int ZUBAdHelper::GetBannerHeight() const {
+  return Services::AdMediation().IsTablet() ? BANNER_HEIGHT_TABLET : BANNER_HEIGHT_PHONE;
+}
+
+void ZUBAdHelper::UpdateBannerPosition() {
+  ZUB_LOGC("UpdateBannerPosition()");
+  if (const std::optional<std::string> unit = AdViewUnit(AdFormat::Banner, "UpdateBannerPosition"))
+    Services::AdMediation().UpdateAdViewPosition(AdFormat::Banner, *unit, AdViewPositionOf(AdFormat::Banner));
+}
+
+}  // namespace ZUB::Helpers
