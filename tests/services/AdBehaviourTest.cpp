@@ -2,6 +2,8 @@
 // every key that is unknown, mistyped or out of range.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <ostream>
 
 #include "services/Ads/AdBehaviour.h"
@@ -78,13 +80,17 @@ TEST(AdBehaviour, TheShippedDocumentReadsAndFillsEveryUnit) {
   std::string error;
   const auto b = AdBehaviour::FromFile(std::string(BLOCKPUZZLE_SOURCE_ASSETS) + "/services/ads.json", error);
   ASSERT_TRUE(b) << error;
-  for (const AdFormat f : {AdFormat::Interstitial, AdFormat::Rewarded}) {
+  for (const AdFormat f : {AdFormat::Interstitial, AdFormat::Rewarded, AdFormat::Banner, AdFormat::MRec}) {
     const auto u = b->For(f, "bp-and-interstitial-newgame");
     EXPECT_EQ(u.fillRate, 1);
     EXPECT_GE(u.networks.size(), 1u);
     EXPECT_GT(u.revenue, 0);
   }
   EXPECT_EQ(b->For(AdFormat::Rewarded, "x").countdownSeconds, 15);
+  const auto banner = b->For(AdFormat::Banner, "x");
+  EXPECT_EQ(banner.refreshSeconds, 30);
+  EXPECT_TRUE(std::any_of(banner.networks.begin(), banner.networks.end(), [](const auto& n) { return n.name == "DT Exchange"; }))
+      << "the banner's networks are its own";
 }
 
 struct Fault {
@@ -110,7 +116,9 @@ INSTANTIATE_TEST_SUITE_P(
         Fault{"FillRateOutOfRange", R"({"units": {"bp-x": {"fillRate": 1.5}}})", "units.bp-x.fillRate must be a number from 0 to 1"},
         Fault{"FillRateAsText", R"({"units": {"bp-x": {"fillRate": "1"}}})", "units.bp-x.fillRate must be a number from 0 to 1"},
         Fault{"MisspelledUnitKey", R"({"defaults": {"fillrate": 1}})", "defaults.fillrate is not a known key"},
-        Fault{"UnknownFormat", R"({"formats": {"banner": {}}})", "formats.banner is not a known key"},
+        Fault{"UnknownFormat", R"({"formats": {"native": {}}})", "formats.native is not a known key"},
+        Fault{"RefreshTooFast", R"({"formats": {"banner": {"refreshSeconds": 0}}})",
+              "formats.banner.refreshSeconds must be a number from 1 to 86400"},
         Fault{"LatencyBackwards", R"({"defaults": {"loadLatencySeconds": [2, 1]}})", "defaults.loadLatencySeconds must be"},
         Fault{"UnknownLoadStep", R"({"defaults": {"loads": ["fill", "nofill"]}})", "defaults.loads[1] must be one of"},
         Fault{"UnknownShowStep", R"({"defaults": {"shows": ["crash"]}})", "defaults.shows[0] must be one of"},

@@ -69,6 +69,32 @@ class Listener final : public Services::FullscreenAdListener {
   const bool& _inCall;
 };
 
+// The same for ad views: "loaded b", "revenue b", "clicked b", "expanded b"...
+class ViewListener final : public Services::AdViewListener {
+ public:
+  explicit ViewListener(const bool& inCall) : _inCall(inCall) {}
+  void OnAdLoaded(const std::string& u, const Services::AdInfo& i) override { Note("loaded", u, i); }
+  void OnAdLoadFailed(const std::string& u, const Services::AdError&) override { Note("load_failed", u, {}); }
+  void OnAdClicked(const std::string& u, const Services::AdInfo& i) override { Note("clicked", u, i); }
+  void OnAdRevenuePaid(const std::string& u, const Services::AdInfo& i) override { Note("revenue", u, i); }
+  void OnAdExpanded(const std::string& u, const Services::AdInfo& i) override { Note("expanded", u, i); }
+  void OnAdCollapsed(const std::string& u, const Services::AdInfo& i) override { Note("collapsed", u, i); }
+
+  std::vector<std::string> Lines() const {
+    std::vector<std::string> out;
+    for (const auto& [line, info] : events) out.push_back(line);
+    return out;
+  }
+  std::vector<std::pair<std::string, Services::AdInfo>> events;
+
+ private:
+  void Note(const char* kind, const std::string& unit, Services::AdInfo info) {
+    EXPECT_FALSE(_inCall) << kind << " of " << unit << " arrived inside the call that caused it";
+    events.emplace_back(std::string(kind) + " " + unit, std::move(info));
+  }
+  const bool& _inCall;
+};
+
 class AdServiceTest : public TestSupport::EngineTest {
  protected:
   AdServiceTest() {
@@ -103,6 +129,8 @@ class AdServiceTest : public TestSupport::EngineTest {
     Services::InstallHeaderBidding(std::make_unique<Services::LocalHeaderBidding>(journal, behaviour.headerBidding));
     ads->SetListener(Services::AdFormat::Interstitial, &listener);
     ads->SetListener(Services::AdFormat::Rewarded, &listener);
+    ads->SetAdViewListener(Services::AdFormat::Banner, &viewListener);
+    ads->SetAdViewListener(Services::AdFormat::MRec, &viewListener);
   }
   // Runs `call` as a call to the service: an event inside it fails the test.
   template <class F>
@@ -149,6 +177,7 @@ class AdServiceTest : public TestSupport::EngineTest {
   TestSupport::LogLines logLines;
   bool inCall = false;
   Listener listener{inCall};
+  ViewListener viewListener{inCall};
   std::shared_ptr<Services::ServiceJournal> journal;
   Services::LocalAdMediation* ads = nullptr;
   Engine::Camera* camera = nullptr;
