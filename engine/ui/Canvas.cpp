@@ -12,13 +12,18 @@ namespace {
 float Width(float referenceWidth) { return std::max(1.0f, referenceWidth); }
 }  // namespace
 
-float Canvas::unitsPerPixel() const { return Width(referenceWidth) / float(Screen::width()); }
+float Canvas::unitsPerPixel() const {
+  const float width = float(Screen::width()), height = float(Screen::height());
+  // Past the widest shape the height decides: referenceWidth / widestAspect units high.
+  if (widestAspect > 0 && width > widestAspect * height) return Width(referenceWidth) / widestAspect / height;
+  return Width(referenceWidth) / width;
+}
 
-float Canvas::pixelsPerUnit() const { return float(Screen::width()) / Width(referenceWidth); }
+float Canvas::pixelsPerUnit() const { return 1.0f / unitsPerPixel(); }
 
 Vector2 Canvas::size() const {
-  const float w = Width(referenceWidth);
-  return {w, w * float(Screen::height()) / float(Screen::width())};
+  const float k = unitsPerPixel();
+  return {float(Screen::width()) * k, float(Screen::height()) * k};
 }
 
 Rect Canvas::rect() const {

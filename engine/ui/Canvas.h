@@ -3,7 +3,9 @@
 // and drawn over the world. The canvas is always `referenceWidth` units wide, whatever the
 // screen; its height follows the screen's shape (referenceWidth / aspect), so a layout made in
 // units keeps its proportions on every phone. (0, 0) is the bottom-left corner, y up, as on
-// the screen.
+// the screen. With `widestAspect` set, a screen wider than that shape (a tablet, a landscape
+// window) keeps the canvas height it has at that shape and widens the canvas instead, so
+// dialogs keep their phone size rather than growing with the screen's width.
 //
 // Its elements draw in their scene order within the canvas, from `sortingOrder` up (an element
 // can add its own `orderOffset`), so a canvas at 20000 draws above the game's sprites and
@@ -18,7 +20,9 @@ namespace Engine::UI {
 class Canvas : public Component {
  public:
   static constexpr int kDefaultSortingOrder = 20000;
+  static constexpr float kPhoneAspect = 9.0f / 16.0f;
   float referenceWidth = 800;
+  float widestAspect = 0;  // width / height; 0: always referenceWidth wide
   int sortingOrder = kDefaultSortingOrder;
 
   // Canvas units per screen pixel, and back.

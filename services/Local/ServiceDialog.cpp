@@ -70,6 +70,8 @@ void ServiceDialog::Update() {
 Engine::UI::UIRect& ServiceDialog::BuildFrame(Vector2 size) {
   _canvas = &gameObject().AddComponent<Engine::UI::Canvas>();
   _canvas->sortingOrder = kSortingOrder;
+  // A dialog keeps its phone size on a tablet or in a landscape window.
+  _canvas->widestAspect = Engine::UI::Canvas::kPhoneAspect;
   Engine::GameObject& backdrop = scene().CreateGameObject("Backdrop", &transform());
   auto& backdropRect = backdrop.AddComponent<Engine::UI::UIRect>();
   backdropRect.anchorMin = {0, 0};

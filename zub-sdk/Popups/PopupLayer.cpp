@@ -288,6 +288,8 @@ PopupManager& BuildPopupLayer(Engine::Scene& scene) {
   Engine::GameObject& root = scene.CreateGameObject("PopupLayer");
   auto& canvas = root.AddComponent<Engine::UI::Canvas>();
   canvas.sortingOrder = Engine::UI::Canvas::kDefaultSortingOrder;
+  // A popup keeps its phone size on a tablet or in a landscape window.
+  canvas.widestAspect = Engine::UI::Canvas::kPhoneAspect;
   auto& manager = root.AddComponent<PopupManager>();
   auto& parts = root.AddComponent<PopupLayerParts>();
   parts.canvas = &canvas;

@@ -80,6 +80,26 @@ TEST_F(UIRectTest, CanvasIsEightHundredUnitsWideWhateverTheScreen) {
   }
 }
 
+TEST_F(UIRectTest, ACanvasWithAWidestShapeKeepsItsPhoneHeightOnWiderScreens) {
+  canvas->widestAspect = Engine::UI::Canvas::kPhoneAspect;
+  // Up to 9:16 it is 800 units wide; past it 800 / (9/16) = 1422.2 units high, however wide.
+  struct Case { int w, h; float width, height; };
+  const Case cases[] = {{1080, 2400, 800, 1777.78f}, {1080, 1920, 800, 1422.22f}, {1536, 2048, 1066.67f, 1422.22f},
+                        {1920, 1080, 2528.40f, 1422.22f}};
+  for (const Case& c : cases) {
+    Engine::Screen::SetSize(c.w, c.h);
+    EXPECT_NEAR(canvas->size().x, c.width, 0.01f) << c.w << "x" << c.h;
+    EXPECT_NEAR(canvas->size().y, c.height, 0.01f) << c.w << "x" << c.h;
+    EXPECT_NEAR(canvas->pixelsPerUnit() * canvas->unitsPerPixel(), 1, 1e-5f);
+  }
+  // A 300-unit element is the same share of the screen's height on the tablet and in landscape.
+  Engine::UI::UIRect& box = Element("Box", {0, 0}, {300, 300});
+  Engine::Screen::SetSize(1536, 2048);
+  const float tablet = box.ScreenRect().height / 2048.0f;
+  Engine::Screen::SetSize(1920, 1080);
+  EXPECT_NEAR(box.ScreenRect().height / 1080.0f, tablet, 1e-4f);
+}
+
 TEST_F(UIRectTest, SafeAreaStretchesItsElementOverTheSafePartInUnits) {
   Engine::Screen::SetSize(1600, 2400);  // two pixels per unit
   Engine::Screen::SetSafeArea(Rect(0, 100, 1600, 2200));
