@@ -76,7 +76,8 @@ std::optional<Engine::Rect> ScreenRectOf(const Engine::GameObject& object) {
   return Engine::Rect::MinMaxRect(extent.xMin, extent.yMin, extent.xMax, extent.yMax);
 }
 
-nlohmann::ordered_json LayoutState(const Engine::Scene& scene, const GameScene& game) {
+nlohmann::ordered_json LayoutState(const Engine::Scene& scene, const GameScene& game,
+                                   const std::optional<Engine::Rect>& bannerStrip) {
   const Engine::Rect safe = Engine::Screen::safeArea();
   const float banner =
       AspectRatioSafeAreaAligner::bannerHeightPixels ? AspectRatioSafeAreaAligner::bannerHeightPixels() : 0.0f;
@@ -91,6 +92,7 @@ nlohmann::ordered_json LayoutState(const Engine::Scene& scene, const GameScene& 
   out["screen"] = nlohmann::ordered_json::array({Engine::Screen::width(), Engine::Screen::height()});
   out["safeArea"] = ToJson(safe);
   out["bannerArea"] = ToJson(Engine::Rect(0, safe.y, static_cast<float>(Engine::Screen::width()), banner));
+  out["banner"] = ToJson(bannerStrip);
   out["elements"] = elements;
   return out;
 }

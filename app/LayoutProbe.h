@@ -17,8 +17,10 @@ namespace App {
 std::optional<Engine::Rect> ScreenRectOf(const Engine::GameObject& object);
 
 // {"screen": [w, h], "safeArea": [x, y, w, h], "bannerArea": the band the layout keeps for the
-// banner at the safe area's bottom, "elements": {"bestScore", "score", "level", "board",
+// banner at the safe area's bottom, "banner": `bannerStrip` (the banner's strip across the
+// screen while one shows) or null, "elements": {"bestScore", "score", "level", "board",
 // "tray"}: [x, y, w, h] or null}, in tenths of a pixel.
-nlohmann::ordered_json LayoutState(const Engine::Scene& scene, const GameScene& game);
+nlohmann::ordered_json LayoutState(const Engine::Scene& scene, const GameScene& game,
+                                   const std::optional<Engine::Rect>& bannerStrip);
 
 }  // namespace App

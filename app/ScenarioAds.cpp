@@ -3,13 +3,78 @@
 
 #include "app/ScenarioRunner.h"
 #include "services/Ads/AdScreen.h"
+#include "services/Ads/LocalAdMediation.h"
 #include "zub-sdk/Helpers/Specials.h"
 #include "zub-sdk/Helpers/ZUBAdHelper.h"
+#include "zub-sdk/Helpers/ZUBUniquesBridge.h"
 
 namespace App {
 
 using ZUB::Helpers::ParamDict;
 using ZUB::Helpers::ZUBAdHelper;
+
+namespace {
+
+// The local network's view of the profile's banner unit; nothing when another network serves
+// or the profile has no banner.
+struct BannerView {
+  const Services::LocalAdMediation* network = nullptr;
+  std::string unit;
+};
+
+std::optional<BannerView> LocalBanner() {
+  const auto* network = dynamic_cast<const Services::LocalAdMediation*>(&Services::AdMediation());
+  const ZUB::Helpers::ZUBUniquesBridge* profile = ZUB::Helpers::ZUBUniquesBridge::Shared();
+  if (!network || !profile) return std::nullopt;
+  const auto unit = profile->APPLOVIN_BANNER_ID();
+  if (!unit || unit->empty()) return std::nullopt;
+  return BannerView{network, *unit};
+}
+
+nlohmann::ordered_json RectJson(const std::optional<Engine::Rect>& rect) {
+  if (!rect) return nullptr;
+  return nlohmann::ordered_json::array({rect->x, rect->y, rect->width, rect->height});
+}
+
+}  // namespace
+
+std::optional<Engine::Rect> ScenarioRunner::BannerStrip() {
+  const auto banner = LocalBanner();
+  return banner ? banner->network->StripScreenRect(Services::AdFormat::Banner, banner->unit) : std::nullopt;
+}
+
+bool ScenarioRunner::BannerShowing() {
+  const auto banner = LocalBanner();
+  return banner && banner->network->ViewScreenRect(Services::AdFormat::Banner, banner->unit).has_value();
+}
+
+bool ScenarioRunner::TapBanner(std::string& note) {
+  const auto banner = LocalBanner();
+  const auto rect = banner ? banner->network->ViewScreenRect(Services::AdFormat::Banner, banner->unit) : std::nullopt;
+  if (!rect) {
+    note = "no banner shows";
+    return false;
+  }
+  PressScreen(rect->center());
+  Release();
+  return true;
+}
+
+nlohmann::ordered_json ScenarioRunner::BannerState() {
+  const auto banner = LocalBanner();
+  const auto view = banner ? banner->network->ViewState(Services::AdFormat::Banner, banner->unit) : std::nullopt;
+  if (!view || !view->exists) return nullptr;
+  nlohmann::ordered_json out;
+  out["unit"] = banner->unit;
+  out["shown"] = view->shown;
+  out["loaded"] = view->loaded;
+  out["loads"] = view->loads;
+  out["network"] = view->info.networkName;
+  out["autoRefresh"] = view->autoRefresh;
+  out["strip"] = RectJson(banner->network->StripScreenRect(Services::AdFormat::Banner, banner->unit));
+  out["creative"] = RectJson(banner->network->ViewScreenRect(Services::AdFormat::Banner, banner->unit));
+  return out;
+}
 
 void ScenarioRunner::WatchAds() {
   auto& helper = ZUBAdHelper::Shared();
@@ -61,6 +126,7 @@ nlohmann::ordered_json ScenarioRunner::AdsState() const {
   ads["failedToShow"] = _ads.failedToShow;
   ads["fullPresenting"] = ZUBAdHelper::HasShared() && ZUBAdHelper::Shared().fullPresenting;
   ads["screen"] = Services::AdScreen::Showing();
+  ads["banner"] = BannerState();
   return ads;
 }
 

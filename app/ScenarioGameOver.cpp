@@ -37,6 +37,7 @@ bool ScenarioRunner::Holds(const std::string& what) const {
   if (what == "tray") return TrayUsable();
   if (what == "ad") return Services::AdScreen::Showing();
   if (what == "no-ad") return !Services::AdScreen::Showing();
+  if (what == "banner") return BannerShowing();
   return DialogHolds(what);
 }
 

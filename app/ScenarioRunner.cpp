@@ -201,6 +201,14 @@ int ScenarioRunner::Run(const ScenarioScript& script, std::string& error) {
         break;
       }
       case K::Show: Show(c.key); break;
+      case K::BannerClick: {
+        std::string note;
+        if (!TapBanner(note)) {
+          error = "line " + std::to_string(c.line) + ": " + note + " (\"" + c.text + "\")";
+          return 2;
+        }
+        break;
+      }
       case K::Window: Resize(c.width, c.height); break;
       case K::SafeArea: SetInsets(c.width, c.height); break;
       case K::Dump: std::printf("%s\n", DumpState().dump().c_str()); break;
@@ -250,7 +258,7 @@ nlohmann::ordered_json ScenarioRunner::DumpState() const {
   state["haptics"] = HapticsPlayedState();
   state.update(GameOverState());  // its keys go last, in their order
   state.update(DialogsState());
-  state["layout"] = LayoutState(_scene, _game);
+  state["layout"] = LayoutState(_scene, _game, BannerStrip());
   return state;
 }
 

@@ -53,13 +53,21 @@ class ScenarioRunner {
   // A tap on the visible ad screen's close button (`close`) or click target. False (with
   // `note` saying why) when no ad screen shows or that button cannot be used yet.
   bool TapAd(bool close, std::string& note);
+  // The local network's banner (ScenarioAds.cpp): its strip across the screen while shown,
+  // whether an ad of it is on the screen, a tap on that ad (false with `note` when none is),
+  // and the dump's "ads.banner" ({"unit", "shown", "loaded", "loads", "network",
+  // "autoRefresh", "strip", "creative"}; null without a view).
+  static std::optional<Engine::Rect> BannerStrip();
+  static bool BannerShowing();
+  bool TapBanner(std::string& note);
+  static nlohmann::ordered_json BannerState();
   // Frames pass until `what` holds (see Holds), at most `seconds` of frame time; whether it
   // held (ScenarioGameOver.cpp).
   bool WaitFor(const std::string& what, float seconds);
   // "over" the game is over, "prompt" the continue countdown runs, "menu" the game-over menu
   // shows, "tray" a new game's tray can be picked up (TrayUsable), "ad" an ad screen shows,
   // "no-ad" none shows, "popup" an SDK popup shows, "no-popup" none is up (nor closing),
-  // "dialog" a service dialog shows, "no-dialog" none does.
+  // "dialog" a service dialog shows, "no-dialog" none does, "banner" a banner ad shows.
   bool Holds(const std::string& what) const;
   // Press and release at the centre of a game-over tap area: "continue", "no-thanks", "menu",
   // "bonus". False (with `note`) when the scene has no such area; a tap on an area that is not

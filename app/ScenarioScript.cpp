@@ -107,8 +107,8 @@ std::string ParseLine(const std::vector<std::string>& w, const std::string& line
   if (verb == "wait") {
     c.kind = K::Wait;
     static const char* const kConditions[] = {"over", "prompt", "menu", "tray", "ad", "no-ad",
-                                              "popup", "no-popup", "dialog", "no-dialog"};
-    const std::string usage = "over|prompt|menu|tray|ad|no-ad|popup|no-popup|dialog|no-dialog";
+                                              "popup", "no-popup", "dialog", "no-dialog", "banner"};
+    const std::string usage = "over|prompt|menu|tray|ad|no-ad|popup|no-popup|dialog|no-dialog|banner";
     if (w.size() < 2 || w.size() > 3) return "'wait' takes " + usage + " [SECONDS]";
     if (std::find(std::begin(kConditions), std::end(kConditions), w[1]) == std::end(kConditions))
       return "'wait' takes " + usage + ", not '" + w[1] + "'";
@@ -150,6 +150,10 @@ std::string ParseLine(const std::vector<std::string>& w, const std::string& line
     c.kind = K::Show;
     if (w.size() == 2 && (w[1] == "legal" || w[1] == "rate" || w[1] == "support")) return c.key = w[1], "";
     return "'show' takes legal, rate or support";
+  }
+  if (verb == "banner") {
+    c.kind = K::BannerClick;
+    return w.size() == 2 && w[1] == "click" ? "" : "'banner' takes 'click'";
   }
   if (verb == "window") {
     c.kind = K::Window;

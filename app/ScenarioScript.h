@@ -20,7 +20,7 @@
 //                      `tray` a new game's tray can be picked up, `ad` an ad screen shows,
 //                      `no-ad` none shows, `popup` an SDK popup shows, `no-popup` none is up
 //                      (nor closing), `dialog` an outside-service dialog shows, `no-dialog`
-//                      none shows
+//                      none shows, `banner` a banner ad shows
 //   tap WHAT           press and release at the centre of a tap area of the game-over screen:
 //                      `continue` or `no-thanks` (the continue prompt), `menu` (a new game),
 //                      `bonus` (the bonus experience slider)
@@ -35,6 +35,7 @@
 //                      (`long-press`) or a code area, then released
 //   show WHAT          what the settings menu and the app's rating moment call: `legal` the
 //                      legal dialog, `rate` the rating prompt, `support` the support popup
+//   banner click       a tap on the banner ad on the screen (stops the run when none shows)
 //   window WxH         the screen becomes W x H pixels from the next frame, as a resized
 //                      window (the safe area stays, clipped to the new screen)
 //   safe-area TOP BOTTOM  the top and bottom TOP and BOTTOM pixels of the screen are not safe
@@ -52,7 +53,7 @@ namespace App {
 
 struct ScenarioCommand {
   enum class Kind { Drag, Press, Move, Release, Frames, Advance, FocusLost, FocusGained, AdShow, AdClose, AdClick, Sound, Haptics, Wait, Tap,
-                    Button, Type, Swipe, Hold, Show, Window, SafeArea, Dump, Quit };
+                    Button, Type, Swipe, Hold, Show, BannerClick, Window, SafeArea, Dump, Quit };
   Kind kind = Kind::Frames;
   int line = 0;            // 1-based line number in the script
   std::string text;        // the line as written
