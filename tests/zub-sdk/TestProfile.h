@@ -37,6 +37,11 @@ class TestProfile : public ZUB::Helpers::ZUBUniquesBridge {
   ParamDict afUserProperties;
   AdUnitDictionary apsFromAl;
   float maxOnResumeLoadTime = 5.0f;
+  AdUnitId bannerId = "test-banner";
+  AdUnitId mrecId = "test-mrec";
+  float bannerRefreshTime = 30.0f;
+  BannerPosition bannerPosition;
+  BannerPosition mrecPosition;
   std::vector<AdUnitId> interstitialIds = {"test-interstitial-onresume"};
   std::vector<AdUnitId> rewardedIds = {"test-rewarded"};
   std::vector<std::string> skippedAdIds;
@@ -56,9 +61,9 @@ class TestProfile : public ZUB::Helpers::ZUBUniquesBridge {
   float MAX_ONRESUME_LOAD_TIME() const override { return maxOnResumeLoadTime; }
   bool USE_APS() const override { return useAps; }
   bool SUPPORTS_BANNER() const override { return supportsBanner; }
-  AdUnitId APPLOVIN_BANNER_ID() const override { return "test-banner"; }
-  AdUnitId APPLOVIN_MREC_ID() const override { return "test-mrec"; }
-  float BANNER_REFRESH_TIME() const override { return 30.0f; }
+  AdUnitId APPLOVIN_BANNER_ID() const override { return bannerId; }
+  AdUnitId APPLOVIN_MREC_ID() const override { return mrecId; }
+  float BANNER_REFRESH_TIME() const override { return bannerRefreshTime; }
   bool SEND_ADALYTICS2() const override { return sendAdalytics2; }
   int ADALYTICS2_SAMPLE_PCNT() const override { return adalytics2SamplePcnt; }
   bool SEND_AD_STATE_ANALYTICS() const override { return sendAdStateAnalytics; }
@@ -115,8 +120,8 @@ class TestProfile : public ZUB::Helpers::ZUBUniquesBridge {
   }
   bool AdGateSatisfied() const override { return adGateSatisfied; }
   bool BannerEnabled() const override { return bannerEnabled; }
-  BannerPosition UniqueBannerPosition() const override { return {}; }
-  BannerPosition UniqueMRecPosition() const override { return {}; }
+  BannerPosition UniqueBannerPosition() const override { return bannerPosition; }
+  BannerPosition UniqueMRecPosition() const override { return mrecPosition; }
   void HandleDeleteDataRequest() override { Count("HandleDeleteDataRequest"); }
   void EnableDoNotSell() override { Count("EnableDoNotSell"); }
   void DisableDoNotSell() override { Count("DisableDoNotSell"); }
