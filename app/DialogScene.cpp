@@ -14,7 +14,7 @@ void BuildDialogLayer(Engine::Scene& scene) {
   if (!scene.FindAnywhere("EventSystem")) scene.CreateGameObject("EventSystem").AddComponent<Engine::UI::EventSystem>();
   if (!scene.FindAnywhere("PopupLayer")) ZUB::Popups::BuildPopupLayer(scene);
   // The game and the UI kit keep their hands off every press while something covers them.
-  InputManager::InPopup = SomethingCoversGame;
+  InputManager::InPopup = GameInputBlocked;
   QV::UIKit::UIKitInputManager::SdkPopupOpen = SomethingCoversGame;
 }
 
@@ -31,6 +31,11 @@ std::string WaitingForPlayer() {
 
 bool SomethingCoversGame() {
   return ZUB::Popups::PopupManager::InPopup || Services::ServiceDialog::Showing() || Services::AdScreen::Showing();
+}
+
+bool GameInputBlocked() {
+  const Engine::UI::EventSystem* events = Engine::UI::EventSystem::current();
+  return SomethingCoversGame() || (events && events->PressTaken());
 }
 
 }  // namespace App
