@@ -19,12 +19,14 @@ using ZUB::Helpers::ZUBAdHelper;
 
 constexpr const char* kGameWon = "gw-unit";
 constexpr const char* kNewGame = "ng-unit";
+constexpr const char* kBanner = "banner-unit";
 
 class ProfileAdsTest : public TestSupport::ProfileTest {
  protected:
   void SetUp() override {
     ProfileTest::SetUp();
-    Specials::InitializeSpecials(R"({"APPLOVIN_INTERSTITIAL_GAMEWON": "gw-unit", "APPLOVIN_INTERSTITIAL_NEWGAME": "ng-unit"})");
+    Specials::InitializeSpecials(R"({"APPLOVIN_INTERSTITIAL_GAMEWON": "gw-unit", "APPLOVIN_INTERSTITIAL_NEWGAME": "ng-unit",
+                                     "APPLOVIN_BANNER": "banner-unit", "APS_APPLOVIN_BANNER": "banner-slot"})");
     ads.Install();
     profile->Data.cLTGamesWon = 5;  // past the ad gate, so the helper loads and listens
     helper = &ZUBAdHelper::Shared();
@@ -70,6 +72,29 @@ TEST_F(ProfileAdsTest, TheGameWonUnitsShowDismissAndFailureReachTheProfileOnceTh
   ads.mediation->DisplayFailed(AdFormat::Interstitial, kGameWon);
   EXPECT_TRUE(JustShown()) << "a failed show also skips the next game's opportunity";
   EXPECT_FALSE(profile->gameWonFullShowing());
+}
+
+TEST_F(ProfileAdsTest, TheStartRequestsTheBannerWithItsBidAndNewGamesAskAgainOnlyUntilOneLoaded) {
+  helper->FinishMediatorInitAndStartup();
+  const auto banners = [&] {
+    size_t created = 0;
+    for (const auto& call : ads.mediation->Of("CreateAdView")) created += call.format == AdFormat::Banner && call.unit == kBanner;
+    return created;
+  };
+  EXPECT_EQ(banners(), 1u);
+  ASSERT_EQ(ads.bidding->requests.size(), 1u);
+  EXPECT_TRUE(ads.bidding->requests[0].banner);
+  EXPECT_EQ(ads.bidding->requests[0].slotId, "banner-slot");
+  EXPECT_TRUE(helper->enableAutoRefresh()) << "the service refreshes the banner after the start";
+  EXPECT_FALSE(helper->bannerTimerRunning());
+  const auto position = ads.mediation->Of("CreateAdView").at(0).position;
+  EXPECT_EQ(position.placement, Services::AdViewPlacement::BottomCenter);
+
+  profile->NewGameStarted();
+  EXPECT_EQ(banners(), 2u) << "none loaded yet";
+  ads.mediation->ViewLoaded(AdFormat::Banner, kBanner);
+  profile->NewGameStarted();
+  EXPECT_EQ(banners(), 2u);
 }
 
 TEST_F(ProfileAdsTest, ASecondStartSubscribesOnceAndTheProfilesEndUnsubscribes) {
