@@ -143,14 +143,25 @@ TEST_F(PopupLayoutTest, TitleDescriptionAndDividerStackByTheirRenderedHeights) {
 }
 
 TEST_F(PopupLayoutTest, ATallPopupIsShrunkWholeIntoTheRoomTheScreenLeaves) {
-  Engine::Screen::SetSize(960, 540);  // landscape: the canvas is 800 x 450 units
+  // A phone whose safe part is a 300-pixel strip: 444.4 canvas units, less the paddings.
+  Engine::Screen::SetSize(540, 960);
+  Engine::Screen::SetSafeArea(Engine::Rect{0, 330, 540, 300});
   auto tall = MakePopup("Tall", "", "", std::vector<std::string>(8, "Go"));
   manager->ShowPopup(tall);
   Settle();  // opened: the display at scale 1
-  const float needed = 8 * 100 + 60, room = 450 - 2 * 50;
+  const float needed = 8 * 100 + 60, room = 300.0f * 800 / 540 - 2 * 50;
   EXPECT_FLOAT_EQ(BackgroundSize().y, needed) << "the box still holds every button";
   EXPECT_NEAR(display->resizer->localScale().y, room / needed, 1e-5) << "shrunk into the room the screen leaves";
   EXPECT_NEAR(display->background->gameObject().GetComponent<Engine::UI::UIRect>()->CanvasRect().height, room, 0.01);
+
+  // Landscape keeps a 9:16 phone's canvas height (1422.2 units): the popup fits unshrunk and
+  // takes the share of the height it would on that phone, not a strip of it.
+  Engine::Screen::SetSafeArea(std::nullopt);
+  Engine::Screen::SetSize(960, 540);
+  display->UpdateDisplay();
+  EXPECT_FLOAT_EQ(display->resizer->localScale().y, 1);
+  EXPECT_NEAR(display->background->gameObject().GetComponent<Engine::UI::UIRect>()->ScreenRect().height / 540,
+              needed / (800.0f * 16 / 9), 1e-3);
 
   Engine::Screen::SetSize(540, 960);
   manager->ShowPopup(MakePopup("Short", "", "", {"OK"}));
