@@ -115,7 +115,7 @@ void ZUBAdHelper::HandleOnApplicationFocusTrue() {
   if (_presentingUnit) StartShowWatchdog(_presentingDisplayed);
   // So were the waits for bids: a bid that never answers must not hold its unit back.
   for (auto& [unit, pending] : _pendingBids)
-    if (!pending.wait.IsRunning()) pending.wait = StartRoutine(BidTimeout(unit, pending.number));
+    if (!pending.wait.IsRunning()) pending.wait = StartRoutine(BidTimeout(AdFormat::Interstitial, unit, pending.number));
   ResumeBannerBidWait();
   if (lastFocusFalse != 0 && now - lastFocusFalse >= ONRESUME_MIN_AWAY_MS) ReturnAfterAway();
   RequestUnloadedFulls();

@@ -242,6 +242,11 @@ class ZUBAdHelper : public Engine::Component {
   void LoadInterstitial(const std::string& unit);
   // Asks for the unit's bid; false when no bounded wait for it can run (then no bid is asked).
   bool RequestBid(const std::string& unit, const std::string& slot);
+  // Asks the header-bidding service (a video bid, or a banner bid for Banner); the answer goes
+  // to BidAnswered while the helper lives.
+  void AskBid(Services::AdFormat format, const std::string& unit, const std::string& slot, uint64_t bid);
+  void BidAnswered(Services::AdFormat format, const std::string& unit, uint64_t bid, const std::string& name,
+                   const std::string& value);
   // The bid's answer or its timeout, whichever comes first; later ones are dropped.
   void OnBidAnswer(const std::string& unit, uint64_t bid, const std::string& name, const std::string& value);
   void ScheduleRetry(const std::string& unit);
@@ -294,13 +299,13 @@ class ZUBAdHelper : public Engine::Component {
   void OnAdViewExpanded(Services::AdFormat format, const std::string& unit, const Services::AdInfo& info);
   void OnAdViewCollapsed(Services::AdFormat format, const std::string& unit, const Services::AdInfo& info);
   Engine::Routine AdViewTimer(Services::AdFormat format);
-  Engine::Routine BannerBidTimeout(std::string unit, uint64_t bid);
 
   // timed routines (parameters by value: they outlive the caller's frame)
   Engine::Routine RetryLoadAfterDelay(std::string unit);
   Engine::Routine DelayedImpressionEvent(std::string unit, float delay, int crumb);
   Engine::Routine ShowWatchdog(std::string unit, float seconds);
-  Engine::Routine BidTimeout(std::string unit, uint64_t bid);
+  // The bounded wait of an interstitial's or the banner's bid.
+  Engine::Routine BidTimeout(Services::AdFormat format, std::string unit, uint64_t bid);
 
   std::optional<std::map<std::string, int32_t>> _fullLoadFailCount;
   std::optional<std::map<std::string, int64_t>> _fullLoadTimes;

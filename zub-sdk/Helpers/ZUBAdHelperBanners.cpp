@@ -1,10 +1,7 @@
 // The banner: its requests (with a header bid when the profile uses them), the two ways it is
 // refreshed (the service's automatic refresh, or the banner timer until that is enabled),
 // hiding, height and position.
-#include <memory>
-
 #include "engine/platform/Log.h"
-#include "services/Ads/HeaderBiddingService.h"
 #include "zub-sdk/Helpers/ZUBAdHelper.h"
 #include "zub-sdk/Helpers/ZUBAdHelperInternal.h"
 #include "zub-sdk/Helpers/ZUBAdalytics.h"
@@ -70,40 +67,20 @@ bool ZUBAdHelper::RequestBannerBidFor(const std::string& unit) {
     return false;
   }
   const uint64_t bid = ++_lastBid;
-  _apsBannerWait = StartRoutine(BannerBidTimeout(unit, bid));
+  _apsBannerWait = StartRoutine(BidTimeout(AdFormat::Banner, unit, bid));
   if (!_apsBannerWait.IsRunning()) {
     ZUB_LOGC("AppLovin Banner APS skipped for " + unit + ": its wait cannot run");
     return false;
   }
   _apsBannerAdRequest = bid;
   _apsBannerUnit = unit;
-  // The answer comes in a later frame: the helper may be gone by then.
-  const std::weak_ptr<char> alive = _alive;
-  Services::HeaderBidding().RequestBannerBid(
-      **slot, APS_BANNER_WIDTH, APS_BANNER_HEIGHT,
-      [this, alive, unit, bid](const Services::BidResponse& response) {
-        if (alive.expired()) return;
-        ZUB_LOGC("AppLovin Banner APS onSuccess for " + unit);
-        OnBannerBidAnswer(unit, bid, "amazon_ad_response", response.text);
-      },
-      [this, alive, unit, bid](const Services::BidError& error) {
-        if (alive.expired()) return;
-        ZUB_LOGC("AppLovin Banner APS onFailure for " + unit + " with message: " + error.message);
-        OnBannerBidAnswer(unit, bid, "amazon_ad_error", error.code + ": " + error.message);
-      });
+  AskBid(AdFormat::Banner, unit, **slot, bid);
   return true;
 }
 
 void ZUBAdHelper::DiscardBannerBid() {
   _apsBannerAdRequest = 0;
   StopRoutine(_apsBannerWait);
-}
-
-Engine::Routine ZUBAdHelper::BannerBidTimeout(std::string unit, uint64_t bid) {
-  co_await Engine::WaitForSecondsRealtime(APS_BID_TIMEOUT_SECONDS);
-  ZUB_LOGC("AppLovin Banner APS timeout for " + unit);
-  OnBannerBidAnswer(unit, bid, "amazon_ad_error",
-                    "TIMEOUT: no answer within " + std::to_string(static_cast<int>(APS_BID_TIMEOUT_SECONDS)) + " s");
 }
 
 void ZUBAdHelper::OnBannerBidAnswer(const std::string& unit, uint64_t bid, const std::string& name,
@@ -119,7 +96,7 @@ void ZUBAdHelper::OnBannerBidAnswer(const std::string& unit, uint64_t bid, const
 
 void ZUBAdHelper::ResumeBannerBidWait() {
   if (_apsBannerAdRequest != 0 && !_apsBannerWait.IsRunning())
-    _apsBannerWait = StartRoutine(BannerBidTimeout(_apsBannerUnit, _apsBannerAdRequest));
+    _apsBannerWait = StartRoutine(BidTimeout(AdFormat::Banner, _apsBannerUnit, _apsBannerAdRequest));
 }
 
 // --- refresh

@@ -72,34 +72,54 @@ void ZUBAdHelper::LoadInterstitial(const std::string& unit) {
 
 bool ZUBAdHelper::RequestBid(const std::string& unit, const std::string& slot) {
   const uint64_t bid = ++_lastBid;
-  Engine::RoutineHandle wait = StartRoutine(BidTimeout(unit, bid));
+  Engine::RoutineHandle wait = StartRoutine(BidTimeout(AdFormat::Interstitial, unit, bid));
   if (!wait.IsRunning()) {
     ZUB_LOGC("AppLovin Interstitial APS skipped for " + unit + ": its wait cannot run");
     return false;
   }
   _maxFullIdsWithAnApsAdRequest.push_back(unit);
   _pendingBids[unit] = PendingBid{bid, std::move(wait)};
-  // The answer comes in a later frame: the helper may be gone by then.
-  const std::weak_ptr<char> alive = _alive;
-  Services::HeaderBidding().RequestVideoBid(
-      slot, APS_VIDEO_WIDTH, APS_VIDEO_HEIGHT,
-      [this, alive, unit, bid](const Services::BidResponse& response) {
-        if (alive.expired()) return;
-        ZUB_LOGC("AppLovin Interstitial APS onSuccess for " + unit);
-        OnBidAnswer(unit, bid, "amazon_ad_response", response.text);
-      },
-      [this, alive, unit, bid](const Services::BidError& error) {
-        if (alive.expired()) return;
-        ZUB_LOGC("AppLovin Interstitial APS onFailure for " + unit + " with message: " + error.message);
-        OnBidAnswer(unit, bid, "amazon_ad_error", error.code + ": " + error.message);
-      });
+  AskBid(AdFormat::Interstitial, unit, slot, bid);
   return true;
 }
 
-Engine::Routine ZUBAdHelper::BidTimeout(std::string unit, uint64_t bid) {
+namespace {
+const char* BidLabel(AdFormat format) { return format == AdFormat::Banner ? "Banner" : "Interstitial"; }
+}  // namespace
+
+void ZUBAdHelper::AskBid(AdFormat format, const std::string& unit, const std::string& slot, uint64_t bid) {
+  // The answer comes in a later frame: the helper may be gone by then.
+  const std::weak_ptr<char> alive = _alive;
+  auto onSuccess = [this, alive, format, unit, bid](const Services::BidResponse& response) {
+    if (alive.expired()) return;
+    ZUB_LOGC(std::string("AppLovin ") + BidLabel(format) + " APS onSuccess for " + unit);
+    BidAnswered(format, unit, bid, "amazon_ad_response", response.text);
+  };
+  auto onFailure = [this, alive, format, unit, bid](const Services::BidError& error) {
+    if (alive.expired()) return;
+    ZUB_LOGC(std::string("AppLovin ") + BidLabel(format) + " APS onFailure for " + unit + " with message: " + error.message);
+    BidAnswered(format, unit, bid, "amazon_ad_error", error.code + ": " + error.message);
+  };
+  if (format == AdFormat::Banner)
+    Services::HeaderBidding().RequestBannerBid(slot, APS_BANNER_WIDTH, APS_BANNER_HEIGHT, std::move(onSuccess),
+                                               std::move(onFailure));
+  else
+    Services::HeaderBidding().RequestVideoBid(slot, APS_VIDEO_WIDTH, APS_VIDEO_HEIGHT, std::move(onSuccess),
+                                              std::move(onFailure));
+}
+
+void ZUBAdHelper::BidAnswered(AdFormat format, const std::string& unit, uint64_t bid, const std::string& name,
+                              const std::string& value) {
+  if (format == AdFormat::Banner)
+    OnBannerBidAnswer(unit, bid, name, value);
+  else
+    OnBidAnswer(unit, bid, name, value);
+}
+
+Engine::Routine ZUBAdHelper::BidTimeout(AdFormat format, std::string unit, uint64_t bid) {
   co_await Engine::WaitForSecondsRealtime(APS_BID_TIMEOUT_SECONDS);
-  ZUB_LOGC("AppLovin Interstitial APS timeout for " + unit);
-  OnBidAnswer(unit, bid, "amazon_ad_error",
+  ZUB_LOGC(std::string("AppLovin ") + BidLabel(format) + " APS timeout for " + unit);
+  BidAnswered(format, unit, bid, "amazon_ad_error",
               "TIMEOUT: no answer within " + std::to_string(static_cast<int>(APS_BID_TIMEOUT_SECONDS)) + " s");
 }
 
