@@ -7,6 +7,7 @@
 
 #include "engine/input/BoxCollider2D.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/Screen.h"
 #include "engine/scene/GameObject.h"
 #include "game/BlockPiece.h"
 #include "game/BlockPieceManager.h"
@@ -89,11 +90,17 @@ void FitTray(BlockPieceManager& tray, const nlohmann::json& values) {
   }
 }
 
+// Asked every frame: the display's density comes through the native bridge, so it is asked
+// again only when the screen's dpi changes.
 float BannerHeightPixels() {
   using ZUB::Helpers::ZUBAdHelper;
   if (!ZUBAdHelper::HasShared()) return 0;
-  return static_cast<float>(ZUBAdHelper::Shared().GetBannerHeight()) *
-         ZUB::Helpers::ZUBUtilities::GetNativeDisplayDensityScale();
+  static float dpi = -1, density = 1;
+  if (Engine::Screen::dpi() != dpi) {
+    dpi = Engine::Screen::dpi();
+    density = ZUB::Helpers::ZUBUtilities::GetNativeDisplayDensityScale();
+  }
+  return static_cast<float>(ZUBAdHelper::Shared().GetBannerHeight()) * density;
 }
 
 }  // namespace

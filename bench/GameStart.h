@@ -2,7 +2,9 @@
 // The program's start-up as app/Program.cpp runs it, for the benchmarks: the store opened in a
 // data folder, the generated assets made (or read from the data folder's cache), the game
 // scene built with the SDK's start-up (its services recording into the data folder, as a
-// fresh process: every SDK record is loaded again), which restores a saved game or starts one.
+// fresh process: every SDK record is loaded again), which restores a saved game or starts one,
+// and its first frame with the launch's focus gain. Run the benchmarks as a US device outside
+// the Pacific zone (LC_ALL=en_US.UTF-8 TZ=UTC) so that no terms notice holds the ads back.
 #include <memory>
 #include <string>
 #include <utility>
@@ -38,6 +40,10 @@ class GameStart {
     Services::InstallLocalServices(dataDir, std::move(services));
     ResetSdkProcessState();
     game = App::BuildGameScene(*scene, std::string(",gs02,"));
+    // A launched app gains focus once it runs, as the program's frame loop says: the SDK
+    // starts the ad services (or shows the terms notice) then.
+    scene->Step(1.0f / 60);
+    scene->SendApplicationFocus(true);
   }
   ~GameStart() {
     scene.reset();

@@ -1,5 +1,6 @@
-// Fullscreen ads in the program's game scene with the local ad network: one frame drawn while
-// the ad screen covers the game (against the same frame without it), and a whole show cycle
+// Ads in the program's game scene with the local ad network: one frame drawn while the ad
+// screen covers the game or the banner shows (against the same frame without either), and a
+// whole show cycle
 // (show, display, the viewer's close, the reload) with the memory the process holds before and
 // after, so that thousands of shows can be seen to leave nothing behind.
 #include <benchmark/benchmark.h>
@@ -11,9 +12,11 @@
 #include "engine/backends/HeadlessBackend.h"
 #include "GameStart.h"
 #include "services/Ads/AdScreen.h"
+#include "services/Ads/LocalAdMediation.h"
 #include "zub-helpers/Saving/ZUBSave.h"
 #include "zub-sdk/Helpers/Specials.h"
 #include "zub-sdk/Helpers/ZUBAdHelper.h"
+#include "zub-sdk/Helpers/ZUBUniquesBridge.h"
 
 namespace {
 
@@ -53,26 +56,41 @@ const std::optional<std::string>& RewardedUnit() {
   return unit;
 }
 
-void BM_DrawnFrame(benchmark::State& state, bool withAdScreen) {
+// The local network's banner is on the screen with an ad up.
+bool BannerShows() {
+  const auto* network = dynamic_cast<const Services::LocalAdMediation*>(&Services::AdMediation());
+  const auto* profile = ZUB::Helpers::ZUBUniquesBridge::Shared();
+  const auto unit = profile ? profile->APPLOVIN_BANNER_ID() : std::nullopt;
+  return network && unit && network->ViewScreenRect(Services::AdFormat::Banner, *unit).has_value();
+}
+
+enum class Cover { Nothing, AdScreen, Banner };
+
+void BM_DrawnFrame(benchmark::State& state, Cover cover) {
   Bench::TempFolder data;
   Bench::GameStart start(data.path(), Bench::AssetSource::Generate, QuickAds(false));
   Engine::Scene& scene = *start.scene;
   auto& helper = ZUBAdHelper::Shared();
+  // Forced on before the ad services are ready, so their start-up requests the banner.
+  if (cover == Cover::Banner) ZUB::Saving::ZUBSave::SaveInt("zubAdsMode", 2);
   StepUntil(scene, [&] { return helper.IsRewardedReady(RewardedUnit()); });
-  if (withAdScreen) {
+  if (cover == Cover::AdScreen) {
     helper.ShowFull(RewardedUnit(), true);
     StepUntil(scene, [] { return Services::AdScreen::Showing(); });
   }
+  if (cover == Cover::Banner) StepUntil(scene, BannerShows);
   Engine::HeadlessBackend backend(540, 960);
   backend.Present(scene);
   for (auto _ : state) {
     scene.Step(1.0f / 60);
     backend.Present(scene);
   }
-  if (withAdScreen && !Services::AdScreen::Showing()) state.SkipWithError("the ad screen went away");
+  if (cover == Cover::AdScreen && !Services::AdScreen::Showing()) state.SkipWithError("the ad screen went away");
+  if (cover == Cover::Banner && !BannerShows()) state.SkipWithError("the banner never showed");
 }
-BENCHMARK_CAPTURE(BM_DrawnFrame, GameOnly, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_DrawnFrame, UnderAdScreen, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DrawnFrame, GameOnly, Cover::Nothing)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DrawnFrame, UnderAdScreen, Cover::AdScreen)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DrawnFrame, WithBanner, Cover::Banner)->Unit(benchmark::kMillisecond);
 
 // One iteration: a rewarded show to its close and the reload after it.
 void BM_RewardedShowCycle(benchmark::State& state) {
