@@ -68,6 +68,27 @@ void PinToEdge(Engine::Scene& scene, const nlohmann::json& bar, float viewportY,
   }
 }
 
+// Objects of a designed world width shrunk (never grown) to a share of the screen's width.
+void FitToWidth(Engine::Scene& scene, const nlohmann::json& list) {
+  if (!list.is_array()) return;
+  for (const nlohmann::json& entry : list) {
+    const std::string what = kWhat + " fitToWidth";
+    std::string name;
+    Engine::Vector2 size;
+    float share = 1;
+    if (!A::Read(entry, "object", name, what) || !A::Read(entry, "size", size, what)) continue;
+    A::Read(entry, "maxXViewport", share, what);
+    Engine::GameObject* object = scene.FindAnywhere(name);
+    if (!object) {
+      Engine::Log::Warning("[" + kWhat + "] - fitToWidth: no object \"" + name + "\" to fit");
+      continue;
+    }
+    auto& fitter = object->AddComponent<AspectRatioBoardFitter>();
+    fitter.maxXViewport = share;
+    fitter.SetWorldUnits(size.x, size.y);
+  }
+}
+
 // A tray as narrow as the smaller board: closer slots of smaller pieces, the same size on the
 // screen as the larger board's tray once the camera comes closer.
 void FitTray(BlockPieceManager& tray, const nlohmann::json& values) {
@@ -118,6 +139,7 @@ void BuildLayout(Engine::Scene& scene, GameScene& game) {
   AspectRatioSafeAreaAligner::bannerHeightPixels = BannerHeightPixels;
   PinToEdge(scene, A::Member(layout, "topBar"), 1, "topBar");
   PinToEdge(scene, A::Member(layout, "bottomBar"), 0, "bottomBar");
+  FitToWidth(scene, A::Member(layout, "fitToWidth"));
   float levelRowScale = 1;
   if (game.levels && A::Read(board, "levelRowScale", levelRowScale, kWhat))
     game.levels->transform().SetLocalScale({levelRowScale, levelRowScale, 1});

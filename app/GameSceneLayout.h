@@ -7,6 +7,8 @@
 // - "topBar": objects kept under the safe area's top; "bottomBar": objects kept at the safe
 //   area's bottom, above the banner. `anchorY` is the screen edge's world y at which each
 //   object sits where its own designer file puts it;
+// - "fitToWidth": objects of a designed world `size` shrunk to `maxXViewport` of the screen's
+//   width when it is narrower (the game-over screen on the 8x8 board's closer camera);
 // - per board size, the level row's "levelRowScale" and the "tray" (slotSpacing, pieceScale,
 //   hitboxSize): the 8x8 board's row and tray as narrow as the board, so the camera can come
 //   closer and its cells are larger on the screen.
