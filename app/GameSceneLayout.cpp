@@ -59,6 +59,7 @@ void PinToEdge(Engine::Scene& scene, const nlohmann::json& bar, float viewportY,
       Engine::Log::Warning("[" + kWhat + "] - " + what + ": no object \"" + name + "\" to place");
       continue;
     }
+    // Added to a live object: its defaults (normal list, registered when created) are wanted.
     auto& aligner = object->AddComponent<AspectRatioSafeAreaAligner>();
     aligner.useLocalPosition = false;
     aligner.yOnly = true;
@@ -97,10 +98,15 @@ void FitTray(BlockPieceManager& tray, const nlohmann::json& values) {
   Engine::Vector2 hitbox;
   if (!A::Read(values, "slotSpacing", spacing, what) || !A::Read(values, "pieceScale", scale, what)) return;
   const bool resizeHitbox = A::Read(values, "hitboxSize", hitbox, what);
+  if (tray.pieces.empty()) return;
+  // Closer about the tray's own centre, wherever the designer put it.
+  float centre = 0;
+  for (const BlockPiece* piece : tray.pieces) centre += piece->initialPosition.x;
+  centre /= static_cast<float>(tray.pieces.size());
   const float middle = static_cast<float>(tray.pieces.size() - 1) / 2;
   for (size_t i = 0; i < tray.pieces.size(); ++i) {
     BlockPiece& piece = *tray.pieces[i];
-    piece.initialPosition.x = (static_cast<float>(i) - middle) * spacing;
+    piece.initialPosition.x = centre + (static_cast<float>(i) - middle) * spacing;
     piece.transform().SetLocalPosition({piece.initialPosition.x, piece.initialPosition.y, 0});
     piece.displaySettings.unselectedScale = scale;
     if (piece.hitbox) {

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "GameLoopFixture.h"
+#include "ScreenBox.h"
 
 namespace {
 
@@ -17,14 +18,8 @@ using nlohmann::json;
 constexpr const char* kBannerUnit = "bp-and-banner";
 const std::string kTags = ",pd50,gs02,gm01,sv01,gf01,tu02,hs02,cc00,lc00,";
 
-struct Box {
-  double x, y, w, h;
-  explicit Box(const json& r) : x(r[0]), y(r[1]), w(r[2]), h(r[3]) {}
-};
-
-bool Overlap(const Box& a, const Box& b) {
-  return a.x < b.x + b.w - 0.5 && b.x < a.x + a.w - 0.5 && a.y < b.y + b.h - 0.5 && b.y < a.y + a.h - 0.5;
-}
+using AppTest::Overlap;
+using Box = AppTest::ScreenBox;
 
 class BannerProgram : public AppTest::GameLoopTest {};
 
@@ -56,14 +51,14 @@ TEST_P(BannerPlacement, OnceTheGateIsOpenTheStripSitsInItsBandClearOfTheGame) {
   EXPECT_TRUE(banner["loaded"]);
   const json& layout = state["layout"];
   ASSERT_TRUE(layout["banner"].is_array()) << layout;
-  const Box strip(layout["banner"]), band(layout["bannerArea"]), creative(banner["creative"]);
+  const Box strip = Box::Of(layout["banner"]), band = Box::Of(layout["bannerArea"]), creative = Box::Of(banner["creative"]);
   EXPECT_DOUBLE_EQ(strip.y, c.insetBottom) << "on the safe area's bottom";
   EXPECT_DOUBLE_EQ(strip.h, c.heightPixels);
   EXPECT_DOUBLE_EQ(band.h, strip.h) << "the layout keeps exactly the banner's height";
   EXPECT_GE(creative.x, 0);
   EXPECT_LE(creative.x + creative.w, strip.w);
   for (const auto& [name, rect] : layout["elements"].items())
-    EXPECT_FALSE(Overlap(Box(rect), strip)) << name << " " << rect << " under the banner " << layout["banner"];
+    EXPECT_FALSE(Overlap(Box::Of(rect), strip)) << name << " " << rect << " under the banner " << layout["banner"];
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, BannerPlacement,

@@ -11,29 +11,17 @@
 #include <nlohmann/json.hpp>
 
 #include "GameLoopFixture.h"
+#include "ScreenBox.h"
 
 namespace {
 
 using nlohmann::json;
 
-struct Box {
-  double x = 0, y = 0, w = 0, h = 0;
-  double right() const { return x + w; }
-  double top() const { return y + h; }
-};
+using AppTest::Inside;
+using AppTest::Overlap;
+using Box = AppTest::ScreenBox;
 
-Box BoxOf(const json& rect) { return {rect[0].get<double>(), rect[1].get<double>(), rect[2].get<double>(), rect[3].get<double>()}; }
-
-constexpr double kSlack = 0.5;  // pixels: the dump's rounding and the pixel grid
-
-bool Inside(const Box& inner, const Box& outer) {
-  return inner.x >= outer.x - kSlack && inner.y >= outer.y - kSlack && inner.right() <= outer.right() + kSlack &&
-         inner.top() <= outer.top() + kSlack;
-}
-
-bool Overlap(const Box& a, const Box& b) {
-  return a.x < b.right() - kSlack && b.x < a.right() - kSlack && a.y < b.top() - kSlack && b.y < a.top() - kSlack;
-}
+Box BoxOf(const json& rect) { return Box::Of(rect); }
 
 struct ShapeCase {
   const char* name;
