@@ -108,6 +108,30 @@ TEST_F(AspectRatioTest, SafeAreaAlignerWithoutRegisterOnAwakeWaitsForRegister) {
   ExpectAt(a.transform().position(), {World(0, 0).x, World(0, 0).y, 0});
 }
 
+TEST_F(AspectRatioTest, SafeAreaAlignerTakesTheTabletRecordAndKeepsTheAxisAsked) {
+  Engine::Screen::SetSize(1500, 2000);  // a tablet
+  Engine::Screen::SetSafeArea(Engine::Rect(0, 100, 1500, 1800));
+  AspectRatioManager& manager = Manager();
+  auto make = [&](const char* name, bool custom, bool xOnly) -> AspectRatioSafeAreaAligner& {
+    return Build<AspectRatioSafeAreaAligner>(name, [=](AspectRatioSafeAreaAligner& a) {
+      a.useLocalPosition = false;
+      a.xOnly = xOnly;
+      a.alignment = {{0, 0}, {0, 0}};
+      a.useCustomTabletSettings = custom;
+      a.customTabletAlignment = {{0, 0.5f}, {1, -1}};
+      a.transform().SetLocalPosition({6, 6, 6});
+    });
+  };
+  auto& phoneRecord = make("phoneRecord", false, false);
+  auto& tabletRecord = make("tabletRecord", true, false);
+  auto& keepsY = make("keepsY", true, true);
+  manager.UpdateAspectRatio();
+  const float middle = (100.0f + 0.5f * 1800) / 2000;
+  ExpectAt(phoneRecord.transform().position(), {World(0, 0).x, World(0, 100.0f / 2000).y, 0});
+  ExpectAt(tabletRecord.transform().position(), {World(0, 0).x + 1, World(0, middle).y - 1, 0});
+  ExpectAt(keepsY.transform().position(), {World(0, 0).x + 1, 6, 0});
+}
+
 struct PositionerCase {
   const char* name;
   bool useX, useY;
@@ -166,8 +190,8 @@ TEST_F(AspectRatioTest, SpriteRendererSwapsThePictureForTablets) {
   Engine::GameObject& object = scene.CreateGameObject("pic", nullptr, false);
   auto& renderer = object.AddComponent<Engine::SpriteRenderer>();
   auto& swap = object.AddComponent<AspectRatioSpriteRenderer>();  // finds the renderer
-  swap.phoneSprite = phone;
-  swap.tabletSprite = tablet;
+  swap.phoneSprite = phone.get();
+  swap.tabletSprite = tablet.get();
   object.SetActive(true);
   manager.UpdateAspectRatio();
   EXPECT_EQ(renderer.sprite, phone.get());
@@ -211,6 +235,12 @@ TEST_F(AspectRatioTest, AChangerWithoutCameraLogsOnceAndLeavesItsObject) {
   (void)manager;
   ExpectAt(a.transform().position(), {6, 6, 6});
   EXPECT_EQ(lines.ProblemsMentioning("no main camera for a"), 1) << lines.All();
+
+  camera->SetEnabled(true);  // back: the next loss is a new stretch, logged again
+  a.UpdateAspectRatio(false);
+  camera->SetEnabled(false);
+  for (int i = 0; i < 3; ++i) a.UpdateAspectRatio(false);
+  EXPECT_EQ(lines.ProblemsMentioning("no main camera for a"), 2) << lines.All();
 }
 
 }  // namespace

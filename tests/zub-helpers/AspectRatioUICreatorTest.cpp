@@ -92,6 +92,28 @@ TEST_F(AspectRatioUICreatorTest, SizesGoByDescendingPriorityStableForTiesFromWha
   EXPECT_NEAR(YOf(tieB), World(0, 0.05f + 0.1f + 0.3f + 0.2f + 0.15f).y, 1e-4);
 }
 
+TEST_F(AspectRatioUICreatorTest, APriorityOrHierarchyChangedBetweenUpdatesReordersTheSizing) {
+  AspectRatioManager& manager = Manager();
+  Settings a = Slot("a", 0.2f, 1), b = Slot("b", 0.1f, 2);
+  AspectRatioUICreator& creator = Creator({a, b}, true);
+  manager.UpdateAspectRatio();
+  EXPECT_EQ(sizeLog, (std::vector<std::string>{"b " + std::to_string(1.0f), "a " + std::to_string(0.9f)}));
+
+  sizeLog.clear();
+  a->priority = 3;
+  Settings c = Slot("c", 0.3f, 3);  // ties with a, after it in the hierarchy
+  creator.hierarchy.push_back(c);
+  manager.UpdateAspectRatio();
+  EXPECT_EQ(sizeLog, (std::vector<std::string>{"a " + std::to_string(1.0f), "c " + std::to_string(0.8f),
+                                               "b " + std::to_string(0.8f - 0.3f)}));
+
+  sizeLog.clear();
+  creator.hierarchy = {c};
+  manager.UpdateAspectRatio();
+  EXPECT_EQ(sizeLog, std::vector<std::string>{"c " + std::to_string(1.0f)});
+  EXPECT_NEAR(YOf(c), World(0, 0.05f + 0.15f).y, 1e-4);
+}
+
 TEST_F(AspectRatioUICreatorTest, WithoutFactorSafeAreaTheWholeHeightIsOnOffer) {
   AspectRatioManager& manager = Manager();
   Settings a = Slot("a", 0.2f);

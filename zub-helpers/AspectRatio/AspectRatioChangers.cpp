@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/platform/Log.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
@@ -19,12 +18,10 @@ void AspectRatioChangerComponent::RegisterWithManager(bool lateUpdate) {
 
 Engine::Camera* AspectRatioChangerComponent::camera() {
   Engine::Camera* main = Engine::Camera::main();
-  if (main) {
-    _cameraMissingLogged = false;
-  } else if (!_cameraMissingLogged) {
-    Engine::Log::Warning("AspectRatio: no main camera for " + gameObject().name());
-    _cameraMissingLogged = true;
-  }
+  if (main)
+    _noCamera.Reset();
+  else
+    _noCamera.Warn("AspectRatio: no main camera for " + gameObject().name());
   return main;
 }
 
@@ -33,9 +30,7 @@ void AspectRatioChangerComponent::Awake() { camera(); }
 void AspectRatioChangerComponent::OnDestroy() { AspectRatioManager::Unregister(this); }
 
 void AspectRatioChangerComponent::WarnOnce(const std::string& problem) {
-  if (_warned) return;
-  Engine::Log::Warning("AspectRatio: " + gameObject().name() + ": " + problem);
-  _warned = true;
+  _problem.Warn("AspectRatio: " + gameObject().name() + ": " + problem);
 }
 
 void AspectRatioPlace(Engine::Transform& transform, Engine::Vector2 target, bool useLocalPosition,
@@ -54,36 +49,34 @@ void AspectRatioAligner::Awake() {
   UpdateAspectRatio(AspectRatioManager::CurrentIsTablet());
 }
 
+Engine::Vector2 AspectRatioAligner::ViewportTarget(const ScreenAlignment& chosen) const {
+  return chosen.viewportPosition;
+}
+
 void AspectRatioAligner::UpdateAspectRatio(bool isTablet) {
   Engine::Camera* cam = camera();
   if (!cam) return;
   const ScreenAlignment& a = isTablet && useCustomTabletSettings ? customTabletAlignment : alignment;
-  const Engine::Vector2 target =
-      Engine::Vector2(cam->ViewportToWorldPoint(a.viewportPosition)) + a.worldPositionOffset;
+  const Engine::Vector2 target = Engine::Vector2(cam->ViewportToWorldPoint(ViewportTarget(a))) + a.worldPositionOffset;
   AspectRatioPlace(transform(), target, useLocalPosition, xOnly, yOnly);
 }
 
 void AspectRatioSafeAreaAligner::Awake() {
-  AspectRatioChangerComponent::Awake();
+  AspectRatioChangerComponent::Awake();  // not the aligner's: no placing at creation
   if (registerOnAwake) Register();
 }
 
 void AspectRatioSafeAreaAligner::Register() { RegisterWithManager(lateUpdate); }
 
-void AspectRatioSafeAreaAligner::UpdateAspectRatio(bool isTablet) {
-  Engine::Camera* cam = camera();
-  if (!cam) return;
-  const ScreenAlignment& a = isTablet && useCustomTabletSettings ? customTabletAlignment : alignment;
+Engine::Vector2 AspectRatioSafeAreaAligner::ViewportTarget(const ScreenAlignment& chosen) const {
   const Engine::Rect safe = Engine::Screen::safeArea();
   const float height = float(Engine::Screen::height());  // never below 1
-  float viewportY = safe.yMin() / height + a.viewportPosition.y * (safe.yMax() - safe.yMin()) / height;
+  float y = safe.yMin() / height + chosen.viewportPosition.y * (safe.yMax() - safe.yMin()) / height;
   if (addBannerHeight && bannerHeightPixels) {
     const float banner = bannerHeightPixels();
-    if (banner > 0 && std::isfinite(banner)) viewportY += banner / height;  // garbage counts as no banner
+    if (banner > 0 && std::isfinite(banner)) y += banner / height;  // garbage counts as no banner
   }
-  const Engine::Vector2 target =
-      Engine::Vector2(cam->ViewportToWorldPoint({0, viewportY, 0})) + a.worldPositionOffset;
-  AspectRatioPlace(transform(), target, useLocalPosition, xOnly, yOnly);
+  return {0, y};
 }
 
 void AspectRatioPositioner::Awake() {
@@ -125,7 +118,7 @@ void AspectRatioSpriteRenderer::UpdateAspectRatio(bool isTablet) {
     WarnOnce("no sprite renderer to swap");
     return;
   }
-  sr->sprite = (isTablet ? tabletSprite : phoneSprite).get();
+  sr->sprite = isTablet ? tabletSprite : phoneSprite;
 }
 
 void AspectRatioTransform::Awake() {

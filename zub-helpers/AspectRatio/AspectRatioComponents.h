@@ -18,6 +18,7 @@
 #include "engine/Math.h"
 #include "engine/scene/Component.h"
 #include "zub-helpers/AspectRatio/AspectRatioManager.h"
+#include "zub-helpers/AspectRatio/LogOnce.h"
 
 namespace Engine {
 class Camera;
@@ -46,11 +47,11 @@ class AspectRatioChangerComponent : public Engine::Component, public IAspectRati
   void OnDestroy() override;
   // Logs `problem` once until Recovered() is called (a bad value seen every frame).
   void WarnOnce(const std::string& problem);
-  void Recovered() { _warned = false; }
+  void Recovered() { _problem.Reset(); }
 
  private:
-  bool _cameraMissingLogged = false;
-  bool _warned = false;
+  LogOnce _noCamera;
+  LogOnce _problem;
 };
 
 // Puts its object at a viewport point plus a world offset (x only, y only, or both).
@@ -66,6 +67,8 @@ class AspectRatioAligner : public AspectRatioChangerComponent {
 
  protected:
   void Awake() override;  // registers and aligns at once
+  // The viewport point the object goes to (before the world offset) for the chosen record.
+  virtual Engine::Vector2 ViewportTarget(const ScreenAlignment& chosen) const;
 };
 
 // Moves `transform` to `target` (local or world), keeping the x or the y when asked; z = 0.
@@ -73,26 +76,21 @@ void AspectRatioPlace(Engine::Transform& transform, Engine::Vector2 target, bool
                       bool xOnly, bool yOnly);
 
 // The same relative to the safe area: viewport y = its bottom + viewportPosition.y x its
-// height (+ the banner's height with addBannerHeight), x from the screen's left edge.
-class AspectRatioSafeAreaAligner : public AspectRatioChangerComponent {
+// height (+ the banner's height with addBannerHeight), x from the screen's left edge. Placed
+// by updates only, not when created.
+class AspectRatioSafeAreaAligner : public AspectRatioAligner {
  public:
-  bool useLocalPosition = true;
-  bool lateUpdate = false;
-  bool xOnly = false, yOnly = false;
-  ScreenAlignment alignment;
-  bool useCustomTabletSettings = false;
-  ScreenAlignment customTabletAlignment;
   bool registerOnAwake = true;
   bool addBannerHeight = false;
   // The banner's height in screen pixels; the app points it at the ad helper's banner height
   // times the display density. Unset: 0.
   static inline std::function<float()> bannerHeightPixels;
-  void UpdateAspectRatio(bool isTablet) override;
   // Registers now (for a component built with registerOnAwake off).
   void Register();
 
  protected:
   void Awake() override;
+  Engine::Vector2 ViewportTarget(const ScreenAlignment& chosen) const override;
 };
 
 // x and y from curves over the ratio, clamped; an axis not used keeps the remembered value.
@@ -133,8 +131,10 @@ class AspectRatioZoomer : public AspectRatioChangerComponent {
 class AspectRatioSpriteRenderer : public AspectRatioChangerComponent {
  public:
   Engine::SpriteRenderer* sr = nullptr;
-  std::shared_ptr<Engine::Sprite> phoneSprite;
-  std::shared_ptr<Engine::Sprite> tabletSprite;
+  // Not owned: the renderer keeps a plain pointer, so the sprites live elsewhere (the
+  // generated assets) for as long as the renderer draws.
+  const Engine::Sprite* phoneSprite = nullptr;
+  const Engine::Sprite* tabletSprite = nullptr;
   void UpdateAspectRatio(bool isTablet) override;
 
  protected:
@@ -243,7 +243,7 @@ class ARUIComp_XFlusher : public AspectRatioUIComponent {
   void UpdateSize(float availableViewportYSize, float& viewportYSize) override;
 
  private:
-  bool _warned = false;
+  LogOnce _noWidth;
 };
 
 // Stacks its hierarchy along the screen height: sizes by descending priority from what is
@@ -257,6 +257,9 @@ class AspectRatioUICreator : public AspectRatioChangerComponent {
 
  protected:
   void Awake() override;
+
+ private:
+  std::vector<size_t> _bySize;  // the hierarchy's indices by descending priority, kept between updates
 };
 
 // Length conversions through a camera: a length along one axis mapped with its origin, the

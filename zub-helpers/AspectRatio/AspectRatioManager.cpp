@@ -4,7 +4,6 @@
 #include <cmath>
 #include <string>
 
-#include "engine/platform/Log.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/Time.h"
@@ -21,12 +20,11 @@ void AspectRatioConfiguration::UpdateCamera(Engine::Camera& camera, float ratio,
   const float orthographic = useWorldUnit ? size * 0.5f / ratio : size;
   if (orthographic > 0 && std::isfinite(orthographic)) {
     camera.orthographicSize = orthographic;
-    _badSizeLogged = false;
-  } else if (!_badSizeLogged) {
+    _badSize.Reset();
+  } else {
     // A zero size would make every viewport conversion divide by zero.
-    Engine::Log::Warning("AspectRatioConfiguration: camera size " + std::to_string(orthographic) +
-                         " at ratio " + std::to_string(ratio) + " ignored");
-    _badSizeLogged = true;
+    _badSize.Warn("AspectRatioConfiguration: camera size " + std::to_string(orthographic) + " at ratio " +
+                  std::to_string(ratio) + " ignored");
   }
   const float x = CameraX.Evaluate(ratio);
   float y = CameraY.Evaluate(ratio);
@@ -77,12 +75,10 @@ Engine::Routine AspectRatioManager::SecondaryUpdate() {
 
 Engine::Camera* AspectRatioManager::LiveCamera() {
   Engine::Camera* camera = Engine::Camera::main();
-  if (camera) {
-    _cameraMissingLogged = false;
-  } else if (!_cameraMissingLogged) {
-    Engine::Log::Warning("AspectRatioManager: no main camera; the layout waits for one");
-    _cameraMissingLogged = true;
-  }
+  if (camera)
+    _noCamera.Reset();
+  else
+    _noCamera.Warn("AspectRatioManager: no main camera; the layout waits for one");
   return camera;
 }
 

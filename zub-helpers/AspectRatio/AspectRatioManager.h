@@ -18,6 +18,7 @@
 
 #include "engine/AnimationCurve.h"
 #include "engine/scene/Component.h"
+#include "zub-helpers/AspectRatio/LogOnce.h"
 
 namespace Engine {
 class Camera;
@@ -42,7 +43,7 @@ struct AspectRatioConfiguration {
   void UpdateCamera(Engine::Camera& camera, float ratio, bool useWorldUnit) const;
 
  private:
-  mutable bool _badSizeLogged = false;  // once per bad stretch, not every frame
+  mutable LogOnce _badSize;
 };
 
 class AspectRatioManager : public Engine::Component {
@@ -80,7 +81,7 @@ class AspectRatioManager : public Engine::Component {
   Engine::Camera* LiveCamera();
   static void CallAll(std::vector<IAspectRatioChanger*>& changers, bool isTablet);
 
-  bool _cameraMissingLogged = false;
+  LogOnce _noCamera;
   static inline int _iterating = 0;  // > 0 while a list is being called: removals leave a hole
   static inline float _aspect = 0;
   static inline AspectRatioManager* _main = nullptr;

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <numeric>
 
-#include "engine/platform/Log.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/GameObject.h"
@@ -41,13 +40,12 @@ void ARUIComp_XFlusher::UpdateSize(float availableViewportYSize, float& viewport
   const float baseWidth = ARX::WorldSizeXToViewportSizeX(*MainCam, baseWorldUnitScale.x);
   const float baseHeight = ARX::WorldSizeYToViewportSizeY(*MainCam, baseWorldUnitScale.y);
   if (!(baseWidth > 0) || !std::isfinite(baseWidth)) {
-    if (!_warned) Engine::Log::Warning("ARUIComp_XFlusher: " + gameObject().name() + " has no width; the scale stays");
-    _warned = true;
+    _noWidth.Warn("ARUIComp_XFlusher: " + gameObject().name() + " has no width; the scale stays");
     return;
   }
-  _warned = false;
+  _noWidth.Reset();
   float scale = (1 - xPadding) / baseWidth;
-  // The text would let the stack run off the screen: never take more than what is left.
+  // Never take more than what is left, so the stack stays on the screen.
   const float room = std::max(availableViewportYSize, 0.0f);
   if (scale * baseHeight > room && baseHeight > 0) scale = room / baseHeight;
   transform().SetLocalScale({scale, scale, scale});
@@ -65,14 +63,16 @@ void AspectRatioUICreator::UpdateAspectRatio(bool) {
   const Engine::Rect safe = Engine::Screen::safeArea();
   const float height = float(Engine::Screen::height());  // never below 1
 
-  std::vector<size_t> bySize(hierarchy.size());
-  std::iota(bySize.begin(), bySize.end(), size_t{0});
-  std::stable_sort(bySize.begin(), bySize.end(), [&](size_t a, size_t b) {
-    const int pa = hierarchy[a] ? hierarchy[a]->priority : 0, pb = hierarchy[b] ? hierarchy[b]->priority : 0;
-    return pa > pb;
+  // Sorted every update (priorities may change), in a kept vector; the index breaks ties so the
+  // order is stable without stable_sort's scratch buffer.
+  _bySize.resize(hierarchy.size());
+  std::iota(_bySize.begin(), _bySize.end(), size_t{0});
+  const auto priority = [&](size_t i) { return hierarchy[i] ? hierarchy[i]->priority : 0; };
+  std::sort(_bySize.begin(), _bySize.end(), [&](size_t a, size_t b) {
+    return priority(a) != priority(b) ? priority(a) > priority(b) : a < b;
   });
   float available = factorSafeArea ? safe.height / height : 1;
-  for (size_t i : bySize) {
+  for (size_t i : _bySize) {
     AspectRatioUIComponent* c = hierarchy[i] ? hierarchy[i]->RegisteredComponent : nullptr;
     if (!c) continue;
     c->MainCam = cam;
