@@ -3,21 +3,24 @@
 // data folder, the generated assets made (or read from the data folder's cache), the game
 // scene built with the SDK's start-up (its services recording into the data folder, as a
 // fresh process: every SDK record is loaded again), which restores a saved game or starts one,
-// and its first frame with the launch's focus gain. Run the benchmarks as a US device outside
-// the Pacific zone (LC_ALL=en_US.UTF-8 TZ=UTC) so that no terms notice holds the ads back.
+// and its first frame with the launch's focus gain. It runs as a US device outside the Pacific
+// zone whatever the environment, so that no terms notice holds the ads back.
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
 #include "app/GameScene.h"
 #include "BenchSupport.h"
 #include "engine/art/GeneratedAssets.h"
+#include "engine/platform/AndroidClass.h"
 #include "engine/platform/AppInfo.h"
 #include "engine/platform/Preferences.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Time.h"
 #include "game/Grid/GridCalculations.h"
 #include "services/Local/LocalServices.h"
+#include "services/Local/ZUBNativeMiscAndroid.h"
 #include "zub-sdk/Helpers/ZUBAdHelper.h"
 #include "zub-sdk/Helpers/ZUBAdalytics.h"
 #include "zub-sdk/Helpers/ZUBAnalytics.h"
@@ -33,6 +36,12 @@ class GameStart {
   GameStart(const std::string& dataDir, AssetSource source, Services::LocalServicesSettings services = {}) {
     Engine::Time::Reset();
     Engine::AppInfo::SetAssetsDir(BLOCKPUZZLE_SOURCE_ASSETS);
+    // A US device outside the Pacific zone. The SDK reads the country through the native
+    // class, which the program registers at start: without it the country is unknown and the
+    // terms notice is owed.
+    Engine::AppInfo::SetLocaleOverride("en_US.UTF-8");
+    ZUB::Helpers::ZUBLegal::SetTimeZoneNameForTests("UTC");
+    Services::ZUBNativeMiscAndroid::Register();
     Engine::Preferences::Open(dataDir);
     auto& assets = Engine::GeneratedAssets::Shared();
     assets.SetCacheDir(source == AssetSource::Cache ? dataDir : std::string());
@@ -52,6 +61,9 @@ class GameStart {
     GridCalculations::SetDisplaySettings(nullptr);
     Engine::GeneratedAssets::Shared().SetCacheDir({});
     Engine::Preferences::Close();
+    Engine::AndroidClass::Unregister(Services::ZUBNativeMiscAndroid::kClassName);
+    ZUB::Helpers::ZUBLegal::SetTimeZoneNameForTests(std::nullopt);
+    Engine::AppInfo::SetLocaleOverride(std::nullopt);
   }
   GameStart(const GameStart&) = delete;
   GameStart& operator=(const GameStart&) = delete;
