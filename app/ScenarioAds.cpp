@@ -63,7 +63,7 @@ bool ScenarioRunner::TapBanner(std::string& note) {
 nlohmann::ordered_json ScenarioRunner::BannerState() {
   const auto banner = LocalBanner();
   const auto view = banner ? banner->network->ViewState(Services::AdFormat::Banner, banner->unit) : std::nullopt;
-  if (!view || !view->exists) return nullptr;
+  if (!view) return nullptr;
   nlohmann::ordered_json out;
   out["unit"] = banner->unit;
   out["shown"] = view->shown;

@@ -17,7 +17,8 @@
 //   "fillRate": 0..1                     chance that a load fills (after "loads" is used up)
 //   "loadLatencySeconds": s | [min, max] real seconds until a load answers
 //   "loads": ["fill", "fail", "never"]   the unit's first loads, in order; "never" leaves the
-//                                        load unanswered (the unit stays loading)
+//                                        load unanswered (the unit stays loading; an ad view
+//                                        gives it up after "refreshSeconds")
 //   "failure": {"codeName", "message"}   the error of a failed load
 //   "network": {"name", "placement", "dsp"} or a list of them, taken in turn, load after load
 //   "revenue": USD >= 0, or -1 (the network does not say)

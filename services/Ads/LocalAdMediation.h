@@ -21,12 +21,14 @@
 // per loaded ad, when it fills while the view is shown or when the view is next shown. While
 // its automatic refresh runs (the default, as the real service does) and it is shown, the
 // view loads again "refreshSeconds" after its last load answered or it was last shown or
-// started; a failed load keeps the ad up. A click reports clicked, then expanded and, 0.5 s of
-// real time later, collapsed (the landing page; nothing opens here, its address is logged).
+// started; a failed load keeps the ad up. A load the network never answers is given up after
+// "refreshSeconds" ("view_load_lost"; nothing reaches the listener) and the refresh goes on.
+// A click reports clicked, then expanded and, 0.5 s of real time later, collapsed (the landing
+// page; nothing opens here, its address is logged).
 // Journal kinds: "view_create", "view_destroy", "view_show", "view_hide", "view_position",
 // "view_background", "view_refresh_start", "view_refresh_stop", "view_extra", "extra_global",
-// "view_load", then the callbacks by name ("loaded", "load_failed", "revenue", "clicked",
-// "expanded", "collapsed").
+// "view_load", "view_load_lost", then the callbacks by name ("loaded", "load_failed",
+// "revenue", "clicked", "expanded", "collapsed").
 //
 // Sources: LocalAdMediation.cpp (calls, loads), LocalAdMediationShow.cpp (shows and the screen),
 // LocalAdMediationDebugger.cpp (the debugger screen), LocalAdMediationViews.cpp (ad views).
@@ -58,7 +60,6 @@ class MediationDebuggerDialog;
 
 // What an ad view is now, for the app and tests.
 struct AdViewState {
-  bool exists = false;
   bool shown = false;
   bool loaded = false;  // an ad is up (a later failed load keeps it)
   int loads = 0;        // loads started for the view's unit
@@ -194,6 +195,7 @@ class LocalAdMediation final : public AdMediationService {
   void RemoveView(View& view);
   void LoadView(View& view, const char* reason);
   void FinishViewLoad(View& view, AdLoadStep step, int load);
+  void LoseViewLoad(View& view);
   void PayImpression(View& view);
   void ScheduleRefresh(View& view);
   void ClickView(View& view);

@@ -149,9 +149,8 @@ std::optional<AdViewState> LocalAdMediation::ViewState(AdFormat format, const st
   if (it == _views.end()) return std::nullopt;
   const View& v = *it->second;
   const auto u = _units.find({format, unit});
-  return AdViewState{true,       v.shown,      v.loaded,     u == _units.end() ? 0 : u->second.loads,
-                     v.info,     v.position,   v.background, v.autoRefresh,
-                     v.expanded};
+  return AdViewState{v.shown,      v.loaded,      u == _units.end() ? 0 : u->second.loads, v.info, v.position,
+                     v.background, v.autoRefresh, v.expanded};
 }
 
 std::optional<Engine::Rect> LocalAdMediation::ViewScreenRect(AdFormat format, const std::string& unit) const {
@@ -188,10 +187,22 @@ void LocalAdMediation::LoadView(View& view, const char* reason) {
   const AdLoadStep step = NextLoadStep(settings, load);
   view.loading = true;
   ++view.refreshSerial;  // no refresh while a load is out
-  if (step == AdLoadStep::Never) return;  // the network never answers: the view stays as it is
   View* v = &view;
+  if (step == AdLoadStep::Never) {
+    // The network never answers: as a real view does, it gives the load up after an interval
+    // and refreshes on, keeping the ad up.
+    MainThreadQueue::PostAfterSeconds(v, settings.refreshSeconds, [this, v] { LoseViewLoad(*v); });
+    return;
+  }
   MainThreadQueue::PostAfterSeconds(v, Draw(settings.loadLatencyMin, settings.loadLatencyMax),
                                     [this, v, step, load] { FinishViewLoad(*v, step, load); });
+}
+
+void LocalAdMediation::LoseViewLoad(View& view) {
+  Engine::Log::Info(kTag + std::string("the load of ") + view.unit + " got no answer; it is given up");
+  Record("view_load_lost", view.unit, {{"format", AdFormatLabel(view.format)}});
+  view.loading = false;
+  ScheduleRefresh(view);
 }
 
 void LocalAdMediation::FinishViewLoad(View& view, AdLoadStep step, int load) {

@@ -5,10 +5,10 @@
 #include <memory>
 #include <vector>
 
+#include "engine/art/Canvas.h"
 #include "engine/art/GeneratedAssets.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/Sprite.h"
-#include "engine/render/Texture.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
@@ -43,21 +43,12 @@ Vector2 CreativeDp(AdFormat format, bool tablet) {
 constexpr int kCardSize = 48, kCardRadius = 16;
 const Engine::Sprite* CardSprite() {
   static const std::unique_ptr<Engine::Sprite> sprite = [] {
-    auto texture = std::make_shared<Engine::Texture>(kCardSize, kCardSize);
-    uint8_t* pixels = texture->pixels();
-    for (int y = 0; y < kCardSize; ++y)
-      for (int x = 0; x < kCardSize; ++x) {
-        // Distance outside the rounded square, anti-aliased over one pixel.
-        const float cx = std::clamp(x + 0.5f, float(kCardRadius), float(kCardSize - kCardRadius));
-        const float cy = std::clamp(y + 0.5f, float(kCardRadius), float(kCardSize - kCardRadius));
-        const float d = std::hypot(x + 0.5f - cx, y + 0.5f - cy) - kCardRadius;
-        uint8_t* p = pixels + y * texture->pitch() + x * 4;
-        p[0] = p[1] = p[2] = 255;
-        p[3] = uint8_t(std::lround(255 * std::clamp(0.5f - d, 0.0f, 1.0f)));
-      }
-    texture->MarkDirty();
+    Engine::Art::Canvas canvas(kCardSize, kCardSize);
+    const float half = kCardSize / 2.0f;
+    canvas.Paint([half](float x, float y) { return Engine::Art::RoundedRectDistance(x, y, half, half, half, half, kCardRadius); },
+                 [](float, float, float) { return Color::White(); });
     const float b = kCardRadius;
-    return std::make_unique<Engine::Sprite>("ad_card", std::move(texture), 100.0f, Vector2{0.5f, 0.5f},
+    return std::make_unique<Engine::Sprite>("ad_card", canvas.ToTexture(), 100.0f, Vector2{0.5f, 0.5f},
                                             Engine::SpriteBorder{b, b, b, b});
   }();
   return sprite.get();
@@ -107,7 +98,7 @@ void Place(Engine::UI::UIRect& rect, Rect box) {
 
 }  // namespace
 
-float AdViewDensity() { return std::max(0.01f, Engine::Screen::dpi() / 160.0f); }
+float AdViewDensity() { return Engine::Screen::dpi() / 160.0f; }
 
 bool AdViewScreenIsTablet() {
   return float(std::min(Engine::Screen::width(), Engine::Screen::height())) / AdViewDensity() >= kTabletDp;
@@ -115,10 +106,9 @@ bool AdViewScreenIsTablet() {
 
 AdViewGeometry AdViewGeometryFor(AdFormat format, const AdViewPosition& position) {
   AdViewGeometry g;
-  g.tablet = AdViewScreenIsTablet();
   const float density = AdViewDensity();
   const Rect safe = Engine::Screen::safeArea();
-  const Vector2 dp = CreativeDp(format, g.tablet);
+  const Vector2 dp = CreativeDp(format, AdViewScreenIsTablet());
   const float width = std::min(std::round(dp.x * density), std::max(1.0f, safe.width));
   const float height = std::round(dp.y * density);
   float x = std::round(safe.center().x - width / 2), y = safe.yMin();

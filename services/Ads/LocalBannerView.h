@@ -14,7 +14,7 @@
 // are UI raycast targets, so the game below never sees a press on them. The view never changes
 // its own state: its owner sets the look and removes it.
 // Depends on: AdMediationService (the value types), engine Component, Screen, UI (Canvas, Image,
-// Text, Button), GeneratedAssets.
+// Text, Button), art Canvas and GeneratedAssets.
 #include <functional>
 #include <memory>
 #include <optional>
@@ -31,12 +31,11 @@ namespace Engine::UI {
 class Button;
 class Image;
 class Text;
-class UIRect;
 }  // namespace Engine::UI
 
 namespace Services {
 
-// The screen's pixels per dp.
+// The screen's pixels per dp (the native misc class reports the same).
 float AdViewDensity();
 // Whether the screen counts as a tablet: its smaller side is at least 600 dp.
 bool AdViewScreenIsTablet();
@@ -45,7 +44,6 @@ bool AdViewScreenIsTablet();
 struct AdViewGeometry {
   Engine::Rect strip;     // as wide as the screen, as high as the creative
   Engine::Rect creative;  // the ad itself
-  bool tablet = false;
   bool operator==(const AdViewGeometry&) const = default;
 };
 AdViewGeometry AdViewGeometryFor(AdFormat format, const AdViewPosition& position);
@@ -72,7 +70,6 @@ class LocalBannerView final : public Engine::Component {
   ~LocalBannerView() override;
 
   void SetLook(const Look& look);
-  const Look& look() const { return _look; }
   // The button of the creative (scripts and tests press it through real input).
   Engine::UI::Button* creativeButton() const { return _button; }
   // Stops reporting: the owner is about to destroy the view, or is gone itself.
@@ -94,7 +91,6 @@ class LocalBannerView final : public Engine::Component {
   std::optional<AdViewGeometry> _laidOut;
   Engine::GameObject* _canvasObject = nullptr;
   Engine::UI::Image* _strip = nullptr;
-  Engine::UI::UIRect* _card = nullptr;
   Engine::UI::Button* _button = nullptr;
   Engine::UI::Text* _network = nullptr;
   std::unique_ptr<Parts> _parts;

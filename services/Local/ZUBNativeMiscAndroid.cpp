@@ -8,7 +8,7 @@
 #include "engine/platform/AppInfo.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Preferences.h"
-#include "engine/platform/Screen.h"
+#include "services/Ads/LocalBannerView.h"
 #include "services/Local/LocalServices.h"
 
 namespace Services {
@@ -87,7 +87,7 @@ const std::map<std::string, Method>& Methods() {
          return AndroidValue(name);
        }}},
       {"nativeGetLocaleLanguageCode", {{}, [](const AndroidArgs&) { return AndroidValue(Engine::AppInfo::locale().languageCode); }}},
-      {"nativeScreenDensityScale", {{}, [](const AndroidArgs&) { return AndroidValue(Engine::Screen::dpi() / 160.0f); }}},
+      {"nativeScreenDensityScale", {{}, [](const AndroidArgs&) { return AndroidValue(AdViewDensity()); }}},
       {"nativeZUBALCustAdSendKWCheckNotifForALAdId", {{kString, kBool}, KeywordCheck}},
       {"nativeGetCarrierGeo", {{}, [](const AndroidArgs&) { return AndroidValue(std::string()); }}},
       {"nativeGetLocaleGeo", {{}, [](const AndroidArgs&) {

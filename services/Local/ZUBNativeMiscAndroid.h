@@ -5,7 +5,7 @@
 //   nativeLogAndroid(String line)                      the line to Engine::Log::Info
 //   nativeGetLocaleString() -> String                  the locale as Java writes it, "pt_BR"
 //   nativeGetLocaleLanguageCode() -> String            "pt"
-//   nativeScreenDensityScale() -> float                Screen dpi / 160
+//   nativeScreenDensityScale() -> float                AdViewDensity(): Screen dpi / 160
 //   nativeZUBALCustAdSendKWCheckNotifForALAdId(String adUnitId, boolean applies)
 //                                                      recorded in the service journal
 //                                                      (service "native", kind "keyword_check")
@@ -20,7 +20,8 @@
 //                                                      default
 // A method it lacks, or arguments of other types, throw AndroidException (NoSuchMethodError), as
 // a Java call would. Main thread only.
-// Depends on: engine AndroidClass, AppInfo, Screen, Preferences, Log; LocalServices (journal).
+// Depends on: engine AndroidClass, AppInfo, Preferences, Log; LocalServices (journal),
+// LocalBannerView (the density).
 #include <string>
 
 #include "engine/platform/AndroidClass.h"

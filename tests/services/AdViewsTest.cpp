@@ -1,5 +1,5 @@
 // Banners and MRECs of the local ad mediation: the order of their events, impressions only
-// while shown, the refresh, failed and dropped loads, where the strip sits on any screen, a
+// while shown, the refresh, failed, lost and dropped loads, where the strip sits on any screen, a
 // click through real input that the game never sees, and views dying with their service or
 // their scene. Banner bids answer as video bids do.
 #include <gtest/gtest.h>
@@ -146,6 +146,39 @@ TEST_F(AdViews, AFailedRefreshKeepsTheAdUpAndTheNextFillReplacesIt) {
   EXPECT_EQ(state->loads, 3);
   EXPECT_EQ(viewListener.events.back().first, "revenue b");
   EXPECT_EQ(viewListener.events.back().second.networkName, "DT Exchange");
+}
+
+TEST_F(AdViews, ALoadThatNeverAnswersIsGivenUpAfterTheIntervalAndTheRefreshGoesOn) {
+  Start(R"({"b": {"loads": ["fill", "never", "fill"], "network": [{"name": "AppLovin"}, {"name": "Unity Ads"}]},
+            "c": {"loads": ["never", "fill"]}})");
+  Create("b");
+  ShowView("b");
+  Seconds(2.3);  // loaded at 0.1 s; the refresh at 2.1 s never answers
+  EXPECT_EQ(viewListener.Lines(), (Strings{"loaded b", "revenue b"}));
+  Seconds(1.7);
+  EXPECT_EQ(Journal("view_load_lost"), Strings{}) << "given up only after a whole interval";
+  EXPECT_TRUE(ads->ViewScreenRect(kBanner, "b")) << "the ad up stays while the load is out";
+  Seconds(0.2);  // 4.2 s: given up; the next refresh is due at 6.1 s
+  EXPECT_EQ(Journal("view_load_lost"), Strings{"view_load_lost b"});
+  EXPECT_TRUE(logLines.Logged("the load of b got no answer"));
+  EXPECT_EQ(viewListener.Lines(), (Strings{"loaded b", "revenue b"})) << "the listener hears nothing of it";
+  EXPECT_TRUE(DrawnCreative("b"));
+  Seconds(2.2);
+  EXPECT_EQ(Parameters("view_load", "reason"), (Strings{"create", "refresh", "refresh"}));
+  EXPECT_EQ(viewListener.Lines(), (Strings{"loaded b", "revenue b", "loaded b", "revenue b"}));
+  EXPECT_EQ(ads->ViewState(kBanner, "b")->info.networkName, "AppLovin") << "the third load's network (taken in turn)";
+
+  // A hidden view whose first load is lost loads again once it is shown, an interval later.
+  Call([&] { ads->DestroyAdView(kBanner, "b"); });
+  viewListener.events.clear();
+  Create("c");
+  Seconds(2.1);
+  EXPECT_EQ(Journal("view_load_lost"), (Strings{"view_load_lost b", "view_load_lost c"}));
+  Seconds(3);
+  EXPECT_EQ(ads->ViewState(kBanner, "c")->loads, 1) << "hidden: no refresh";
+  ShowView("c");
+  Seconds(2.2);
+  EXPECT_EQ(viewListener.Lines(), (Strings{"loaded c", "revenue c"}));
 }
 
 TEST_F(AdViews, DestroyingOrReplacingAViewDropsItsPendingAnswers) {
