@@ -97,15 +97,31 @@ TEST_F(AdBannerBid, AHiddenBannerIsNotShownAgainByItsBid) {
   EXPECT_EQ(Shows(), 0u);
 }
 
-TEST_F(AdBannerBid, AWaitStoppedByAFocusLossEndsAfterTheReturn) {
+TEST_F(AdBannerBid, TheReturnAsksAFreshBidAndGivesUpTheOneWhoseWaitTheFocusLossStopped) {
   helper->RestartBanners(false);
   helper->HandleOnApplicationFocusFalse();
-  // The return asks a fresh bid; the stopped one is given up.
   helper->HandleOnApplicationFocusTrue();
   ASSERT_EQ(Bidding().requests.size(), 2u);
+  Bidding().AnswerBid(0, "old-response");
+  EXPECT_EQ(Shows(), 0u) << "the stopped bid's answer is dropped";
   Frames(ZUBAdHelper::APS_BID_TIMEOUT_SECONDS + 0.5);
   EXPECT_EQ(Shows(), 1u);
   EXPECT_EQ(Attached(), Strings{"amazon_ad_error=TIMEOUT: no answer within 5 s"});
+}
+
+TEST_F(AdBannerBid, ARequestRefusedAtTheReturnShowsNoBanner) {
+  helper->RestartBanners(false);
+  ZUB::Helpers::ZUBAnalytics::Shared().Data.latestFocusFalseTimestamp = now;
+  helper->HandleOnApplicationFocusFalse();
+  AdsMode(ZUB::Helpers::ZUBDebug::AdsMode::ForceOff);  // set while away
+  now += 20'000;
+  helper->HandleOnApplicationFocusTrue();
+  EXPECT_EQ(Bidding().requests.size(), 1u) << "the return's request is refused";
+  Frames(ZUBAdHelper::APS_BID_TIMEOUT_SECONDS + 1);
+  Bidding().AnswerBid(0, "old-response");
+  Frames(1);
+  EXPECT_EQ(Shows(), 0u);
+  EXPECT_TRUE(Attached().empty());
 }
 
 TEST_F(AdBannerBid, ABannerWithoutASlotShowsAtOnceWithoutABid) {

@@ -18,7 +18,8 @@ TEST_F(AdBanners, ARequestRecreatesTheViewShowsItAndStartsTheServiceRefresh) {
   Strings order;
   for (const auto& call : Mediation().calls)
     if (call.format == AdFormat::Banner || call.call == "SetExtraParameter") order.push_back(call.call);
-  EXPECT_EQ(order, (Strings{"DestroyAdView", "CreateAdView", "SetAdViewListener", "SetAdViewBackgroundColor",
+  // The new view is made transparent before its handlers are subscribed.
+  EXPECT_EQ(order, (Strings{"DestroyAdView", "CreateAdView", "SetAdViewBackgroundColor", "SetAdViewListener",
                             "SetExtraParameter", "SetAdViewExtraParameter", "ShowAdView", "StartAdViewAutoRefresh"}));
   const auto create = Mediation().Of("CreateAdView").at(0);
   EXPECT_EQ(create.unit, kBanner);

@@ -106,6 +106,9 @@ void ZUBAdHelper::HandleOnApplicationFocusTrue() {
   Crumb(1);
   const int64_t now = ZUBUtilities::NOW_MILLI();
   const int64_t lastFocusFalse = ZUBAnalytics::Shared().Data.latestFocusFalseTimestamp;
+  // The focus loss stopped the wait of the banner's bid: the return's request asks a fresh
+  // one, and a refused request must not be shown by the old bid's answer.
+  DiscardBannerBid();
   if (mediatorInitialized) {
     if (!_showingMRec) RestartBanners(true);
     Engine::Log::Info("Application Focus");
@@ -116,7 +119,6 @@ void ZUBAdHelper::HandleOnApplicationFocusTrue() {
   // So were the waits for bids: a bid that never answers must not hold its unit back.
   for (auto& [unit, pending] : _pendingBids)
     if (!pending.wait.IsRunning()) pending.wait = StartRoutine(BidTimeout(AdFormat::Interstitial, unit, pending.number));
-  ResumeBannerBidWait();
   if (lastFocusFalse != 0 && now - lastFocusFalse >= ONRESUME_MIN_AWAY_MS) ReturnAfterAway();
   RequestUnloadedFulls();
 }
@@ -186,7 +188,6 @@ void ZUBAdHelper::StopRoutines() {
   _watchdog = {};
   for (auto& [unit, pending] : _pendingBids) pending.wait = {};
   _bannerTimer = {};
-  _mrecTimer = {};
   _apsBannerWait = {};
 }
 
@@ -196,7 +197,7 @@ size_t ZUBAdHelper::RunningRoutineCount() const {
     if (routine.IsRunning()) ++running;
   for (const auto& [unit, pending] : _pendingBids)
     if (pending.wait.IsRunning()) ++running;
-  for (const Engine::RoutineHandle* routine : {&_bannerTimer, &_mrecTimer, &_apsBannerWait})
+  for (const Engine::RoutineHandle* routine : {&_bannerTimer, &_apsBannerWait})
     if (routine->IsRunning()) ++running;
   return running;
 }

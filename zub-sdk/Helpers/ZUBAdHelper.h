@@ -19,8 +19,9 @@
 // Banners and MRECs: one banner view kept at the profile's banner position and refreshed (by
 // the service's automatic refresh once EnableAutoRefresh ran, else by the banner timer every
 // BANNER_REFRESH_TIME seconds of real time), and its twin for an MREC that replaces the banner
-// while it shows. Requests pass the ad gate (or an incentivised source, or the ads mode
-// ForceOn); clicks count once per 5 s per format. The banner timer stops at every focus loss.
+// while it shows (refreshed by the service only). Requests pass the ad gate (or an
+// incentivised source, or the ads mode ForceOn); clicks count once per 5 s per format. The
+// banner timer stops at every focus loss.
 //
 // Sources: ZUBAdHelper.cpp (service, Init, start-up, focus, incentivised sources, network unit
 // ids, delayed impression event, watchdog), ZUBAdHelperBookkeeping.cpp (placement states),
@@ -28,7 +29,7 @@
 // rules), ZUBAdHelperCallbacks.cpp (the service's fullscreen events, retries),
 // ZUBAdHelperRevenue.cpp (ALOnRevenuePaid), ZUBAdHelperBanners.cpp (banner requests and bids,
 // refresh, hiding), ZUBAdHelperMRecs.cpp (the MREC twin), ZUBAdHelperAdViews.cpp (what both
-// share: the request gate, the refresh timers, the service's ad-view events).
+// share: the request gate, the start of a request, the service's ad-view events).
 // Main thread only.
 // Depends on: services (ad mediation, header bidding, crash reporter), ZUBUniquesBridge,
 // ZUBAnalytics, ZUBAdalytics, ZUBAdFillHelper, ZUBLifecycle (first launch, active seconds),
@@ -66,8 +67,9 @@ class ZUBAdHelper : public Engine::Component {
   static constexpr int APS_VIDEO_WIDTH = 320;
   static constexpr int APS_VIDEO_HEIGHT = 480;
   // A bid not answered by then (real time) is given up: the interstitial loads with
-  // "amazon_ad_error" saying so, and the bid's late answer is dropped. A wait stopped by a
-  // focus loss starts again at the next focus gain.
+  // "amazon_ad_error" saying so, and the bid's late answer is dropped. An interstitial's wait
+  // stopped by a focus loss starts again at the next focus gain; the banner's bid is given up
+  // then (the return requests the banner again).
   static constexpr float APS_BID_TIMEOUT_SECONDS = 5.0f;
   static constexpr float IMPRESSION_FOLLOW_UP_SECONDS = 2.0f;  // real time
   // A show neither displayed nor failed by then, or displayed and not hidden by then, ends
@@ -178,10 +180,9 @@ class ZUBAdHelper : public Engine::Component {
   int64_t lastOnResumeImpTimestamp() const { return _lastOnResumeImpTimestamp; }
   int64_t lastNonRewardedFullImpTimestamp() const { return _lastNonRewardedFullImpTimestamp; }
   // Routines the helper runs now (retries, impression follow-ups, bid waits, the show
-  // watchdog, the banner and MREC timers).
+  // watchdog, the banner timer).
   size_t RunningRoutineCount() const;
   bool bannerTimerRunning() const { return _bannerTimer.IsRunning(); }
-  bool mrecTimerRunning() const { return _mrecTimer.IsRunning(); }
   bool enableAutoRefresh() const { return _enableAutoRefresh; }
   bool showingBanner() const { return _showingBanner; }
   bool showingMRec() const { return _showingMRec; }
@@ -199,6 +200,11 @@ class ZUBAdHelper : public Engine::Component {
  private:
   // Forwards one format's events to the handlers below.
   class FullscreenEvents;
+  // A bid that waits for an answer (numbers are never reused) and the wait's end.
+  struct PendingBid {
+    uint64_t number = 0;
+    Engine::RoutineHandle wait;
+  };
 
   // start-up and focus
   void ReturnAfterAway();
@@ -242,6 +248,8 @@ class ZUBAdHelper : public Engine::Component {
   void LoadInterstitial(const std::string& unit);
   // Asks for the unit's bid; false when no bounded wait for it can run (then no bid is asked).
   bool RequestBid(const std::string& unit, const std::string& slot);
+  // A new bid's number and its running bounded wait; absent (and logged) when no wait can run.
+  std::optional<PendingBid> StartBidWait(Services::AdFormat format, const std::string& unit);
   // Asks the header-bidding service (a video bid, or a banner bid for Banner); the answer goes
   // to BidAnswered while the helper lives.
   void AskBid(Services::AdFormat format, const std::string& unit, const std::string& slot, uint64_t bid);
@@ -274,31 +282,24 @@ class ZUBAdHelper : public Engine::Component {
   // The ads mode, the profile's gate and switches for the format, and a ready service.
   bool AdViewRequestAllowed(Services::AdFormat format) const;
   static bool AdViewsAllowedByProfile(Services::AdFormat format);
-  // Bookkeeping, opportunity, the view destroyed and created again, its handlers subscribed.
+  // Bookkeeping, opportunity, the view destroyed and created again (its caller subscribes
+  // the handlers).
   void BeginAdViewRequest(Services::AdFormat format, const std::string& unit, const std::string& origin);
-  Engine::RoutineHandle& TimerOf(Services::AdFormat format);
-  void ResetAdViewTimer(Services::AdFormat format);
-  void StopAndKillAdViewTimer(Services::AdFormat format);
   // Asks the banner's bid; false when none is asked (no header bidding, no slot, or no bounded
   // wait can run): then the banner shows at once.
   bool RequestBannerBidFor(const std::string& unit);
   // Forgets the pending bid: its answer will be dropped.
   void DiscardBannerBid();
-  // A wait stopped by a focus loss starts again, so the banner is not held back for ever.
-  void ResumeBannerBidWait();
   // The banner's bid answer (or its timeout): attaches it and shows the banner, once per bid.
   void OnBannerBidAnswer(const std::string& unit, uint64_t bid, const std::string& name, const std::string& value);
-  void FetchMRec(const std::string& unit, const std::string& origin);
   void FetchALMRec(const std::string& unit, const std::string& origin);
-  void ResetMRecTimer();
-  void StopAndKillMRecTimer();
   void OnAdViewLoaded(Services::AdFormat format, const std::string& unit, const Services::AdInfo& info);
   void OnAdViewLoadFailed(Services::AdFormat format, const std::string& unit, const Services::AdError& error);
   void OnAdViewClicked(Services::AdFormat format, const std::string& unit, const Services::AdInfo& info);
   void OnAdViewRevenuePaid(Services::AdFormat format, const std::string& unit, const Services::AdInfo& info);
   void OnAdViewExpanded(Services::AdFormat format, const std::string& unit, const Services::AdInfo& info);
   void OnAdViewCollapsed(Services::AdFormat format, const std::string& unit, const Services::AdInfo& info);
-  Engine::Routine AdViewTimer(Services::AdFormat format);
+  Engine::Routine BannerTimer();
 
   // timed routines (parameters by value: they outlive the caller's frame)
   Engine::Routine RetryLoadAfterDelay(std::string unit);
@@ -325,11 +326,7 @@ class ZUBAdHelper : public Engine::Component {
   Services::AdFormat _timedOutFormat = Services::AdFormat::Interstitial;
   // Units asked of the services (bid or load) that have not answered yet.
   std::vector<std::string> _loadsInFlight;
-  // Unit -> its bid that waits for an answer (numbers are never reused) and the wait's end.
-  struct PendingBid {
-    uint64_t number = 0;
-    Engine::RoutineHandle wait;
-  };
+  // Unit -> its bid that waits for an answer.
   std::map<std::string, PendingBid> _pendingBids;
   uint64_t _lastBid = 0;
   // Bid answers come in a later frame; they reach the helper only while it lives.
@@ -339,16 +336,13 @@ class ZUBAdHelper : public Engine::Component {
   bool _warnedDetached = false;
   // banners and MRECs
   Engine::RoutineHandle _bannerTimer;
-  Engine::RoutineHandle _mrecTimer;
   int64_t _lastBannerTappedAt = 0;
   int64_t _lastMRecTappedAt = 0;
   // The banner's pending header-bidding request (its number; 0: none) and the wait for it.
   uint64_t _apsBannerAdRequest = 0;
-  std::string _apsBannerUnit;
   Engine::RoutineHandle _apsBannerWait;
   bool _enableAutoRefresh = false;
   bool _showingBanner = false;
-  bool _enableMRecAutoRefresh = true;
   bool _showingMRec = false;
   std::unique_ptr<Services::AdViewListener> _bannerEvents;
   std::unique_ptr<Services::AdViewListener> _mrecEvents;

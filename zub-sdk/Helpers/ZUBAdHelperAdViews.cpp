@@ -1,5 +1,5 @@
-// What banners and MRECs share: the gate of their requests, the start of a request, the
-// refresh timers and the service's ad-view events.
+// What banners and MRECs share: the gate of their requests, the start of a request and the
+// service's ad-view events.
 #include "engine/platform/Log.h"
 #include "zub-helpers/Decimal.h"
 #include "zub-sdk/Helpers/ZUBAdHelper.h"
@@ -27,17 +27,13 @@ std::string EventLine(AdFormat format, const std::string& event, const std::stri
          (impression ? "impression (" + name + ")" : name) + " for ALID: " + unit;
 }
 
-std::string AdapterPart(const Services::AdInfo& info, const std::string& networkUnit) {
-  return " Adapter: " + info.networkName + " Network Ad Unit ID: " + networkUnit;
-}
-
 }  // namespace
 
 // --- requests
 
 bool ZUBAdHelper::AdViewsAllowedByProfile(AdFormat format) {
   const ZUBUniquesBridge* profile = ZUBUniquesBridge::Shared();
-  if (!profile || !(profile->AdGateSatisfied() || AlwaysShowAds())) return false;
+  if (!profile || !AdGateOrIncentivised()) return false;
   return !IsBanner(format) || (profile->SUPPORTS_BANNER() && profile->BannerEnabled());
 }
 
@@ -56,45 +52,6 @@ void ZUBAdHelper::BeginAdViewRequest(AdFormat format, const std::string& unit, c
   Services::AdMediationService& mediation = Services::AdMediation();
   mediation.DestroyAdView(format, unit);
   mediation.CreateAdView(format, unit, AdViewPositionOf(format));
-  SubscribeAdViewHandlers(format);
-}
-
-// --- refresh timers
-
-Engine::RoutineHandle& ZUBAdHelper::TimerOf(AdFormat format) { return IsBanner(format) ? _bannerTimer : _mrecTimer; }
-
-void ZUBAdHelper::ResetAdViewTimer(AdFormat format) {
-  Crumb(ViewCrumb(format, 111));
-  if (AdsForcedOff() || !AdViewsAllowedByProfile(format)) return;
-  Crumb(ViewCrumb(format, 112));
-  StopRoutine(TimerOf(format));
-  TimerOf(format) = StartRoutine(AdViewTimer(format));
-  Crumb(ViewCrumb(format, 113));
-}
-
-void ZUBAdHelper::StopAndKillAdViewTimer(AdFormat format) {
-  Crumb(ViewCrumb(format, 114));
-  if (!TimerOf(format).IsRunning()) return;
-  Crumb(ViewCrumb(format, 115));
-  StopRoutine(TimerOf(format));
-}
-
-Engine::Routine ZUBAdHelper::AdViewTimer(AdFormat format) {
-  const bool showing = IsBanner(format) ? _showingBanner : _showingMRec;
-  const bool autoRefresh = IsBanner(format) ? _enableAutoRefresh : _enableMRecAutoRefresh;
-  if (showing && autoRefresh) co_return;
-  const ZUBUniquesBridge* profile = ZUBUniquesBridge::Shared();
-  if (!profile) co_return;
-  co_await Engine::WaitForSecondsRealtime(profile->BANNER_REFRESH_TIME());
-  Crumb(ViewCrumb(format, 116));
-  if (const std::optional<std::string> unit = AdViewUnit(format, "the refresh timer")) {
-    if (IsBanner(format))
-      FetchBanner(*unit, "timer");
-    else
-      FetchMRec(*unit, "timer");
-  }
-  TimerOf(format) = StartRoutine(AdViewTimer(format));
-  Crumb(ViewCrumb(format, 117));
 }
 
 // --- the service's events
@@ -139,7 +96,7 @@ void ZUBAdHelper::OnAdViewLoaded(AdFormat format, const std::string& unit, const
   ZUBAdalytics& adalytics = ZUBAdalytics::Shared();
   adalytics.LogGeneralAdDataEvent("load", AdType(format));
   adalytics.LogGeneralAdDataEvent("imp", AdType(format));
-  // This network pays no revenue report: its load stands for the impression.
+  // DT Exchange's impression is also recorded at load, with zero revenue.
   if (info.networkName.find("DT Exchange") != std::string::npos)
     adalytics.Adalytics2Imp(networkUnit, Decimal(0), "al_dt_exchange", "USD", info);
   if (IsBanner(format)) {
@@ -158,7 +115,7 @@ void ZUBAdHelper::OnAdViewLoaded(AdFormat format, const std::string& unit, const
 
 void ZUBAdHelper::OnAdViewLoadFailed(AdFormat format, const std::string& unit, const Services::AdError& error) {
   Crumb(ViewCrumb(format, 125));
-  ZUB_LOGC(EventLine(format, "OnAdLoadFailedEvent", unit) + " with error: (" + error.codeName + ") " + error.message);
+  ZUB_LOGC(EventLine(format, "OnAdLoadFailedEvent", unit) + ErrorPart(error));
   // No retry: the view's refresh brings the next attempt.
   ZUBAdalytics::Shared().LogGeneralAdDataEvent("fail", AdType(format));
   Crumb(ViewCrumb(format, 126));

@@ -44,6 +44,7 @@ void ZUBAdHelper::FetchALBanner(const std::string& unit, const std::string& orig
   BeginAdViewRequest(AdFormat::Banner, unit, origin);
   Services::AdMediationService& mediation = Services::AdMediation();
   mediation.SetAdViewBackgroundColor(AdFormat::Banner, unit, Services::AdViewColor{0, 0, 0, 0});
+  SubscribeAdViewHandlers(AdFormat::Banner);
   mediation.SetExtraParameter("allow_pause_auto_refresh_immediately", "true");
   mediation.SetAdViewExtraParameter(AdFormat::Banner, unit, "allow_pause_auto_refresh_immediately", "true");
   // A newer request makes the older bid's answer meaningless.
@@ -66,15 +67,11 @@ bool ZUBAdHelper::RequestBannerBidFor(const std::string& unit) {
     Engine::Log::Warning("[ZUBAdHelper] - banner " + unit + " has no header-bidding slot: shown without a bid");
     return false;
   }
-  const uint64_t bid = ++_lastBid;
-  _apsBannerWait = StartRoutine(BidTimeout(AdFormat::Banner, unit, bid));
-  if (!_apsBannerWait.IsRunning()) {
-    ZUB_LOGC("AppLovin Banner APS skipped for " + unit + ": its wait cannot run");
-    return false;
-  }
-  _apsBannerAdRequest = bid;
-  _apsBannerUnit = unit;
-  AskBid(AdFormat::Banner, unit, **slot, bid);
+  std::optional<PendingBid> pending = StartBidWait(AdFormat::Banner, unit);
+  if (!pending) return false;
+  _apsBannerAdRequest = pending->number;
+  _apsBannerWait = std::move(pending->wait);
+  AskBid(AdFormat::Banner, unit, **slot, _apsBannerAdRequest);
   return true;
 }
 
@@ -94,11 +91,6 @@ void ZUBAdHelper::OnBannerBidAnswer(const std::string& unit, uint64_t bid, const
   Services::AdMediation().ShowAdView(AdFormat::Banner, unit);
 }
 
-void ZUBAdHelper::ResumeBannerBidWait() {
-  if (_apsBannerAdRequest != 0 && !_apsBannerWait.IsRunning())
-    _apsBannerWait = StartRoutine(BidTimeout(AdFormat::Banner, _apsBannerUnit, _apsBannerAdRequest));
-}
-
 // --- refresh
 
 void ZUBAdHelper::EnableAutoRefresh() {
@@ -114,9 +106,33 @@ void ZUBAdHelper::StartAutoRefresh() {
     Services::AdMediation().StartAdViewAutoRefresh(AdFormat::Banner, *unit);
 }
 
-void ZUBAdHelper::ResetBannerTimer() { ResetAdViewTimer(AdFormat::Banner); }
+void ZUBAdHelper::ResetBannerTimer() {
+  Crumb(111);
+  if (AdsForcedOff() || !AdViewsAllowedByProfile(AdFormat::Banner)) return;
+  Crumb(112);
+  StopRoutine(_bannerTimer);
+  _bannerTimer = StartRoutine(BannerTimer());
+  Crumb(113);
+}
 
-void ZUBAdHelper::StopAndKillBannerTimer() { StopAndKillAdViewTimer(AdFormat::Banner); }
+void ZUBAdHelper::StopAndKillBannerTimer() {
+  Crumb(114);
+  if (!_bannerTimer.IsRunning()) return;
+  Crumb(115);
+  StopRoutine(_bannerTimer);
+}
+
+Engine::Routine ZUBAdHelper::BannerTimer() {
+  if (_showingBanner && _enableAutoRefresh) co_return;
+  const ZUBUniquesBridge* profile = ZUBUniquesBridge::Shared();
+  if (!profile) co_return;
+  co_await Engine::WaitForSecondsRealtime(profile->BANNER_REFRESH_TIME());
+  Crumb(116);
+  if (const std::optional<std::string> unit = AdViewUnit(AdFormat::Banner, "the banner timer"))
+    FetchBanner(*unit, "timer");
+  _bannerTimer = StartRoutine(BannerTimer());
+  Crumb(117);
+}
 
 // --- hiding, size, place
 

@@ -61,10 +61,6 @@ std::string EventLine(AdFormat format, const std::string& event, const std::stri
          " for ALID: " + unit;
 }
 
-std::string ErrorPart(const Services::AdError& error) {
-  return " with error: (" + error.codeName + ") " + error.message;
-}
-
 const char* AdType(AdFormat format) { return IsInterstitial(format) ? "full" : "rewarded"; }
 
 }  // namespace
@@ -72,8 +68,7 @@ const char* AdType(AdFormat format) { return IsInterstitial(format) ? "full" : "
 void ZUBAdHelper::OnFullLoaded(AdFormat format, const std::string& unit, const Services::AdInfo& info) {
   FormatCrumb(format, 50);
   const std::string networkUnit = NetworkAdUnitIdFromMaxAdInfo(info);
-  ZUB_LOGC(EventLine(format, "OnAdLoadedEvent", unit) + " Adapter: " + info.networkName +
-           " Network Ad Unit ID: " + networkUnit);
+  ZUB_LOGC(EventLine(format, "OnAdLoadedEvent", unit) + AdapterPart(info, networkUnit));
   std::erase(_loadsInFlight, unit);
   EnsureLoadMaps();
   (*_fullLoadFailCount)[unit] = 0;
@@ -109,8 +104,7 @@ void ZUBAdHelper::OnFullLoadFailed(AdFormat format, const std::string& unit, con
 void ZUBAdHelper::OnFullDisplayed(AdFormat format, const std::string& unit, const Services::AdInfo& info) {
   FormatCrumb(format, 57);
   const std::string networkUnit = NetworkAdUnitIdFromMaxAdInfo(info);
-  ZUB_LOGC(EventLine(format, "OnAdDisplayedEvent", unit) + " Adapter: " + info.networkName +
-           " Network Ad Unit ID: " + networkUnit);
+  ZUB_LOGC(EventLine(format, "OnAdDisplayedEvent", unit) + AdapterPart(info, networkUnit));
   if (IsLateAnswer(format, unit)) {
     Engine::Log::Warning("[ZUBAdHelper] - " + unit + " displayed after its show was ended: ignored");
     return;
@@ -141,8 +135,8 @@ void ZUBAdHelper::OnFullDisplayed(AdFormat format, const std::string& unit, cons
 void ZUBAdHelper::OnFullDisplayFailed(AdFormat format, const std::string& unit, const Services::AdError& error,
                                       const Services::AdInfo& info) {
   FormatCrumb(format, 61);
-  ZUB_LOGC(EventLine(format, "OnAdDisplayFailedEvent", unit) + ErrorPart(error) + " Adapter: " + info.networkName +
-           " Network Ad Unit ID: " + NetworkAdUnitIdFromMaxAdInfo(info));
+  ZUB_LOGC(EventLine(format, "OnAdDisplayFailedEvent", unit) + ErrorPart(error) +
+           AdapterPart(info, NetworkAdUnitIdFromMaxAdInfo(info)));
   if (IsLateAnswer(format, unit)) {
     _timedOutUnit.reset();
     return;
@@ -162,8 +156,7 @@ void ZUBAdHelper::DisplayFailed(AdFormat format, const std::string& unit, const 
 
 void ZUBAdHelper::OnFullClicked(AdFormat format, const std::string& unit, const Services::AdInfo& info) {
   FormatCrumb(format, 63);
-  ZUB_LOGC(EventLine(format, "OnAdClickedEvent", unit) + " Adapter: " + info.networkName +
-           " Network Ad Unit ID: " + NetworkAdUnitIdFromMaxAdInfo(info));
+  ZUB_LOGC(EventLine(format, "OnAdClickedEvent", unit) + AdapterPart(info, NetworkAdUnitIdFromMaxAdInfo(info)));
   ZUBAdalytics::Shared().LogGeneralAdDataEvent("click", AdType(format));
   ZUBAdalytics::Shared().SendAdStateEvent("cAdClicked", unit);
   FormatCrumb(format, 64);
@@ -172,18 +165,16 @@ void ZUBAdHelper::OnFullClicked(AdFormat format, const std::string& unit, const 
 void ZUBAdHelper::OnFullHidden(AdFormat format, const std::string& unit, const Services::AdInfo& info) {
   FormatCrumb(format, 65);
   const std::string networkUnit = NetworkAdUnitIdFromMaxAdInfo(info);
-  ZUB_LOGC(EventLine(format, "OnAdHiddenEvent", unit) + " Adapter: " + info.networkName +
-           " Network Ad Unit ID: " + networkUnit);
+  ZUB_LOGC(EventLine(format, "OnAdHiddenEvent", unit) + AdapterPart(info, networkUnit));
+  // The ad covered the banner; its place may have changed meanwhile (a rotation, the window).
+  UpdateBannerPosition();
   if (IsLateAnswer(format, unit)) {
     // Its ending was raised already; the unit still needs a fresh ad.
     _timedOutUnit.reset();
-    UpdateBannerPosition();
     Fetch(format, unit, "ad_dismissed");
     return;
   }
   EndShow();
-  // The ad covered the banner; its place may have changed meanwhile (a rotation, the window).
-  UpdateBannerPosition();
   Fetch(format, unit, "ad_dismissed");
   // A rewarded caller waits for the dismissal even when the ad was a placeholder.
   if (!IsInterstitial(format) || !IsCustomBlocker(networkUnit)) delFullDismissed.Invoke(unit, ParamDict{});
@@ -194,8 +185,8 @@ void ZUBAdHelper::OnFullHidden(AdFormat format, const std::string& unit, const S
 void ZUBAdHelper::OnRewardReceived(const std::string& unit, const Services::AdReward& reward,
                                    const Services::AdInfo& info) {
   const std::string networkUnit = NetworkAdUnitIdFromMaxAdInfo(info);
-  ZUB_LOGC(EventLine(AdFormat::Rewarded, "DidReceiveReward", unit) + " Adapter: " + info.networkName +
-           " Network Ad Unit ID: " + networkUnit + " Reward: " + std::to_string(reward.amount) + " " + reward.label);
+  ZUB_LOGC(EventLine(AdFormat::Rewarded, "DidReceiveReward", unit) + AdapterPart(info, networkUnit) +
+           " Reward: " + std::to_string(reward.amount) + " " + reward.label);
   ZUBAdalytics::Shared().LogGeneralAdDataEvent("rew", "rewarded");
   if (!IsCustomBlocker(networkUnit))
     delFullRewardEarned.Invoke(unit, ParamDict{{"rewardKind", reward.label}, {"rewardAmount", int32_t{reward.amount}}});

@@ -34,7 +34,7 @@ void ZUBAdHelper::Fetch(AdFormat format, const std::string& unit, const std::str
 
 void ZUBAdHelper::FetchALInterstitial(const std::string& alAdUnitId, const std::string& origin) {
   Crumb(43);
-  if (AdsForcedOff() || (!AdGateSatisfied() && !AlwaysShowAds()) || !mediatorInitialized) return;
+  if (AdsForcedOff() || !AdGateOrIncentivised() || !mediatorInitialized) return;
   Services::AdMediation().SetTargetingKeywords(ZUBUtilities::GetKeywords());
   Crumb(44);
   ZUB_LOGC("AppLovin fetchALInterstitial for " + alAdUnitId);
@@ -70,22 +70,29 @@ void ZUBAdHelper::LoadInterstitial(const std::string& unit) {
 
 // --- header bidding
 
-bool ZUBAdHelper::RequestBid(const std::string& unit, const std::string& slot) {
-  const uint64_t bid = ++_lastBid;
-  Engine::RoutineHandle wait = StartRoutine(BidTimeout(AdFormat::Interstitial, unit, bid));
-  if (!wait.IsRunning()) {
-    ZUB_LOGC("AppLovin Interstitial APS skipped for " + unit + ": its wait cannot run");
-    return false;
-  }
-  _maxFullIdsWithAnApsAdRequest.push_back(unit);
-  _pendingBids[unit] = PendingBid{bid, std::move(wait)};
-  AskBid(AdFormat::Interstitial, unit, slot, bid);
-  return true;
-}
-
 namespace {
 const char* BidLabel(AdFormat format) { return format == AdFormat::Banner ? "Banner" : "Interstitial"; }
 }  // namespace
+
+std::optional<ZUBAdHelper::PendingBid> ZUBAdHelper::StartBidWait(AdFormat format, const std::string& unit) {
+  const uint64_t bid = ++_lastBid;
+  Engine::RoutineHandle wait = StartRoutine(BidTimeout(format, unit, bid));
+  if (!wait.IsRunning()) {
+    ZUB_LOGC(std::string("AppLovin ") + BidLabel(format) + " APS skipped for " + unit + ": its wait cannot run");
+    return std::nullopt;
+  }
+  return PendingBid{bid, std::move(wait)};
+}
+
+bool ZUBAdHelper::RequestBid(const std::string& unit, const std::string& slot) {
+  std::optional<PendingBid> pending = StartBidWait(AdFormat::Interstitial, unit);
+  if (!pending) return false;
+  const uint64_t bid = pending->number;
+  _maxFullIdsWithAnApsAdRequest.push_back(unit);
+  _pendingBids[unit] = std::move(*pending);
+  AskBid(AdFormat::Interstitial, unit, slot, bid);
+  return true;
+}
 
 void ZUBAdHelper::AskBid(AdFormat format, const std::string& unit, const std::string& slot, uint64_t bid) {
   // The answer comes in a later frame: the helper may be gone by then.
@@ -167,7 +174,7 @@ void ZUBAdHelper::PrefetchAllFulls() {
 void ZUBAdHelper::RefreshStaleFullsSkipCheck(bool skipCheck) {
   Crumb(204);
   ZUB_LOGC(std::string("RefreshStaleFullsSkipCheck(") + ZUBDebug::TrueFalse(skipCheck) + ")");
-  if (AdsForcedOff() || (!AdGateSatisfied() && !AlwaysShowAds()) || _lastFullRefreshCheck == 0) return;
+  if (AdsForcedOff() || !AdGateOrIncentivised() || _lastFullRefreshCheck == 0) return;
   Crumb(205);
   const int64_t now = ZUBUtilities::NOW_MILLI();
   if (!skipCheck && now - _lastFullRefreshCheck < STALE_CHECK_MIN_MS) return;
@@ -296,7 +303,7 @@ bool ZUBAdHelper::AllowThisOnResumeToShow(const std::optional<std::string>& alIn
   Crumb(188);
   if (_onResumeAdInfo && _onResumeAdInfo->networkName == "ZUBCustomAds") return true;
   Crumb(189);
-  if (!profile->AdGateSatisfied() && !AlwaysShowAds()) return false;
+  if (!AdGateOrIncentivised()) return false;
   Crumb(190);
   if (!alIntstlId || alIntstlId->empty() || !Services::AdMediation().IsAdReady(AdFormat::Interstitial, *alIntstlId) ||
       !profile->ShowThisOnResumeFull(nullptr, alIntstlId))

@@ -9,6 +9,7 @@
 
 #include "services/Ads/AdMediationService.h"
 #include "services/Crashes/CrashReporter.h"
+#include "zub-sdk/Helpers/ZUBAdHelper.h"
 #include "zub-sdk/Helpers/ZUBDebug.h"
 #include "zub-sdk/Helpers/ZUBUniquesBridge.h"
 #include "zub-sdk/Helpers/ZUBUtilities.h"
@@ -68,8 +69,16 @@ inline bool AdGateSatisfied() {
   return profile && profile->AdGateSatisfied();
 }
 
-inline bool IsAdView(Services::AdFormat format) {
-  return format == Services::AdFormat::Banner || format == Services::AdFormat::MRec;
+// The gate every ad request but a rewarded one passes: the profile's ad gate, or a player
+// from an incentivised source.
+inline bool AdGateOrIncentivised() { return AdGateSatisfied() || ZUBAdHelper::AlwaysShowAds(); }
+
+// The parts of the service's event log lines.
+inline std::string AdapterPart(const Services::AdInfo& info, const std::string& networkUnit) {
+  return " Adapter: " + info.networkName + " Network Ad Unit ID: " + networkUnit;
+}
+inline std::string ErrorPart(const Services::AdError& error) {
+  return " with error: (" + error.codeName + ") " + error.message;
 }
 
 // The profile's banner or MREC unit; absent (and said so for `operation`) when the profile

@@ -1,5 +1,5 @@
 // The MREC: the banner's twin that replaces it while it shows. Without an MREC unit in the
-// profile every operation here does nothing.
+// profile every operation here does nothing. Only the service refreshes it: no MREC timer.
 #include "engine/platform/Log.h"
 #include "zub-sdk/Helpers/ZUBAdHelper.h"
 #include "zub-sdk/Helpers/ZUBAdHelperInternal.h"
@@ -11,7 +11,7 @@ using namespace AdHelperDetail;
 using Services::AdFormat;
 
 void ZUBAdHelper::ShowMRecs(bool force) {
-  if (AdsForcedOff() || (!AdGateSatisfied() && !AlwaysShowAds()) || !mediatorInitialized) return;
+  if (AdsForcedOff() || !AdGateOrIncentivised() || !mediatorInitialized) return;
   const std::optional<std::string> unit = AdViewUnit(AdFormat::MRec, "ShowMRecs");
   if (!unit) return;
   Crumb(205);
@@ -21,7 +21,6 @@ void ZUBAdHelper::ShowMRecs(bool force) {
     ZUB_LOGC("AppLovin ShowMRec for " + *unit);
     FetchALMRec(*unit, std::string("restart_force_") + ZUBDebug::TrueFalse(force));
     Crumb(209);
-    StopAndKillMRecTimer();
     Services::AdMediation().StartAdViewAutoRefresh(AdFormat::MRec, *unit);
   }
   Crumb(210);
@@ -33,7 +32,6 @@ void ZUBAdHelper::HideMRecStopRefresh() {
   const std::optional<std::string> unit = AdViewUnit(AdFormat::MRec, "HideMRecStopRefresh");
   if (!unit) return;
   Services::AdMediation().HideAdView(AdFormat::MRec, *unit);
-  StopAndKillMRecTimer();
   _showingMRec = false;
   RestartBanners(true);
 }
@@ -41,7 +39,6 @@ void ZUBAdHelper::HideMRecStopRefresh() {
 void ZUBAdHelper::EnableMRecAutoRefresh() {
   const std::optional<std::string> unit = AdViewUnit(AdFormat::MRec, "EnableMRecAutoRefresh");
   if (!unit) return;
-  _enableMRecAutoRefresh = true;
   Services::AdMediation().StartAdViewAutoRefresh(AdFormat::MRec, *unit);
 }
 
@@ -51,28 +48,16 @@ void ZUBAdHelper::UpdateMRecPosition() {
     Services::AdMediation().UpdateAdViewPosition(AdFormat::MRec, *unit, AdViewPositionOf(AdFormat::MRec));
 }
 
-void ZUBAdHelper::FetchMRec(const std::string& unit, const std::string& origin) {
-  Crumb(218);
-  if (!AdViewRequestAllowed(AdFormat::MRec)) return;
-  Crumb(219);
-  ZUB_LOGC("FetchMRec for " + unit);
-  FetchALMRec(unit, origin);
-  Crumb(220);
-}
-
 void ZUBAdHelper::FetchALMRec(const std::string& unit, const std::string& origin) {
   Crumb(221);
   ZUB_LOGC("AppLovin FetchALMRec for " + unit);
   BeginAdViewRequest(AdFormat::MRec, unit, origin);
+  SubscribeAdViewHandlers(AdFormat::MRec);
   Services::AdMediation().ShowAdView(AdFormat::MRec, unit);
   Services::AdMediation().StartAdViewAutoRefresh(AdFormat::MRec, unit);
   ZUBAdalytics::Shared().LogGeneralAdDataEvent("req", "mrec");
   delMRecCreated.Invoke(unit, ParamDict{});
   Crumb(222);
 }
-
-void ZUBAdHelper::ResetMRecTimer() { ResetAdViewTimer(AdFormat::MRec); }
-
-void ZUBAdHelper::StopAndKillMRecTimer() { StopAndKillAdViewTimer(AdFormat::MRec); }
 
 }  // namespace ZUB::Helpers
