@@ -53,19 +53,18 @@ void Collect(const Engine::GameObject& object, const Engine::Camera& camera, Ext
   for (const Engine::TextRenderer* text : object.GetComponentsInChildren<Engine::TextRenderer>()) AddText(*text, camera, extent);
 }
 
-// Tenths of a pixel: finer says nothing on a screen.
-double Tenths(float value) { return std::round(static_cast<double>(value) * 10) / 10; }
-
-nlohmann::ordered_json ToJson(const std::optional<Engine::Rect>& rect) {
-  if (!rect) return nullptr;
-  return nlohmann::ordered_json::array({Tenths(rect->x), Tenths(rect->y), Tenths(rect->width), Tenths(rect->height)});
-}
-
 nlohmann::ordered_json ElementOf(const Engine::GameObject* object) {
-  return object ? ToJson(ScreenRectOf(*object)) : nlohmann::ordered_json();
+  return object ? ScreenRectJson(ScreenRectOf(*object)) : nlohmann::ordered_json();
 }
 
 }  // namespace
+
+nlohmann::ordered_json ScreenRectJson(const std::optional<Engine::Rect>& rect) {
+  if (!rect) return nullptr;
+  // Tenths of a pixel: finer says nothing on a screen.
+  auto tenths = [](float value) { return std::round(static_cast<double>(value) * 10) / 10; };
+  return nlohmann::ordered_json::array({tenths(rect->x), tenths(rect->y), tenths(rect->width), tenths(rect->height)});
+}
 
 std::optional<Engine::Rect> ScreenRectOf(const Engine::GameObject& object) {
   const Engine::Camera* camera = Engine::Camera::main();
@@ -90,9 +89,9 @@ nlohmann::ordered_json LayoutState(const Engine::Scene& scene, const GameScene& 
   elements["tray"] = ElementOf(scene.FindAnywhere("Block Piece Manager"));
   nlohmann::ordered_json out;
   out["screen"] = nlohmann::ordered_json::array({Engine::Screen::width(), Engine::Screen::height()});
-  out["safeArea"] = ToJson(safe);
-  out["bannerArea"] = ToJson(Engine::Rect(0, safe.y, static_cast<float>(Engine::Screen::width()), banner));
-  out["banner"] = ToJson(bannerStrip);
+  out["safeArea"] = ScreenRectJson(safe);
+  out["bannerArea"] = ScreenRectJson(Engine::Rect(0, safe.y, static_cast<float>(Engine::Screen::width()), banner));
+  out["banner"] = ScreenRectJson(bannerStrip);
   out["elements"] = elements;
   return out;
 }

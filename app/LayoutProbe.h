@@ -15,6 +15,8 @@
 namespace App {
 
 std::optional<Engine::Rect> ScreenRectOf(const Engine::GameObject& object);
+// [x, y, w, h] in tenths of a pixel, or null: the dump's form of a screen rectangle.
+nlohmann::ordered_json ScreenRectJson(const std::optional<Engine::Rect>& rect);
 
 // {"screen": [w, h], "safeArea": [x, y, w, h], "bannerArea": the band the layout keeps for the
 // banner at the safe area's bottom, "banner": `bannerStrip` (the banner's strip across the

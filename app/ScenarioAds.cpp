@@ -1,6 +1,7 @@
 // The scenario runner's ad commands and the tally of what the ad helper reported.
 #include <cstdio>
 
+#include "app/LayoutProbe.h"
 #include "app/ScenarioRunner.h"
 #include "services/Ads/AdScreen.h"
 #include "services/Ads/LocalAdMediation.h"
@@ -29,11 +30,6 @@ std::optional<BannerView> LocalBanner() {
   const auto unit = profile->APPLOVIN_BANNER_ID();
   if (!unit || unit->empty()) return std::nullopt;
   return BannerView{network, *unit};
-}
-
-nlohmann::ordered_json RectJson(const std::optional<Engine::Rect>& rect) {
-  if (!rect) return nullptr;
-  return nlohmann::ordered_json::array({rect->x, rect->y, rect->width, rect->height});
 }
 
 }  // namespace
@@ -71,8 +67,8 @@ nlohmann::ordered_json ScenarioRunner::BannerState() {
   out["loads"] = view->loads;
   out["network"] = view->info.networkName;
   out["autoRefresh"] = view->autoRefresh;
-  out["strip"] = RectJson(banner->network->StripScreenRect(Services::AdFormat::Banner, banner->unit));
-  out["creative"] = RectJson(banner->network->ViewScreenRect(Services::AdFormat::Banner, banner->unit));
+  out["strip"] = ScreenRectJson(banner->network->StripScreenRect(Services::AdFormat::Banner, banner->unit));
+  out["creative"] = ScreenRectJson(banner->network->ViewScreenRect(Services::AdFormat::Banner, banner->unit));
   return out;
 }
 
